@@ -1,0 +1,8 @@
+// The shop's command table: every command a request can name, in the order
+// in which the dispatcher tries them.
+#pragma once
+#include <span>
+
+#include "shop/front/dispatch.h"
+
+std::span<const CommandEntry> command_table();

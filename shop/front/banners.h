@@ -1,0 +1,11 @@
+// The two banner lines of every command answer, and the two commands that
+// answer with nothing but the front end: CHECK ("Ok" after reading and
+// ignoring one argument line) and VERSION ("Ok" and the version banner).
+#pragma once
+#include <string>
+
+extern const char* const kProtocolBanner;
+extern const char* const kVersionBanner;
+
+void cmd_check(const std::string& database_dir);
+void cmd_version(const std::string& database_dir);

@@ -1,0 +1,19 @@
+// Fatal errors: the end of a run that cannot go on.
+//
+// `fatal` writes "ERROR: <text>" and an empty line to standard output, appends
+// the same to "error.log" in the working directory, and ends the process with
+// status 0. `check` does the same with "ASSERT: <text>" (no empty line on
+// standard output) when its condition is false. The built texts live in
+// 256-byte buffers: a caller's text longer than about 240 characters is cut.
+// Open tables are not closed. Running out of memory anywhere is
+// fatal("Not enough memory") once `install_out_of_memory_handler` has run.
+#pragma once
+#include <string>
+
+[[noreturn]] void fatal(const char* text);
+[[noreturn]] void fatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void check(bool condition, const char* text);
+void checkf(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void check_alloc(const void* reference);
+std::string xstrdup(const char* text);
+void install_out_of_memory_handler();

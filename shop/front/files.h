@@ -1,0 +1,21 @@
+// Opening a file under a default extension, and the time-and-process id.
+//
+// `open_with_ext` completes the name: if the last ".", "/" or "\" of the path
+// is a ".", the extension replaces everything from it on, otherwise the
+// extension is appended (items -> items.dbf, stock.old -> stock.dbf,
+// C:\my.shop\user -> C:\my.shop\user.dbf). It returns the opened stream or
+// nullptr. `open_file` ends the run with
+// "Couldn't create/open file <name> with mode <mode>" when that fails.
+// `completed_file_name` is the name the last of them tried.
+//
+// `make_txn_id` is "yymmddhhmm" in UTC (years since 1900) followed by the
+// process id in at least five digits.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+std::FILE* open_with_ext(std::string_view path, std::string_view extension, const char* mode);
+std::FILE* open_file(std::string_view path, std::string_view extension, const char* mode);
+const std::string& completed_file_name();
+std::string make_txn_id();

@@ -1,0 +1,52 @@
+#include "shop/front/run.h"
+
+#include <cstdio>
+
+#include "shop/front/banners.h"
+#include "shop/front/fatal.h"
+#include "shop/front/log.h"
+#include "shop/front/readers.h"
+#include "shop/front/selftest.h"
+#include "shop/port/file.h"
+#include "shop/port/process.h"
+
+namespace {
+
+std::string started_as;
+
+}  // namespace
+
+const std::string& program_path() { return started_as; }
+
+int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
+  install_out_of_memory_handler();
+  port::use_text_mode_standard_streams();
+  started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
+
+  if (port::env_var("REQUEST_METHOD") != "POST") {
+    std::printf("Content-type: text/html%c%c", 10, 10);
+    selftest_page();
+    return 0;
+  }
+
+  std::string line;
+  if (!next_arg(line, kLineMaxChars)) {
+    std::printf("\nCongratulations! Script is successfuly runned by browser\n");
+    return 0;
+  }
+  std::string database_dir = "./";
+  std::string command;
+  next_arg(line, kLineMaxChars);
+  if (next_arg(line, kDirectoryMaxChars)) database_dir = line;
+  if (database_dir.empty() || (database_dir.back() != '/' && database_dir.back() != '\\'))
+    database_dir += '\\';
+  next_arg(command, kCommandMaxChars);
+
+  set_log_names(database_dir);
+  std::printf("Content-type: text/plain\n\n");
+  std::printf("%s\n", kProtocolBanner);
+  std::printf("%s\n", kVersionBanner);
+  dispatch(table, database_dir, command);
+  clear_log_names();
+  return 0;
+}

@@ -1,0 +1,143 @@
+#include "shop/front/selftest.h"
+
+#include <cstdio>
+#include <string>
+
+#include "shop/front/run.h"
+#include "shop/port/process.h"
+#include "shop/port/system_facts.h"
+
+namespace {
+
+constexpr std::size_t kEnvironmentFieldMaxChars = 1023;
+constexpr std::size_t kDirectoryFieldMaxChars = 511;
+
+void line(const char* text) { std::printf("%s\n", text); }
+
+// Environment texts reach the page from the client (HTTP_* variables), so
+// they are written as text, never as markup.
+std::string html_text(std::string_view raw) {
+  std::string escaped;
+  for (char c : raw) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string cell_value(std::string_view raw) { return raw.empty() ? "&nbsp;" : html_text(raw); }
+
+void head_block() {
+  for (const char* text :
+       {"<HTML>", "<HEAD>", "\t<TITLE>Welcome to Velcora Tradewell</TITLE>", "</HEAD>",
+        "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#660066\" ALINK=\"#FF0000\">",
+        "<CENTER>", "<FONT FACE=\"Arial, Helvetica\" SIZE=2>", "<H2>Welcome to Velcora Tradewell!</H2>", "</FONT>",
+        "<TABLE WIDTH=\"80%\" BORDER=1 CELLSPACING=0 CELLPADDING=3 BGCOLOR=\"#FFFFCC\">", "<TR VALIGN=\"TOP\">",
+        "<TD ALIGN=\"LEFT\">", "<FONT FACE=\"Arial, Helvetica\" SIZE=2>",
+        "This is <A HREF=\"http://www.example.com/tradewell/\">Velcora Tradewell</A> CGI script.",
+        "If you can read this message that means that Tradewell CGI script can be run by web server.",
+        "Below follows some information about system it is running on:", "</FONT>", "</TD>", "</TR>", "</TABLE>",
+        "<P>"})
+    line(text);
+}
+
+void system_texts(const port::SystemFacts& facts) {
+  std::printf("<FONT FACE=\"Arial, Helvetica\" SIZE=2>Script is running under ");
+  std::printf("%s %s\n", facts.name.c_str(), facts.release.c_str());
+  std::printf("environment.<BR>");
+  std::printf("Build number: %s<BR>\n", facts.build.c_str());
+  std::printf("Additional infromation: %s\n</FONT>", facts.machine.c_str());
+}
+
+void sockets_test_block() {
+  line("<BR><FONT FACE=\"Arial, Helvetica\" SIZE=2><B>Winsock DLL loading test: </B></FONT>");
+  port::SocketProbe probe = port::probe_sockets();
+  if (probe.passed) {
+    line("<FONT FACE=\"Arial, Helvetica\" SIZE=2>");
+    std::printf("passed\n<!-- TEST PASSED -->\n");
+  } else {
+    line("<FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FF0000\">");
+    std::printf("failed: <!-- TEST FAILED -->\n %s couldn't be loaded by your Web Server<br>\n",
+                probe.library.c_str());
+    std::printf("Error message: '%s'<br>\n", probe.error.c_str());
+    std::printf("Probably you need to change permissions for this file to allow Web Server load it\n");
+  }
+  line("</FONT>");
+}
+
+void section_open(const char* title) {
+  for (const char* text : {"<P>", "<TABLE WIDTH=\"80%\" BORDER=1 CELLSPACING=0 CELLPADDING=3 BGCOLOR=\"#CCCCCC\">",
+                           "<TR VALIGN=\"TOP\">", "<TD BGCOLOR=\"#000066\" ALIGN=\"LEFT\" COLSPAN=2>",
+                           " <FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FFFFFF\">"})
+    line(text);
+  std::printf("<B>%s</B>\n", title);
+  line(" </FONT>");
+  line("</TR>");
+}
+
+void section_close() { line("</TABLE>"); }
+
+void row(const std::string& name, const std::string& value) {
+  line("<TR VALIGN=\"TOP\">");
+  line(" <TD ALIGN=\"LEFT\" WIDTH=\"30%\">");
+  line(" <FONT FACE=\"Arial, Helvetica\" SIZE=2>");
+  std::printf("<B>%s</B>\n", name.c_str());
+  line(" </FONT>");
+  line(" </TD>");
+  line("  <TD ALIGN=\"LEFT\">");
+  line(" <FONT FACE=\"Arial, Helvetica\" SIZE=2>");
+  std::printf("%s\n", value.c_str());
+  line(" </FONT>");
+  line(" </TD>");
+  line("</TR>");
+}
+
+void directories_section() {
+  section_open("Directories");
+  row("CGI script current working directory",
+      cell_value(std::string_view(port::current_directory()).substr(0, kDirectoryFieldMaxChars)));
+  std::string started_as = program_path();
+  started_as.resize(started_as.find_last_not_of(' ') + 1);
+  row("CGI script argv[0]", cell_value(started_as));
+  section_close();
+}
+
+void environment_section() {
+  section_open("Environment");
+  for (const std::string& entry : port::environment()) {
+    std::size_t equals = entry.find('=');
+    std::string_view text(entry);
+    std::string_view name = text.substr(0, equals);
+    std::string_view value = equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
+    row(html_text(name.substr(0, kEnvironmentFieldMaxChars)), cell_value(value.substr(0, kEnvironmentFieldMaxChars)));
+  }
+  section_close();
+}
+
+void foot_block() {
+  for (const char* text : {" <HR NOSHADE WIDTH=\"80%\">", "<FONT FACE=\"Arial, Helvetica\" SIZE=2>",
+                           "<I>Velcora Tradewell 3.41 - self-test page of the shop's CGI program</I>", "</FONT>",
+                           "</CENTER>", "</BODY>", "</HTML>"})
+    line(text);
+}
+
+}  // namespace
+
+void selftest_page() {
+  head_block();
+  port::SystemFacts facts = port::query_system();
+  if (!facts.ok) {
+    std::printf("Error happends: %d", facts.error);
+  } else {
+    system_texts(facts);
+    sockets_test_block();
+    directories_section();
+    environment_section();
+  }
+  foot_block();
+}

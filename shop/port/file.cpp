@@ -1,0 +1,185 @@
+#include "shop/port/file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "shop/port/path.h"
+
+namespace port {
+namespace {
+
+struct OpenMode {
+  int flags = 0;
+  bool text = true;
+  std::string stdio_mode;  // what fdopen/fopencookie accept: r, w, a with + and b
+  bool valid = false;
+};
+
+OpenMode parse_mode(const char* mode) {
+  OpenMode parsed;
+  bool plus = false;
+  bool exclusive = false;
+  char base = mode[0];
+  for (const char* m = mode + 1; *m; ++m) {
+    if (*m == '+') plus = true;
+    else if (*m == 'b') parsed.text = false;
+    else if (*m == 'x') exclusive = true;
+    else if (*m != 't') return parsed;
+  }
+  switch (base) {
+    case 'r': parsed.flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': parsed.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': parsed.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: return parsed;
+  }
+  if (exclusive) parsed.flags |= O_EXCL;
+  parsed.flags |= O_CLOEXEC;
+  parsed.stdio_mode = std::string(1, base) + (plus ? "+" : "") + (parsed.text ? "" : "b");
+  parsed.valid = true;
+  return parsed;
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A text-mode stream over a file descriptor: "\n" goes out as "\r\n"; a "\r"
+// read right before "\n" is dropped. Positions are byte offsets in the file.
+struct TextFile {
+  int fd;
+  bool owns_fd;
+  char raw[8192];
+  size_t raw_pos = 0;
+  size_t raw_len = 0;
+  bool held_cr = false;  // a "\r" read at the end of a chunk, not yet judged
+};
+
+ssize_t text_read(void* cookie, char* out, size_t size) {
+  auto* file = static_cast<TextFile*>(cookie);
+  size_t produced = 0;
+  for (;;) {
+    if (file->raw_pos == file->raw_len) {
+      ssize_t n = ::read(file->fd, file->raw, sizeof file->raw);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return produced > 0 ? static_cast<ssize_t>(produced) : -1;
+      }
+      if (n == 0) {
+        if (file->held_cr && produced < size) {
+          file->held_cr = false;
+          out[produced++] = '\r';
+        }
+        return static_cast<ssize_t>(produced);
+      }
+      file->raw_pos = 0;
+      file->raw_len = static_cast<size_t>(n);
+    }
+    while (produced < size && file->raw_pos < file->raw_len) {
+      char c = file->raw[file->raw_pos];
+      if (file->held_cr) {
+        file->held_cr = false;
+        if (c != '\n') {
+          out[produced++] = '\r';
+          continue;
+        }
+      }
+      ++file->raw_pos;
+      if (c == '\r') {
+        file->held_cr = true;
+        continue;
+      }
+      out[produced++] = c;
+    }
+    if (produced > 0) return static_cast<ssize_t>(produced);
+  }
+}
+
+ssize_t text_write(void* cookie, const char* data, size_t size) {
+  auto* file = static_cast<TextFile*>(cookie);
+  std::string translated;
+  translated.reserve(size + size / 8);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') translated += '\r';
+    translated += data[i];
+  }
+  return write_all(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : -1;
+}
+
+int text_seek(void* cookie, off64_t* offset, int whence) {
+  auto* file = static_cast<TextFile*>(cookie);
+  off64_t target;
+  if (whence == SEEK_CUR) {
+    off64_t here = ::lseek(file->fd, 0, SEEK_CUR);
+    if (here < 0) return -1;
+    target = here - static_cast<off64_t>(file->raw_len - file->raw_pos) - (file->held_cr ? 1 : 0) + *offset;
+  } else {
+    target = *offset;
+  }
+  off64_t result = ::lseek(file->fd, target, whence == SEEK_END ? SEEK_END : SEEK_SET);
+  if (result < 0) return -1;
+  file->raw_pos = file->raw_len = 0;
+  file->held_cr = false;
+  *offset = result;
+  return 0;
+}
+
+int text_close(void* cookie) {
+  auto* file = static_cast<TextFile*>(cookie);
+  int status = file->owns_fd ? ::close(file->fd) : 0;
+  delete file;
+  return status;
+}
+
+std::FILE* open_text_stream(int fd, bool owns_fd, const std::string& mode) {
+  auto* file = new TextFile{fd, owns_fd, {}, 0, 0, false};
+  cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
+  std::FILE* stream = ::fopencookie(file, mode.c_str(), io);
+  if (!stream) delete file;
+  return stream;
+}
+
+}  // namespace
+
+std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions) {
+  OpenMode parsed = parse_mode(mode);
+  if (!parsed.valid) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int fd = ::open(host_path(path).c_str(), parsed.flags, permissions);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = parsed.text ? open_text_stream(fd, true, parsed.stdio_mode)
+                                  : ::fdopen(fd, parsed.stdio_mode.c_str());
+  if (!stream) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return stream;
+}
+
+bool remove_file(std::string_view path) { return ::unlink(host_path(path).c_str()) == 0; }
+
+bool rename_file(std::string_view from, std::string_view to) {
+  return std::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+}
+
+void use_text_mode_standard_streams() {
+  if (std::FILE* in = open_text_stream(STDIN_FILENO, false, "r")) stdin = in;
+  if (std::FILE* out = open_text_stream(STDOUT_FILENO, false, "w")) stdout = out;
+}
+
+}  // namespace port

@@ -1,0 +1,23 @@
+// Files with Windows stdio semantics on POSIX.
+//
+// `open_file` takes a path in the program's notation (see path.h) and a C
+// open mode ("r", "w", "a", "r+", "x" ... ). As on Windows, a mode without "b"
+// opens the file in text mode: each "\n" written is stored as "\r\n", and on
+// reading a "\r" that stands right before "\n" is dropped. A mode with "b" is
+// binary. The result is an ordinary stdio stream, or nullptr with errno set.
+// `permissions` applies only when the file is created.
+//
+// `use_text_mode_standard_streams` puts standard input and output into text
+// mode; the program calls it once at start.
+#pragma once
+#include <cstdio>
+#include <string_view>
+
+namespace port {
+
+std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions = 0666);
+bool remove_file(std::string_view path);
+bool rename_file(std::string_view from, std::string_view to);
+void use_text_mode_standard_streams();
+
+}  // namespace port

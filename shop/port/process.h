@@ -1,0 +1,26 @@
+// The running process: clock, identity, environment, working directory, end.
+// Thin wrappers, so that the rest of the program never calls the system itself.
+#pragma once
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace port {
+
+std::time_t now();
+std::tm local_time(std::time_t when);
+std::tm utc_time(std::time_t when);
+long process_id();
+
+// The value of an environment variable, or nothing when it is not set.
+std::optional<std::string> env_var(const char* name);
+// The process environment as "NAME=value" texts, in the process's order.
+std::vector<std::string> environment();
+// The current working directory, or an empty text when it cannot be told.
+std::string current_directory();
+
+// Flushes standard output and ends the process with `status`.
+[[noreturn]] void end_process(int status);
+
+}  // namespace port

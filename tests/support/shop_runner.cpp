@@ -1,0 +1,41 @@
+#include "tests/support/shop_runner.h"
+
+#include <cstdlib>
+
+std::string shop_binary() {
+  const char* path = std::getenv("SHOP_BIN");
+  return path ? path : "build/bin/shop";
+}
+
+ProcessResult run_shop_request(const ShopRequest& request) {
+  ProcessSpec spec;
+  spec.argv = request.wrapper;
+  spec.argv.push_back(shop_binary());
+  spec.env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
+              {"PATH", "/usr/bin:/bin"},
+              {"ASAN_OPTIONS", "detect_leaks=0"}};
+  if (!request.method.empty()) spec.env["REQUEST_METHOD"] = request.method;
+  for (const auto& [name, value] : request.env) spec.env[name] = value;
+  spec.input = request.body;
+  spec.cwd = request.cwd;
+  return run_process(spec);
+}
+
+std::string request_body(const std::vector<std::string>& lines) {
+  std::string body;
+  for (const std::string& line : lines) body += line + "\n";
+  return body;
+}
+
+std::string answer_header() {
+  return crlf("Content-type: text/plain\n\nVelcora Tradewell protocol 3.41\nVelcora Tradewell 3.41 (POSIX)\n");
+}
+
+std::string crlf(const std::string& text) {
+  std::string translated;
+  for (char c : text) {
+    if (c == '\n') translated += '\r';
+    translated += c;
+  }
+  return translated;
+}

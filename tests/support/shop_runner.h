@@ -1,0 +1,30 @@
+// Runs build/bin/shop as the web server would: REQUEST_METHOD and the CGI
+// variables in a small environment, the request body on standard input, a
+// working directory of the test's choosing. The binary is the one CTest names
+// in SHOP_BIN.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+struct ShopRequest {
+  std::string body;
+  std::string method = "POST";
+  std::string cwd;
+  std::map<std::string, std::string> env;  // added to (or replacing) the defaults
+  std::vector<std::string> wrapper;        // a launcher to run shop under, if any
+};
+
+std::string shop_binary();
+ProcessResult run_shop_request(const ShopRequest& request);
+
+// The body lines joined with "\n" after each; a request's first four lines.
+std::string request_body(const std::vector<std::string>& lines);
+
+// The header and banners that begin every command answer.
+std::string answer_header();
+
+// A text with every "\n" written as "\r\n", as the program's text streams do.
+std::string crlf(const std::string& text);
