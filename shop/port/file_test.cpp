@@ -1,0 +1,87 @@
+#include "shop/port/file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shop/port/path.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(HostPath, OnlyBackslashesChange) {
+  EXPECT_EQ(port::host_path("C:\\shop\\db\\user.dbf"), "C:/shop/db/user.dbf");
+  EXPECT_EQ(port::host_path("/srv/shop/db/"), "/srv/shop/db/");
+  EXPECT_EQ(port::host_path("a b\\c.d"), "a b/c.d");
+}
+
+TEST(TextMode, WritesCrLfAndReadsItBack) {
+  ScratchDir dir;
+  std::string path = dir.path() + "\\log.txt";  // the program's own notation
+  std::FILE* out = port::open_file(path, "w");
+  ASSERT_NE(out, nullptr);
+  std::fputs("one\ntwo\r\n\nlone\rcr", out);
+  std::fclose(out);
+  EXPECT_EQ(read_file(dir.file("log.txt")), "one\r\ntwo\r\r\n\r\nlone\rcr");
+
+  std::FILE* in = port::open_file(path, "r");
+  ASSERT_NE(in, nullptr);
+  char text[64] = {};
+  std::size_t n = std::fread(text, 1, sizeof text, in);
+  std::fclose(in);
+  EXPECT_EQ(std::string(text, n), "one\ntwo\r\n\nlone\rcr");
+}
+
+TEST(TextMode, CarriageReturnAtAChunkBoundary) {
+  ScratchDir dir;
+  // Long enough that a "\r\n" pair straddles the reader's internal chunks.
+  std::string raw;
+  for (int i = 0; i < 5000; ++i) raw += "ab\r\n";
+  raw += "\r";
+  write_file(dir.file("big.txt"), raw);
+  std::FILE* in = port::open_file(dir.file("big.txt"), "r");
+  ASSERT_NE(in, nullptr);
+  std::string got;
+  int c;
+  while ((c = std::fgetc(in)) != EOF) got += static_cast<char>(c);
+  std::fclose(in);
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) expected += "ab\n";
+  EXPECT_EQ(got, expected + "\r");
+}
+
+TEST(BinaryMode, BytesUntouched) {
+  ScratchDir dir;
+  std::FILE* out = port::open_file(dir.file("t.bin"), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite("a\nb\r\n", 1, 5, out);
+  std::fclose(out);
+  EXPECT_EQ(read_file(dir.file("t.bin")), "a\nb\r\n");
+  std::FILE* update = port::open_file(dir.file("t.bin"), "r+b");
+  ASSERT_NE(update, nullptr);
+  std::fseek(update, 1, SEEK_SET);
+  std::fputc('X', update);
+  std::fclose(update);
+  EXPECT_EQ(read_file(dir.file("t.bin")), "aXb\r\n");
+}
+
+TEST(OpenModes, ExclusiveAppendAndFailures) {
+  ScratchDir dir;
+  EXPECT_EQ(port::open_file(dir.file("missing"), "r"), nullptr);
+  EXPECT_EQ(port::open_file(dir.file("x"), "q"), nullptr);
+  std::FILE* created = port::open_file(dir.file("once"), "wbx", 0600);
+  ASSERT_NE(created, nullptr);
+  std::fclose(created);
+  EXPECT_EQ(port::open_file(dir.file("once"), "wbx"), nullptr);
+  for (int i = 0; i < 2; ++i) {
+    std::FILE* log = port::open_file(dir.file("app"), "a");
+    ASSERT_NE(log, nullptr);
+    std::fputs("line\n", log);
+    std::fclose(log);
+  }
+  EXPECT_EQ(read_file(dir.file("app")), "line\r\nline\r\n");
+  EXPECT_TRUE(port::remove_file(dir.file("app")));
+  EXPECT_FALSE(file_exists(dir.file("app")));
+}
+
+}  // namespace
