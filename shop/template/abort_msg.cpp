@@ -1,0 +1,24 @@
+#include "shop/template/abort_msg.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "shop/port/process.h"
+
+namespace {
+constexpr int kMessageBufferSize = 1024;
+}  // namespace
+
+void abort_msg(const char* text) {
+  std::printf("%s\n", text);
+  port::end_process(0);
+}
+
+void abort_msgf(const char* format, ...) {
+  char text[kMessageBufferSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  abort_msg(text);
+}

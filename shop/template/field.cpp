@@ -1,0 +1,86 @@
+#include "shop/template/field.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "shop/front/text_buffer.h"
+#include "shop/template/abort_msg.h"
+#include "shop/template/expression.h"
+#include "shop/template/var_list.h"
+
+namespace {
+
+enum Alignment { kLeft = 0, kCentre = 1, kRight = 2 };
+
+struct FieldFormat {
+  unsigned width = 0;
+  int alignment = kLeft;
+  std::string_view body;
+};
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "%" width [ "l" | "c" | "r" ] "|" body, or the whole text as body.
+FieldFormat read_format(std::string_view text) {
+  FieldFormat format;
+  if (!text.starts_with('%')) {
+    format.body = text;
+    return format;
+  }
+  std::string after_percent(text.substr(1));
+  char* end = nullptr;
+  errno = 0;
+  long width = std::strtol(after_percent.c_str(), &end, 10);
+  if (errno == ERANGE || width < 0 || width > kMaxFieldWidth) {
+    abort_msg("Wrong field width. Should be from 0 to 1023, like [%12c|price]");
+  }
+  format.width = static_cast<unsigned>(width);
+  std::size_t at = 1 + static_cast<std::size_t>(end - after_percent.c_str());
+  char align = at < text.size() ? text[at] : '\0';
+  if (align != '|') {
+    if (align == 'c') format.alignment = kCentre;
+    else if (align == 'r') format.alignment = kRight;
+    else if (align != 'l') abort_msg("wrong align char");
+    ++at;
+    if (at >= text.size() || text[at] != '|') abort_msg("No end format symbol found. Should be like [%12c|price]");
+  }
+  format.body = text.substr(at + 1);
+  return format;
+}
+
+std::string aligned(std::string_view value, const FieldFormat& format) {
+  return tb_align(value, format.width, format.alignment);
+}
+
+}  // namespace
+
+bool is_identifier(std::string_view text) {
+  if (text.empty() || !is_letter(text[0])) return false;
+  for (char c : text) {
+    if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
+
+std::string eval_field(std::string_view text, RepeatState& state, bool brace) {
+  if (text.empty()) return "[]";
+  FieldFormat format = read_format(text);
+  std::string_view body = format.body;
+
+  if (body.starts_with('*')) {
+    state.repeating = true;
+    state.stop = false;
+    std::string key(body.substr(1));
+    key += std::to_string(state.pass);
+    if (const std::string* value = var_lookup(key, brace)) return aligned(*value, format);
+    state.stop = true;
+    return tb_bracket(body);
+  }
+  if (is_identifier(body)) {
+    if (const std::string* value = var_lookup(body, brace)) return aligned(*value, format);
+    return tb_bracket(body);
+  }
+  TextBuffer number;
+  tb_putnum(number, eval_expr(body));
+  return aligned(number, format);
+}

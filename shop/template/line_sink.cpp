@@ -1,0 +1,6 @@
+#include "shop/template/line_sink.h"
+
+void FileSink::put_line(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), file_);
+  std::fputc('\n', file_);
+}
