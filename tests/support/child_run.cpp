@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "shop/port/file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::string drain(int fd) {
 }  // namespace
 
 ProcessResult run_in_child(const std::function<void()>& body, const std::string& cwd, const std::string& input) {
+  ScratchDir scratch;  // where the child works unless told otherwise
   std::fflush(nullptr);
   int out[2], err[2], in[2];
   if (pipe(out) || pipe(err) || pipe(in)) return {};
@@ -35,7 +37,7 @@ ProcessResult run_in_child(const std::function<void()>& body, const std::string&
     close(out[0]);
     close(err[0]);
     close(in[1]);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (chdir(cwd.empty() ? scratch.path().c_str() : cwd.c_str()) != 0) _exit(126);
     port::use_text_mode_standard_streams();
     body();
     std::fflush(nullptr);

@@ -44,8 +44,9 @@ int free_loopback_port() {
   return port;
 }
 
-bool wait_for_port(int port) {
+bool wait_for_port(int port, pid_t server) {
   for (int attempt = 0; attempt < 200; ++attempt) {
+    if (server > 0 && waitpid(server, nullptr, WNOHANG) == server) return false;
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(port);
     bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
@@ -70,7 +71,7 @@ Lighttpd::Lighttpd(const std::string& root, const std::map<std::string, std::str
   port_ = free_loopback_port();
   std::string environment;
   for (const auto& [name, value] : cgi_env)
-    environment += (environment.empty() ? "\"" : ", \"") + name + "=" + value + "\"";
+    environment += (environment.empty() ? "\"" : ", \"") + name + "\" => \"" + value + "\"";
   write_file(root + "/lighttpd.conf",
              "server.modules = (\"mod_alias\", \"mod_cgi\", \"mod_setenv\")\n"
              "server.document-root = \"" + root + "/htdocs\"\n"
@@ -87,7 +88,7 @@ Lighttpd::Lighttpd(const std::string& root, const std::map<std::string, std::str
     execl(lighttpd_binary(), "lighttpd", "-D", "-f", (root + "/lighttpd.conf").c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (!wait_for_port(port_)) port_ = 0;
+  if (!wait_for_port(port_, pid_)) port_ = 0;
 }
 
 Lighttpd::~Lighttpd() {

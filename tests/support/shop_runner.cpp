@@ -7,6 +7,14 @@ std::string shop_binary() {
   return path ? path : "build/bin/shop";
 }
 
+std::string built_program(const std::string& name) {
+  std::string shop = shop_binary();
+  std::size_t slash = shop.rfind('/');
+  return (slash == std::string::npos ? std::string() : shop.substr(0, slash + 1)) + name;
+}
+
+std::string source_path(const std::string& relative) { return std::string(TRADEWELL_SOURCE_DIR) + "/" + relative; }
+
 ProcessResult run_shop_request(const ShopRequest& request) {
   ProcessSpec spec;
   spec.argv = request.wrapper;

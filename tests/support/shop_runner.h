@@ -1,7 +1,7 @@
 // Runs build/bin/shop as the web server would: REQUEST_METHOD and the CGI
 // variables in a small environment, the request body on standard input, a
 // working directory of the test's choosing. The binary is the one CTest names
-// in SHOP_BIN.
+// in SHOP_BIN; the other programs of the build lie beside it.
 #pragma once
 #include <map>
 #include <string>
@@ -18,6 +18,10 @@ struct ShopRequest {
 };
 
 std::string shop_binary();
+// Another program of the same build (bin/<name> beside shop).
+std::string built_program(const std::string& name);
+// A file of the source tree, by its path relative to the project root.
+std::string source_path(const std::string& relative);
 ProcessResult run_shop_request(const ShopRequest& request);
 
 // The body lines joined with "\n" after each; a request's first four lines.

@@ -1,0 +1,112 @@
+// The request front end seen from the web server: method, header lines,
+// dispatch, the answer bytes and the exit status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shop_runner.h"
+
+namespace {
+
+struct FrontCase {
+  const char* name;
+  std::string method;
+  std::string body;
+  std::string expected;  // exact answer bytes
+};
+
+TEST(Front, AnswersByRequest) {
+  const std::string header = answer_header();
+  const std::string version = crlf("Ok\nVelcora Tradewell 3.41 (POSIX)\n");
+  const FrontCase cases[] = {
+      {"empty body", "POST", "", crlf("\nCongratulations! Script is successfuly runned by browser\n")},
+      {"version", "POST", request_body({"x", "y", "C:/shop/db", "VERSION"}), header + version},
+      {"crlf lines", "POST", "x\r\ny\r\nC:/shop/db\r\nVERSION\r\n", header + version},
+      {"check", "POST", request_body({"x", "y", "db", "CHECK", "anything"}), header + crlf("Ok\n")},
+      {"check without argument", "POST", request_body({"x", "y", "db", "CHECK"}), header + crlf("Ok\n")},
+      {"lower case", "POST", request_body({"x", "y", "db", "check"}),
+       header + crlf("Command 'check' is not implemented\n")},
+      {"trailing blank", "POST", request_body({"x", "y", "db", "CHECK "}),
+       header + crlf("Command 'CHECK ' is not implemented\n")},
+      {"three lines", "POST", request_body({"x", "y", "db"}), header + crlf("Command '' is not implemented\n")},
+      {"one line", "POST", "x", header + crlf("Command '' is not implemented\n")},
+      {"long command cut to 31", "POST", request_body({"x", "y", "db", std::string(40, 'C'), "next"}),
+       header + crlf("Command '" + std::string(31, 'C') + "' is not implemented\n")},
+      {"no trailing line feed", "POST", "x\ny\ndb\nVERSION", header + version},
+  };
+  for (const FrontCase& c : cases) {
+    ScratchDir dir;
+    ProcessResult run = run_shop_request({.body = c.body, .method = c.method, .cwd = dir.path()});
+    EXPECT_EQ(run.out, c.expected) << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.name << ": the front end writes no file";
+  }
+}
+
+TEST(Front, LeadingNulIsTheLengthCheck) {
+  ScratchDir dir;
+  ProcessResult run = run_shop_request({.body = std::string("x\ny\n\0db\nVERSION\n", 16), .cwd = dir.path()});
+  EXPECT_EQ(run.out, crlf("ASSERT: LEN < 0\n"));  // before the answer header
+  EXPECT_EQ(read_file(dir.file("error.log")), crlf("ASSERT: LEN < 0\n\n"));
+}
+
+TEST(Front, GarbageGetsAnOrdinaryAnswer) {
+  std::string garbage;
+  std::srand(7);
+  for (int i = 0; i < 200000; ++i) garbage += static_cast<char>(1 + std::rand() % 255);
+  std::string huge_line(3 << 20, 'd');
+  for (const std::string& body : {garbage, "x\ny\n" + huge_line + "\nVERSION\n", "x\ny\n" + huge_line}) {
+    ScratchDir dir;
+    ProcessResult run = run_shop_request({.body = body, .cwd = dir.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, answer_header().size()), answer_header());
+    EXPECT_NE(run.out.find("\r\n", answer_header().size()), std::string::npos);
+  }
+}
+
+TEST(SelfTest, AnyOtherMethodGetsThePage) {
+  for (const std::string method : {"GET", "post", "HEAD", ""}) {
+    ScratchDir dir;
+    ProcessResult run = run_shop_request(
+        {.body = "x\ny\ndb\nVERSION\n", .method = method, .cwd = dir.path(), .env = {{"EMPTY_ONE", ""}}});
+    EXPECT_EQ(run.status, 0) << method;
+    EXPECT_EQ(run.out.rfind("Content-type: text/html\r\n\r\n<HTML>\r\n", 0), 0u) << method;
+    EXPECT_NE(run.out.find("passed\r\n<!-- TEST PASSED -->\r\n"), std::string::npos) << method;
+    EXPECT_EQ(run.out.find("TEST FAILED"), std::string::npos) << method;
+    EXPECT_NE(run.out.find("<B>EMPTY_ONE</B>\r\n </FONT>\r\n </TD>\r\n  <TD ALIGN=\"LEFT\">\r\n"
+                           " <FONT FACE=\"Arial, Helvetica\" SIZE=2>\r\n&nbsp;\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("<B>CGI script argv[0]</B>"), std::string::npos);
+    EXPECT_NE(run.out.find(shop_binary() + "\r\n"), std::string::npos) << "argv[0] as started";
+    EXPECT_NE(run.out.find(std::filesystem::canonical(dir.path()).string() + "\r\n"), std::string::npos)
+        << "working directory";
+    EXPECT_EQ(run.out.substr(run.out.size() - 18), "</BODY>\r\n</HTML>\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
+TEST(SelfTest, RequestTextsAreEscaped) {
+  ProcessResult run = run_shop_request({.method = "GET", .env = {{"HTTP_USER_AGENT", "<script>x&\"</script>"}}});
+  EXPECT_NE(run.out.find("&lt;script&gt;x&amp;&quot;&lt;/script&gt;"), std::string::npos);
+  EXPECT_EQ(run.out.find("<script>"), std::string::npos);
+}
+
+TEST(SelfTest, ForbiddenSocketsFailTheTest) {
+  ProcessResult run = run_shop_request({.method = "GET", .wrapper = {built_program("deny_sockets")}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("<FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FF0000\">\r\n"
+                         "failed: <!-- TEST FAILED -->\r\n "),
+            std::string::npos)
+      << run.out.substr(0, 3000);
+  EXPECT_NE(run.out.find("libc.so.6 couldn't be loaded by your Web Server<br>\r\n"
+                         "Error message: 'Permission denied'<br>\r\n"
+                         "Probably you need to change permissions for this file to allow Web Server load it\r\n"
+                         "</FONT>\r\n"),
+            std::string::npos);
+  EXPECT_EQ(run.out.find("TEST PASSED"), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 9), "</HTML>\r\n");
+}
+
+}  // namespace
