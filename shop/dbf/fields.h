@@ -1,0 +1,39 @@
+// Typed access to the fields of the current record, by case-insensitive name.
+//
+// Gets read the record buffer as last read, written or appended; puts change
+// only the buffer (store it with `writerec`). Field texts are bytes, with no
+// character-set translation; a get stops at a zero byte inside the field, and
+// a put's text ends at its first zero byte. Every misuse ends the run:
+//
+//   GF  any type: the field's text   "Field '<name>' not found in <table>"
+//   iGF N, 0 decimals -> int          "iGF: field <name> not of integer type"
+//   xGF N -> double                   "xGF: field <name> not of numeric type"
+//   sGF C -> text, trailing blanks    "sGF: field <name> not of string type"
+//       removed (leading ones stay)
+//   PF  any type: text right-aligned, the positions in front keep their bytes;
+//       "Field '<name>' not present in '<table>.dbf'", and
+//       "Too long string to PUT into <name>" for a text longer than the field
+//   iPF N, 0 decimals: "%d" through PF "iPF: field <name> not of integer type"
+//   bPF C: text cut or blank-padded to the whole field
+//                                     "bPF: field <name> not of string type"
+//
+// Numbers: blanks around the number are allowed and a blank field reads as 0;
+// anything else after the number, a sign without digits, or an integer outside
+// the int range is "iGF: bad integer in field <name>" / "xGF: bad numeric in
+// field <name>". xGF reads decimal text only (sign, digits, point, exponent).
+// A table without buffers is "No DBF current record"; a missing or closed
+// handle is "GF: dbf not open" for gets and "PF: dbf not open" for puts.
+// The table's scratch buffer holds the text last read or formatted.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shop/dbf/table.h"
+
+std::string GF(DbfTable* table, std::string_view field_name);
+int iGF(DbfTable* table, std::string_view field_name);
+double xGF(DbfTable* table, std::string_view field_name);
+std::string sGF(DbfTable* table, std::string_view field_name);
+void PF(DbfTable* table, std::string_view field_name, std::string_view text);
+void iPF(DbfTable* table, std::string_view field_name, int value);
+void bPF(DbfTable* table, std::string_view field_name, std::string_view text);

@@ -1,0 +1,39 @@
+// Records of an open table: positioning, reading, writing, appending, deleting.
+//
+// A table stands on one current record, whose bytes the record buffer holds.
+// Positioning never stops on a deleted record: `gorec` goes to record i (the
+// fatal "Record <i> not in DBF range [0..<count - 1>]" unless 0 <= i < count)
+// or to the next active one after it; `skiprec`(n) moves over n active records
+// (backwards for n < 0). Running past either end clears the positioned flag
+// and leaves the last record visited in the buffer; `dbskipOK` reports the
+// flag, which is also the result of `skiprec`. `locaterec` tests the active
+// records from the current one on and stops on the first that `accept` takes
+// (1), or runs to the end (0).
+//
+// A scan:  if (dbcount(t) > 0) gorec(t, 0);
+//          while (locaterec(t, wanted)) { ...use the record...; skiprec(t, 1); }
+//
+// `readrec` and `writerec` move the current record between the file and the
+// buffer ("Record read error" for a record the file does not hold).
+// `appendrec` adds a record of blanks at the end, writes it and stands on it;
+// the count in the file's header follows at `dbfclose`. `deleterec` re-reads
+// the current record (dropping unsaved changes), marks it "*" and writes it.
+// `isdeleted` tells whether the buffer holds a deleted record. Writes reach the
+// file at once; reads come from a read-ahead window, so a forward scan costs
+// about one read of the file.
+#pragma once
+#include <functional>
+
+#include "shop/dbf/table.h"
+
+using DbfPredicate = std::function<bool(DbfTable*)>;
+
+int dbskipOK(const DbfTable* table);
+int skiprec(DbfTable* table, int n);
+void gorec(DbfTable* table, int record_number);
+int locaterec(DbfTable* table, const DbfPredicate& accept);
+void readrec(DbfTable* table);
+void writerec(DbfTable* table);
+void appendrec(DbfTable* table);
+void deleterec(DbfTable* table);
+int isdeleted(const DbfTable* table);
