@@ -1,0 +1,20 @@
+#include "shop/crypt/wipe.h"
+
+namespace pgp {
+
+void wipe(void* data, std::size_t size) {
+  volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
+}
+
+void wipe(std::string& text) {
+  wipe(text.data(), text.size());
+  text.clear();
+}
+
+void wipe(std::vector<unsigned char>& bytes) {
+  wipe(bytes.data(), bytes.size());
+  bytes.clear();
+}
+
+}  // namespace pgp
