@@ -1,0 +1,38 @@
+#!/bin/sh
+# Serves the freshly built shop through lighttpd on 127.0.0.1:$PORT at
+# /cgi-bin/shop, with a demo database directory, until Ctrl-C.
+set -eu
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+PORT=${PORT:-8080}
+root="$(pwd)/$BUILD/demo"
+db="$root/db/"
+url="http://127.0.0.1:$PORT/cgi-bin/shop"
+
+rm -rf "$root"
+mkdir -p "$root/htdocs" "$root/cgi-bin" "$db"
+cp "$BUILD/bin/shop" "$root/cgi-bin/shop"
+
+cat > "$root/lighttpd.conf" <<CONF
+server.modules = ("mod_alias", "mod_cgi", "mod_setenv")
+server.document-root = "$root/htdocs"
+server.bind = "127.0.0.1"
+server.port = $PORT
+server.errorlog = "$root/lighttpd-error.log"
+alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
+\$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
+setenv.add-environment = ("ASAN_OPTIONS" => "detect_leaks=0")
+CONF
+
+cat <<TEXT
+Tradewell demo: shop at $url, database directory $db
+Try, from another terminal:
+
+  curl $url
+  printf 'x\\ny\\n$db\\nVERSION\\n' | curl -s --data-binary @- $url
+  printf 'x\\ny\\n$db\\nCHECK\\nhello\\n' | curl -s --data-binary @- $url
+
+Ctrl-C stops the server.
+TEXT
+
+exec lighttpd -D -f "$root/lighttpd.conf"
