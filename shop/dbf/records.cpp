@@ -1,0 +1,129 @@
+#include "shop/dbf/records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "shop/front/fatal.h"
+#include "shop/port/read_at.h"
+
+namespace {
+
+constexpr std::size_t kWindowSize = 64 * 1024;  // more than the longest record
+
+long long record_offset(const DbfTable& table) {
+  return table.header_length + static_cast<long long>(table.current) * table.record_length;
+}
+
+void require_buffer(const DbfTable* table) { check(!table->record.empty(), "No DBF record buffer"); }
+
+// Copies the bytes at [offset, offset + size) from the read-ahead window,
+// refilling it from the file when they are not all in it.
+bool read_through_window(DbfTable& table, long long offset, char* out, std::size_t size) {
+  auto covers = [&] {
+    return offset >= table.window_start &&
+           offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
+  };
+  if (!covers()) {
+    table.window.resize(kWindowSize);
+    long long got = port::read_at(table.file, offset, table.window.data(), kWindowSize);
+    table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    table.window_start = offset;
+    if (!covers()) return false;
+  }
+  std::memcpy(out, table.window.data() + (offset - table.window_start), size);
+  return true;
+}
+
+void update_window(DbfTable& table, long long offset, const char* bytes, std::size_t size) {
+  long long window_end = table.window_start + static_cast<long long>(table.window.size());
+  long long from = std::max(offset, table.window_start);
+  long long to = std::min(offset + static_cast<long long>(size), window_end);
+  if (from < to)
+    std::memcpy(table.window.data() + (from - table.window_start), bytes + (from - offset),
+                static_cast<std::size_t>(to - from));
+}
+
+}  // namespace
+
+int dbskipOK(const DbfTable* table) {
+  require_open(table, "dbskipOK");
+  return table->positioned;
+}
+
+int skiprec(DbfTable* table, int n) {
+  require_open(table, "skiprec");
+  const int direction = n > 0 ? 1 : -1;
+  while (table->positioned && n != 0) {
+    long long next = static_cast<long long>(table->current) + direction;
+    if (next < 0 || next >= table->record_count) {
+      table->positioned = 0;
+      break;
+    }
+    table->current = static_cast<int>(next);
+    readrec(table);
+    if (!isdeleted(table)) n -= direction;
+  }
+  return table->positioned;
+}
+
+void gorec(DbfTable* table, int record_number) {
+  require_open(table, "gorec");
+  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
+         record_number, table->record_count - 1);
+  table->current = record_number;
+  table->positioned = 1;
+  readrec(table);
+  if (isdeleted(table)) skiprec(table, 1);
+}
+
+int locaterec(DbfTable* table, const DbfPredicate& accept) {
+  require_open(table, "locaterec");
+  while (table->positioned) {
+    readrec(table);
+    if (accept(table)) return 1;
+    skiprec(table, 1);
+  }
+  return 0;
+}
+
+void readrec(DbfTable* table) {
+  require_open(table, "readrec");
+  require_buffer(table);
+  long long offset = record_offset(*table);
+  check(offset >= 0, "Record seek error[READ]");
+  check(read_through_window(*table, offset, table->record.data(), table->record.size()), "Record read error");
+}
+
+void writerec(DbfTable* table) {
+  require_open(table, "writerec");
+  require_buffer(table);
+  long long offset = record_offset(*table);
+  check(offset >= 0 && std::fseek(table->file, offset, SEEK_SET) == 0, "Record seek error[WRITE]");
+  check(std::fwrite(table->record.data(), 1, table->record.size(), table->file) == table->record.size() &&
+            std::fflush(table->file) == 0,
+        "Record write error");
+  update_window(*table, offset, table->record.data(), table->record.size());
+}
+
+void appendrec(DbfTable* table) {
+  require_open(table, "appendrec");
+  require_buffer(table);
+  table->record_count += 1;
+  std::fill(table->record.begin(), table->record.end(), ' ');
+  table->current = table->record_count - 1;
+  writerec(table);
+  table->positioned = 1;
+}
+
+void deleterec(DbfTable* table) {
+  require_open(table, "deleterec");
+  readrec(table);
+  table->record[0] = '*';
+  writerec(table);
+}
+
+int isdeleted(const DbfTable* table) {
+  require_open(table, "isdeleted");
+  require_buffer(table);
+  return table->record[0] == '*';
+}
