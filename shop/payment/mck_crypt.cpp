@@ -1,0 +1,106 @@
+#include "shop/payment/mck_crypt.h"
+
+#include <vector>
+
+#include "shop/front/base64.h"
+#include "shop/payment/keyed_sha1.h"
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_keys.h"
+#include "shop/payment/mck_log.h"
+#include "shop/payment/mck_state.h"
+#include "shop/port/process.h"
+
+namespace {
+
+// The merchant key of this thread's configuration, or the code that says why
+// there is none.
+int merchant_key(std::string& key) {
+  const MckThreadState& state = mck_state();
+  if (!state.config) return mck::kConfigMissing;
+  if (!state.config->merchant_key || state.config->merchant_key->empty()) return mck::kNoMerchantKey;
+  key = *state.config->merchant_key;
+  return 0;
+}
+
+// True when `a` and `b` are equal; the time taken does not depend on where
+// they differ.
+bool same_digest(const Sha1Digest& a, const std::string& b) {
+  std::uint8_t difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= a[i] ^ static_cast<std::uint8_t>(b[i]);
+  return difference == 0;
+}
+
+}  // namespace
+
+std::string mck_session_text() {
+  std::tm local = port::local_time(port::now());
+  char when[64];
+  std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y", &local);
+  return std::string(when) + " #" + std::to_string(port::process_id());
+}
+
+int mck_encr(std::string_view plain, std::string& body) {
+  std::string key;
+  if (int code = merchant_key(key); code != 0) return code;
+  MerchantMaterial merchant = merchant_material(key);
+  std::string session = mck_session_text();
+  std::string plain_bytes(plain);
+  plain_bytes += '\0';
+
+  SessionKeys keys;
+  int inner = request_keys(merchant, session, keys);
+  wipe(merchant);
+  std::vector<std::uint8_t> cipher;
+  Sha1Digest mac{};
+  if (inner == 0) {
+    cipher = des3_cbc_encrypt(keys.cipher, as_bytes(plain_bytes));
+    inner = keyed_sha1(keys.mac_key, as_bytes(plain_bytes), mac);
+  }
+  wipe(std::span(reinterpret_cast<std::uint8_t*>(plain_bytes.data()), plain_bytes.size()));
+  if (inner != 0) {
+    mck_error("%s: mck_encr: %s [%ld]", mck_state().application_name.c_str(), mck_error_text(mck::kCryptoFailure),
+              static_cast<long>(inner));
+    return mck::kCryptoFailure;
+  }
+  mck_debug(2, "mck_encr returned %d,\n input length = %d,\n output length= %d.\n", 0,
+            static_cast<int>(plain_bytes.size()), static_cast<int>(cipher.size()));
+
+  NvList list;
+  nv_add(list, "session-key", session);
+  mck_debug(2, "skey: %s\n", session.c_str());
+  std::string mac_text = base64_encode(mac);
+  nv_add(list, "mac", mac_text);
+  mck_debug(2, "mac: %s\n", mac_text.c_str());
+  std::string message = base64_encode(cipher);
+  nv_add(list, "message", message);
+  mck_debug(2, "msg: %s\n", message.c_str());
+  body = nv_encode(list);
+  return 0;
+}
+
+int mck_dec(std::string_view body, NvList& reply) {
+  std::string key;
+  if (int code = merchant_key(key); code != 0) return code;
+  NvList fields = nv_decode(body);
+  std::string session = nv_get_or_empty(fields, "session-key");
+  std::string mac = base64_decode(nv_get_or_empty(fields, "mac"));
+  std::string cipher = base64_decode(nv_get_or_empty(fields, "message"));
+
+  MerchantMaterial merchant = merchant_material(key);
+  SessionKeys keys;
+  int inner = reply_keys(merchant, session, keys);
+  wipe(merchant);
+  std::vector<std::uint8_t> plain;
+  Sha1Digest computed{};
+  if (inner == 0) inner = des3_cbc_decrypt(keys.cipher, as_bytes(cipher), plain);
+  if (inner == 0) inner = keyed_sha1(keys.mac_key, plain, computed);
+  if (inner != 0) {
+    mck_error("%s: mck_dec: %s: [%ld]", mck_state().application_name.c_str(), mck_error_text(mck::kCryptoFailure),
+              static_cast<long>(inner));
+    return mck::kCryptoFailure;
+  }
+  if (mac.size() != computed.size() || !same_digest(computed, mac)) return mck::kMacMismatch;
+  std::string text = as_text(plain);
+  reply = nv_decode(std::string_view(text).substr(0, text.find('\0')));
+  return 0;
+}

@@ -1,0 +1,44 @@
+#include "shop/payment/mck_state.h"
+
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_log.h"
+#include "shop/port/file.h"
+#include "shop/port/socket.h"
+
+MckThreadState& mck_state() {
+  thread_local MckThreadState state;
+  return state;
+}
+
+int mck_read_config(const std::string& config_path) {
+  MckThreadState& state = mck_state();
+  if (state.config_loaded) return 0;
+  state.config.emplace();
+  int code = mck::kConfigOpenFailed;
+  if (std::FILE* file = port::open_file(config_path, "r")) {
+    code = mck_parse_config(file, *state.config, state.default_currency);
+    std::fclose(file);
+  }
+  if (code != 0) {
+    mck_error("%s: %s [%d]", state.application_name.c_str(), mck_error_text(code), code);
+    return code;
+  }
+  state.config_loaded = true;
+  return 0;
+}
+
+int mck_init(const std::string& config_path) {
+  MckThreadState& state = mck_state();
+  if (state.sockets_started) return 0;
+  if (int code = mck_read_config(config_path); code != 0) {
+    mck_error("%s: [%d] Could not read the Configuration File", state.application_name.c_str(), code);
+    return code;
+  }
+  if (!port::sockets_start()) {
+    int code = port::last_socket_error();
+    mck_error("%s: [%d] Could not Initialize Sockets", state.application_name.c_str(), code);
+    return code;
+  }
+  state.sockets_started = true;
+  return 0;
+}

@@ -1,0 +1,86 @@
+#include "shop/payment/nv_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_log.h"
+#include "shop/payment/url_coding.h"
+
+namespace {
+
+constexpr std::size_t kInitialEncodedBytes = 2560;
+
+// The index of the first pair named `name`, or the list's size.
+std::size_t find_pair(const NvList& list, std::string_view name) {
+  std::size_t i = 0;
+  while (i < list.pairs.size() && list.pairs[i].name != name) ++i;
+  return i;
+}
+
+void log_pair(const char* direction, std::string_view name, std::string_view value) {
+  std::string shown(mck_shown_value(name, value, "****"));
+  mck_debug(2, "%s %s: [[%s]]\n", direction, std::string(name).c_str(), shown.c_str());
+}
+
+}  // namespace
+
+void nv_add(NvList& list, std::string_view name, std::string_view value) {
+  list.pairs.push_back({std::string(name), std::string(value)});
+}
+
+std::optional<std::string> nv_get(const NvList& list, std::string_view name) {
+  std::size_t i = find_pair(list, name);
+  if (i == list.pairs.size()) return std::nullopt;
+  return list.pairs[i].value;
+}
+
+std::string nv_get_or_empty(const NvList& list, std::string_view name) { return nv_get(list, name).value_or(""); }
+
+int nv_set(NvList& list, std::string_view name, std::string_view value) {
+  if (list.pairs.empty()) return mck::kNvListEmpty;
+  std::size_t i = find_pair(list, name);
+  if (i == list.pairs.size()) return mck::kNvPairNotFound;
+  list.pairs[i].value = value;
+  return 0;
+}
+
+std::string nv_encode(const NvList& list) {
+  std::string encoded;
+  encoded.reserve(kInitialEncodedBytes);
+  for (const NvPair& pair : list.pairs) {
+    if (pair.name.empty()) {
+      mck_debug(2, "!!!Blank name!!!\n");
+      continue;
+    }
+    log_pair(">>", pair.name, pair.value);
+    if (!encoded.empty()) encoded += '&';
+    encoded += url_encode(pair.name) + '=' + url_encode(pair.value);
+  }
+  return encoded;
+}
+
+NvList nv_decode(std::string_view text) {
+  NvList list;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = std::min(text.find('&', start), text.size());
+    std::string_view part = text.substr(start, end - start);
+    start = end + 1;
+    if (part.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+    std::string decoded = url_decode(part);
+    std::size_t equals = decoded.find('=');
+    std::string_view name = std::string_view(decoded).substr(0, equals);
+    if (equals == std::string::npos) {
+      mck_debug(2, "<< %s: [[%s]]\n", decoded.c_str(), "<NULL>");
+    } else {
+      log_pair("<<", name, std::string_view(decoded).substr(equals + 1));
+    }
+    if (name.empty()) {
+      mck_debug(2, "!!!Blank name in url-encoded pair!!!\n");
+      continue;
+    }
+    nv_add(list, name, equals == std::string::npos ? "" : std::string_view(decoded).substr(equals + 1));
+  }
+  return list;
+}

@@ -1,0 +1,35 @@
+// The payment client's name/value lists: every request and reply is one.
+//
+// An `NvList` keeps its pairs in the order they were added; names may repeat
+// and compare byte for byte. `nv_get` and `nv_set` act on the first pair of
+// that name; `nv_set` returns 0, -412 for an empty list or -413 when no pair
+// has the name.
+//
+// `nv_encode` writes the pairs as name=value joined with "&", both sides URL
+// encoded; a pair with an empty name is left out. `nv_decode` splits a text
+// at "&", skips empty and blank parts, URL-decodes each part and splits it at
+// its first "=" (no "=": an empty value); a part with an empty name is
+// skipped. Both write each pair to the debug log at level 2, card data
+// masked.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct NvPair {
+  std::string name;
+  std::string value;
+};
+
+struct NvList {
+  std::vector<NvPair> pairs;
+};
+
+void nv_add(NvList& list, std::string_view name, std::string_view value);
+std::optional<std::string> nv_get(const NvList& list, std::string_view name);
+std::string nv_get_or_empty(const NvList& list, std::string_view name);
+int nv_set(NvList& list, std::string_view name, std::string_view value);
+
+std::string nv_encode(const NvList& list);
+NvList nv_decode(std::string_view text);

@@ -1,0 +1,65 @@
+#include "shop/payment/url_coding.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+constexpr char kBackspace = '\x08';
+
+bool stays(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
+         c == '.' || c == '_';
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string url_encode(std::string_view text) {
+  std::string encoded;
+  encoded.reserve(text.size() * 3);
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c == kBackspace ? 0 : c);
+    if (stays(byte)) {
+      encoded += c;
+    } else if (byte == ' ') {
+      encoded += '+';
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 15];
+    }
+  }
+  return encoded;
+}
+
+std::string url_decode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      decoded += ' ';
+    } else if (c != '%') {
+      decoded += c;
+    } else if (i + 1 < text.size() && text[i + 1] == '%') {
+      decoded += '%';
+      ++i;
+    } else if (i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+      char byte = static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      decoded += byte == 0 ? kBackspace : byte;
+      i += 2;
+    } else {
+      std::size_t kept = std::min<std::size_t>(2, text.size() - i - 1);
+      decoded += text.substr(i, 1 + kept);
+      i += kept;
+    }
+  }
+  return decoded;
+}
