@@ -1,0 +1,70 @@
+#include "shop/crypt/random_pool.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "shop/crypt/wipe.h"
+
+namespace pgp {
+namespace {
+
+void key_generator(RandomPool& pool) {
+  pool.key = idea_expand_key(pool.digest.data());
+  Md5 ctx;
+  md5_update(ctx, pool.digest.data(), pool.digest.size());
+  md5_update(ctx, "state", 5);
+  Md5Digest state = md5_final(ctx);
+  std::memcpy(pool.state, state.data(), sizeof pool.state);
+  wipe(state.data(), state.size());
+  pool.block_used = 8;
+  pool.keyed = true;
+}
+
+void next_block(RandomPool& pool) {
+  std::uint8_t t[8];
+  ++pool.blocks;
+  for (int i = 0; i < 8; ++i) t[i] = static_cast<std::uint8_t>(pool.blocks >> (8 * i));
+  idea_encrypt(pool.key, t);
+  for (int i = 0; i < 8; ++i) pool.block[i] = t[i] ^ pool.state[i];
+  idea_encrypt(pool.key, pool.block);
+  for (int i = 0; i < 8; ++i) pool.state[i] = pool.block[i] ^ t[i];
+  idea_encrypt(pool.key, pool.state);
+  wipe(t, sizeof t);
+  pool.block_used = 0;
+}
+
+}  // namespace
+
+void pool_stir(RandomPool& pool, const void* data, std::size_t size) {
+  Md5 ctx;
+  md5_update(ctx, pool.digest.data(), pool.digest.size());
+  md5_update(ctx, data, size);
+  pool.digest = md5_final(ctx);
+  pool.keyed = false;
+}
+
+void pool_stir_clock(RandomPool& pool) {
+  struct {
+    std::clock_t processor;
+    std::int64_t high_resolution;
+    std::time_t calendar;
+  } now{std::clock(), std::chrono::high_resolution_clock::now().time_since_epoch().count(), std::time(nullptr)};
+  pool_stir(pool, &now, sizeof now);
+}
+
+void pool_read(RandomPool& pool, void* out, std::size_t size) {
+  if (!pool.keyed) key_generator(pool);
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (pool.block_used == 8) next_block(pool);
+    bytes[i] = pool.block[pool.block_used++];
+  }
+}
+
+void pool_clear(RandomPool& pool) {
+  wipe(&pool, sizeof pool);
+  pool = RandomPool{};
+}
+
+}  // namespace pgp
