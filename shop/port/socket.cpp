@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -77,6 +79,36 @@ Socket tcp_connect(const std::string& host, unsigned short port, int timeout_sec
     socket = connect_address(*address, timeout_seconds);
   ::freeaddrinfo(addresses);
   return socket;
+}
+
+std::string resolve_host(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* addresses = nullptr;
+  if (int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &addresses); status != 0) {
+    fail(status == EAI_SYSTEM ? errno : EHOSTUNREACH);
+    return "";
+  }
+  char text[NI_MAXHOST] = "";
+  int status = ::getnameinfo(addresses->ai_addr, addresses->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST);
+  ::freeaddrinfo(addresses);
+  if (status != 0) fail(EHOSTUNREACH);
+  return text;
+}
+
+bool socket_set_linger(Socket socket, int seconds) {
+  linger option{1, seconds};
+  if (::setsockopt(socket, SOL_SOCKET, SO_LINGER, &option, sizeof option) == 0) return true;
+  fail(errno);
+  return false;
+}
+
+bool socket_set_nodelay(Socket socket) {
+  int on = 1;
+  if (::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0) return true;
+  fail(errno);
+  return false;
 }
 
 long socket_send(Socket socket, const void* data, std::size_t size) {

@@ -23,6 +23,15 @@ void sockets_stop();
 // first address that answers within `timeout_seconds`.
 Socket tcp_connect(const std::string& host, unsigned short port, int timeout_seconds);
 
+// The numeric text of the first address of `host` (a name, an IPv4 or an
+// IPv6 address); empty when the name cannot be resolved.
+std::string resolve_host(const std::string& host);
+
+// Socket options: wait up to `seconds` on close for unsent data (SO_LINGER),
+// and send small segments at once (TCP_NODELAY). False on failure.
+bool socket_set_linger(Socket socket, int seconds);
+bool socket_set_nodelay(Socket socket);
+
 // Sends all `size` bytes; returns `size`, or -1.
 long socket_send(Socket socket, const void* data, std::size_t size);
 // Receives up to `size` bytes, waiting at most `timeout_seconds`; returns the

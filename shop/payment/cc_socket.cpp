@@ -1,0 +1,165 @@
+#include "shop/payment/cc_socket.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_log.h"
+#include "shop/payment/mck_state.h"
+#include "shop/port/socket.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLingerSeconds = 1000;
+constexpr std::size_t kChunkBytes = 127;
+
+// Whole seconds left until `deadline`, at least 1 while any time is left.
+int seconds_left(Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::seconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::max<long long>(left, 0));
+}
+
+// The response, byte by byte, until the peer closes, a read fails or time
+// runs out (which sets the thread's timed-out flag).
+struct ResponseReader {
+  port::Socket socket;
+  Clock::time_point deadline;
+  char buffer[4096];
+  std::size_t used = 0;
+  std::size_t filled = 0;
+  bool ended = false;
+
+  int next() {
+    if (used == filled && !ended) refill();
+    if (used == filled) return -1;
+    return static_cast<unsigned char>(buffer[used++]);
+  }
+
+  void refill() {
+    int wait = seconds_left(deadline);
+    long n = wait > 0 ? port::socket_recv(socket, buffer, sizeof buffer, wait) : -1;
+    if (n < 0 && (wait == 0 || port::last_socket_error() == port::kTimedOut)) {
+      mck_state().timed_out = true;
+    } else if (n < 0) {
+      mck_debug(1, "CCSocket: read error: %d\n", port::last_socket_error());
+    }
+    used = 0;
+    filled = n > 0 ? static_cast<std::size_t>(n) : 0;
+    ended = n <= 0;
+  }
+};
+
+// One chunk: up to a line feed, 127 bytes or the end, cut at its first line
+// feed or carriage return. False when the response has no byte left.
+bool read_chunk(ResponseReader& reader, std::string& text) {
+  std::string raw;
+  int c;
+  while (raw.size() < kChunkBytes && (c = reader.next()) >= 0) {
+    raw += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  text = raw.substr(0, raw.find_first_of("\r\n"));
+  return !raw.empty();
+}
+
+bool contains_ignoring_case(std::string_view text, std::string_view lower_word) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered.find(lower_word) != std::string::npos;
+}
+
+// 0 for a 2xx status line; -333 with the status in `status` for another
+// status; -332 for a line that is not an HTTP status line.
+int check_status_line(std::string_view line, std::string& status) {
+  if (line.size() < 5 || !contains_ignoring_case(line.substr(0, 5), "http/")) return mck::kBadHttpResponse;
+  std::size_t code = line.find_first_of(" \t");
+  code = code == std::string_view::npos ? line.size() : line.find_first_not_of(" \t", code);
+  if (code == std::string_view::npos || !std::isdigit(static_cast<unsigned char>(line[code])))
+    return mck::kBadHttpResponse;
+  if (line[code] == '2') return 0;
+  status = line.substr(code);
+  return mck::kHttpRequestFailed;
+}
+
+int read_response(ResponseReader& reader, std::string& response) {
+  std::string line;
+  read_chunk(reader, line);
+  if (mck_state().timed_out) return mck::kTimedOut;
+  if (int code = check_status_line(line, response); code != 0) return code;
+  while (read_chunk(reader, line) && !line.empty())
+    if (contains_ignoring_case(line, "x-go-away-message")) return mck::kServerRejected;
+  std::string body;
+  while (read_chunk(reader, line)) body += line;
+  if (mck_state().timed_out) return mck::kTimedOut;
+  response = std::move(body);
+  return 0;
+}
+
+// The port as a decimal number, or -1 when it is not a port number.
+int parse_port(const std::string& text) {
+  long port = std::strtol(text.c_str(), nullptr, 10);
+  return port >= 0 && port <= 65535 ? static_cast<int>(port) : -1;
+}
+
+}  // namespace
+
+int CCSocket(const std::string& host, int port, int timeout_seconds) {
+  std::string address = port::resolve_host(host);
+  if (address.empty()) {
+    mck_error("CCSocket: %s address:%s, error: %d\n", mck_error_text(mck::kUnresolvedHost), host.c_str(),
+              port::last_socket_error());
+    return mck::kUnresolvedHost;
+  }
+  port::Socket socket = port::kInvalidSocket;
+  if (port >= 0) socket = port::tcp_connect(address, static_cast<unsigned short>(port), timeout_seconds);
+  if (socket == port::kInvalidSocket) {
+    int error = port >= 0 ? port::last_socket_error() : 0;
+    if (error == port::kTimedOut) {
+      mck_error("CCSocket: %s (%s:%d)\n", mck_error_text(mck::kTimedOut), host.c_str(), port);
+      return mck::kTimedOut;
+    }
+    mck_error("CCSocket: %s :%s (%s: %d), error: %d\n", mck_error_text(mck::kConnectFailed), address.c_str(),
+              host.c_str(), port, error);
+    return mck::kConnectFailed;
+  }
+  const char* failed_option = !port::socket_set_linger(socket, kLingerSeconds) ? "SO_LINGER"
+                              : !port::socket_set_nodelay(socket)              ? "TCP_NODELAY"
+                                                                               : nullptr;
+  if (failed_option) {
+    mck_error("CCSocket: %s - %s (%s:%d), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
+              host.c_str(), port, port::last_socket_error());
+    port::socket_close(socket);
+    return mck::kSetSockOptFailed;
+  }
+  return socket;
+}
+
+int CCSocketSend(const std::optional<std::string>& host, const std::optional<std::string>& port,
+                 std::string_view message, long timeout_seconds, std::string& response) {
+  if (!host || !port) return mck::kMissingHostOrPort;
+  if (message.empty()) return mck::kMissingMessage;
+  mck_debug(2, "CCSocketSend\n");
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+  int socket = CCSocket(*host, parse_port(*port), seconds_left(deadline));
+  if (socket < 0) return socket;
+
+  mck_debug(3, "Connected to socket.\n\n");
+  if (port::socket_send(socket, message.data(), message.size()) < 0)
+    mck_debug(1, "CCSocket: write error: %d\n", port::last_socket_error());
+  mck_state().timed_out = false;
+  mck_debug(3, "Wrote message to socket.\n");
+  mck_debug(3, "Reading response.\n");
+
+  ResponseReader reader{socket, deadline, {}};
+  int code = read_response(reader, response);
+  port::socket_shutdown(socket);
+  port::socket_close(socket);
+  if (code == mck::kTimedOut) mck_error("%s", mck_error_text(mck::kTimedOut));
+  if (code == 0) mck_debug(3, "Finished reading response.\n");
+  return code;
+}

@@ -1,0 +1,22 @@
+// One HTTP exchange with the payment server over a fresh TCP connection.
+//
+// `CCSocket` connects to `host` (a name or a numeric address) on `port` and
+// returns the connected socket, or -342 (the name does not resolve), -341
+// (no connection), -344 (a socket option failed) or -361 (no connection
+// within `timeout_seconds`).
+//
+// `CCSocketSend` sends `message` and reads the HTTP response until the server
+// closes. Connecting and reading together take at most `timeout_seconds`. It
+// returns 0 with the response body (its lines joined without their line
+// ends), or: -334 no host or port, -335 no message, a code of `CCSocket`,
+// -332 a status line that is not HTTP, -333 a status other than 2xx (with the
+// status from its code on in `response`), -360 a header X-Go-Away-Message,
+// -361 time ran out.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+int CCSocket(const std::string& host, int port, int timeout_seconds);
+int CCSocketSend(const std::optional<std::string>& host, const std::optional<std::string>& port,
+                 std::string_view message, long timeout_seconds, std::string& response);
