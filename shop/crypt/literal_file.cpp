@@ -1,0 +1,48 @@
+#include "shop/crypt/literal_file.h"
+
+#include <cerrno>
+#include <string>
+
+#include "shop/crypt/packet.h"
+#include "shop/crypt/wipe.h"
+#include "shop/port/file.h"
+
+namespace pgp {
+namespace {
+
+bool write_failed(std::FILE* out, int error) {
+  if (!std::ferror(out)) return false;
+  std::printf(error == ENOSPC ? "Disk full.\n" : "File write error.\n");
+  return true;
+}
+
+}  // namespace
+
+bool write_literal_file(std::string_view input_path, std::FILE* out) {
+  std::FILE* in = port::open_file(input_path, "rb");
+  if (!in) {
+    std::printf("Can't open input plaintext file '%s'\n", std::string(input_path).c_str());
+    return false;
+  }
+  std::string data;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
+  bool read_whole = !std::ferror(in);
+  std::fclose(in);
+  wipe(buffer, sizeof buffer);
+  if (!read_whole) {
+    wipe(data);
+    std::printf("Unable to append to literal plaintext file");
+    return false;
+  }
+  std::string header = literal_packet_header('b', "stdin", 0, data.size());
+  errno = 0;
+  std::fwrite(header.data(), 1, header.size(), out);
+  std::fwrite(data.data(), 1, data.size(), out);
+  std::fflush(out);
+  wipe(data);
+  return !write_failed(out, errno);
+}
+
+}  // namespace pgp
