@@ -1,0 +1,20 @@
+// The catalogue searches. Unlike the listings they ignore the catalogue name
+// and look at every active item of "items.dbf".
+//
+// DB_SEARCH_ID takes one argument list (see argument_list.h) of catalogue
+// identifiers and finds the items whose trimmed CatalogID equals one of them
+// exactly, case included. DB_SEARCH takes a list of field names (character
+// fields of the table), then a list of words, and finds the items of which
+// some listed field contains some listed word, ASCII letters compared without
+// regard to case; an empty word never matches. For each item the fields are
+// tried in list order and for each field the words in list order, the first
+// hit deciding, so a numeric field ends the run only when it is reached.
+//
+// Both answer "Ok" and then the item blocks, with their category line, of the
+// items found, in record order, each once, with the largest "prices" among
+// them as the price columns.
+#pragma once
+#include <string>
+
+void cmd_db_search_id(const std::string& database_dir);
+void cmd_db_search(const std::string& database_dir);
