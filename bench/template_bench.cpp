@@ -1,0 +1,105 @@
+// Lines per second rendered by the template formatter for an order mail: a
+// few header lines, 50 item lines that each compute quantity times price,
+// totals and one amount in words. Beside it, the same number of lines of
+// plain text: the ratio of the two shows what the fields cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "shop/template/render.h"
+
+namespace {
+
+constexpr int kItems = 50;
+
+class CountingSink final : public LineSink {
+ public:
+  void put_line(std::string_view line) override {
+    ++lines;
+    bytes += line.size();
+  }
+  long lines = 0;
+  std::size_t bytes = 0;
+};
+
+// The page sends a number twice: as text to show, and with "&" to compute.
+void add_number(VarList& variables, const std::string& name, const std::string& value) {
+  var_add(variables, name, value);
+  var_add(variables, "&" + name, value);
+}
+
+struct OrderMail {
+  std::string text;
+  VarList variables;
+};
+
+OrderMail order_mail() {
+  OrderMail mail;
+  var_add(mail.variables, "order", "1042");
+  var_add(mail.variables, "name", "Anna Petrova");
+  add_number(mail.variables, "shipping", "350");
+  std::string& t = mail.text;
+  t += "Order [order] for [name]\n\n";
+  t += "Item                             Qty      Price        Sum\n";
+  double subtotal = 0;
+  for (int i = 0; i < kItems; ++i) {
+    std::string n = std::to_string(i);
+    var_add(mail.variables, "title" + n, "Item number " + n);
+    add_number(mail.variables, "qty" + n, std::to_string(i % 7 + 1));
+    add_number(mail.variables, "price" + n, std::to_string(i * 13 % 500) + ".25");
+    subtotal += (i % 7 + 1) * (i * 13 % 500 + 0.25);
+    t += "[%30l|title" + n + "] [%4r|qty" + n + "] x [%8r|price" + n + "] = [%10r|qty" + n + "*price" + n +
+         "]\n";
+  }
+  add_number(mail.variables, "subtotal", std::to_string(subtotal));
+  t += "\nSubtotal: [%10r|subtotal]  Shipping: [%8r|shipping]  Tax: [%8r|subtotal*0.2]\n";
+  t += "Total: [%12r|subtotal*1.2+shipping]\n";
+  t += "In words: {subtotal*1.2+shipping}\n";
+  return mail;
+}
+
+std::string plain_text_like(const std::string& text) {
+  std::string plain = text;
+  for (char& c : plain) {
+    if (c == '[' || c == ']' || c == '{' || c == '}') c = '.';
+  }
+  return plain;
+}
+
+using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+Stream source_of(const std::string& text) {
+  Stream stream(std::tmpfile(), &std::fclose);
+  std::fwrite(text.data(), 1, text.size(), stream.get());
+  return stream;
+}
+
+void render_repeatedly(benchmark::State& state, const std::string& text, const VarList& variables) {
+  Stream source = source_of(text);
+  CountingSink sink;
+  for (auto _ : state) {
+    std::rewind(source.get());
+    render_template(source.get(), sink, variables);
+  }
+  benchmark::DoNotOptimize(sink.bytes);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(sink.lines), benchmark::Counter::kIsRate);
+}
+
+void BM_OrderMail(benchmark::State& state) {
+  OrderMail mail = order_mail();
+  render_repeatedly(state, mail.text, mail.variables);
+}
+
+void BM_PlainLines(benchmark::State& state) {
+  OrderMail mail = order_mail();
+  render_repeatedly(state, plain_text_like(mail.text), mail.variables);
+}
+
+BENCHMARK(BM_OrderMail);
+BENCHMARK(BM_PlainLines);
+
+}  // namespace
+
+BENCHMARK_MAIN();
