@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kFatalBufferSize = 256;
 
+FatalReporter fatal_reporter = nullptr;
+
 void append_to_error_file(const char* built) {
   if (std::FILE* file = port::open_file("error.log", "a")) {
     std::fprintf(file, "%s\n", built);
@@ -21,12 +23,18 @@ void append_to_error_file(const char* built) {
 [[noreturn]] void end_with(const char* prefix, const char* text, const char* stdout_format) {
   char built[kFatalBufferSize];
   std::snprintf(built, sizeof built, "%s: %s\n", prefix, text);
+  if (fatal_reporter) {
+    fatal_reporter(built);
+    port::end_process(1);
+  }
   append_to_error_file(built);
   std::printf(stdout_format, built);
   port::end_process(0);
 }
 
 }  // namespace
+
+void set_fatal_reporter(FatalReporter reporter) { fatal_reporter = reporter; }
 
 void fatal(const char* text) { end_with("ERROR", text, "%s\n"); }
 

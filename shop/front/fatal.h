@@ -7,8 +7,16 @@
 // 256-byte buffers: a caller's text longer than about 240 characters is cut.
 // Open tables are not closed. Running out of memory anywhere is
 // fatal("Not enough memory") once `install_out_of_memory_handler` has run.
+//
+// A program other than shop (a merchant's tool built on the same layers) may
+// take the texts for itself: after `set_fatal_reporter`, the built text goes
+// to the reporter instead of standard output and "error.log", and the process
+// ends with status 1.
 #pragma once
 #include <string>
+
+using FatalReporter = void (*)(const char* built);
+void set_fatal_reporter(FatalReporter reporter);
 
 [[noreturn]] void fatal(const char* text);
 [[noreturn]] void fatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,37 @@
+#include "tools/dbftool/failure.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "shop/front/fatal.h"
+#include "shop/port/file.h"
+#include "shop/port/process.h"
+
+namespace {
+
+std::string unfinished_file;
+
+[[noreturn]] void end_with(std::string_view message) {
+  if (!unfinished_file.empty()) port::remove_file(unfinished_file);
+  std::fprintf(stderr, "dbftool: %.*s\n", static_cast<int>(message.size()), message.data());
+  port::end_process(1);
+}
+
+// The built text is "ERROR: <text>" or "ASSERT: <text>" and a line end.
+void report_table_error(const char* built) {
+  std::string_view text(built);
+  if (std::size_t colon = text.find(": "); colon != std::string_view::npos) text.remove_prefix(colon + 2);
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  end_with(text);
+}
+
+}  // namespace
+
+void take_over_table_errors() {
+  set_fatal_reporter(report_table_error);
+  install_out_of_memory_handler();
+}
+
+void fail(const std::string& message) { end_with(message); }
+
+void remove_on_failure(const std::string& path) { unfinished_file = path; }

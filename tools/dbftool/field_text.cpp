@@ -1,0 +1,118 @@
+#include "tools/dbftool/field_text.h"
+
+#include <charconv>
+
+#include "shop/dbf/fields.h"
+
+namespace {
+
+constexpr std::size_t kMaxNameChars = 10;
+constexpr int kMaxNumericLength = 255;
+constexpr int kMaxTextLength = 65535;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view trim_blanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool parse_number(std::string_view text, int& number) {
+  if (text.empty() || text.size() > 6) return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// A sign, digits and at most `decimals` digits after a point; a point needs
+// digits after it, and there must be a digit somewhere.
+bool is_decimal_number(std::string_view text, int decimals) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t whole = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i) ++whole;
+  if (i == text.size()) return whole > 0;
+  if (text[i] != '.') return false;
+  std::size_t fraction = 0;
+  for (++i; i < text.size() && is_digit(text[i]); ++i) ++fraction;
+  return i == text.size() && fraction > 0 && fraction <= static_cast<std::size_t>(decimals);
+}
+
+std::string too_long(const DbfField& field) { return "longer than the field's " + std::to_string(field.length) + " characters"; }
+
+}  // namespace
+
+std::string describe_field(const DbfField& field) {
+  std::string description = field.name + ":" + field.type + ":" + std::to_string(field.length);
+  if (field.type == 'N') description += ":" + std::to_string(field.decimals);
+  return description;
+}
+
+std::string parse_field(std::string_view description, DbfField& field) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t colon = description.find(':', start);
+    parts.push_back(description.substr(start, colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() < 3 || parts.size() > 4) return "is not NAME:TYPE:LENGTH or NAME:TYPE:LENGTH:DECIMALS";
+  std::string_view name = parts[0];
+  if (name.empty() || name.size() > kMaxNameChars || !is_letter(name[0]))
+    return "needs a name of 1 to 10 characters that begins with a letter";
+  field.name.clear();
+  for (char c : name) {
+    if (!is_letter(c) && !is_digit(c) && c != '_') return "has a name with characters other than letters, digits and _";
+    field.name += upper(c);
+  }
+  field.type = parts[1].size() == 1 ? upper(parts[1][0]) : '?';
+  if (field.type != 'C' && field.type != 'N' && field.type != 'D') return "has a type other than C, N or D";
+  int max_length = field.type == 'N' ? kMaxNumericLength : kMaxTextLength;
+  if (!parse_number(parts[2], field.length) || field.length < 1 || field.length > max_length)
+    return "needs a length from 1 to " + std::to_string(max_length);
+  field.decimals = 0;
+  if (parts.size() == 4 && (!parse_number(parts[3], field.decimals) || field.decimals < 0))
+    return "has decimals that are not a number";
+  if (field.type != 'N' && field.decimals != 0) return "has decimals, which only N fields take";
+  if (field.decimals >= field.length) return "needs fewer decimals than its length";
+  return "";
+}
+
+std::string field_text(DbfTable* table, const DbfField& field) {
+  if (field.type == 'C') return sGF(table, field.name);
+  std::string text = GF(table, field.name);
+  if (field.type == 'N') return std::string(trim_blanks(text));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+CheckedValue check_value(const DbfField& field, std::string_view value) {
+  const std::size_t length = static_cast<std::size_t>(field.length);
+  if (field.type == 'C') {
+    if (value.find('\0') != std::string_view::npos) return {"", "holds a zero byte"};
+    if (value.size() > length) return {"", too_long(field)};
+    return {std::string(value), ""};
+  }
+  std::string_view text = trim_blanks(value);
+  if (text.size() > length) return {"", too_long(field)};
+  if (field.type == 'N' && !text.empty() && !is_decimal_number(text, field.decimals))
+    return {"", field.decimals == 0 ? "is not a whole number"
+                                    : "is not a number with at most " + std::to_string(field.decimals) +
+                                          (field.decimals == 1 ? " decimal" : " decimals")};
+  if (field.type == 'D' && text.find_first_not_of("0123456789") != std::string_view::npos)
+    return {"", "is not a date of digits (YYYYMMDD)"};
+  return {std::string(text), ""};
+}
+
+void put_value(DbfTable* table, const DbfField& field, const std::string& text) {
+  if (field.type == 'C') {
+    bPF(table, field.name, text);
+  } else if (field.type == 'N') {
+    PF(table, field.name, text);  // right-aligned
+  } else {
+    std::string padded = text;
+    padded.resize(static_cast<std::size_t>(field.length), ' ');
+    PF(table, field.name, padded);  // left-aligned
+  }
+}
