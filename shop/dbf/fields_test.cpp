@@ -1,0 +1,180 @@
+#include "shop/dbf/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_run.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+// A new table "orders" in the working directory, with buffers and fields
+// n N 6, sum N 6.2, big N 11, s C 20, d D 8; nothing stored in the file.
+std::unique_ptr<DbfTable> record_table(const std::string& path = "orders") {
+  auto table = dbfcreate(path);
+  add_field(table.get(), "n", 'N', 6, 0);
+  add_field(table.get(), "sum", 'N', 6, 2);
+  add_field(table.get(), "big", 'N', 11, 0);
+  add_field(table.get(), "s", 'C', 20, 0);
+  add_field(table.get(), "d", 'D', 8, 0);
+  alloc_buffers(table.get());
+  return table;
+}
+
+void store(DbfTable* table, const char* name, const std::string& bytes) {
+  const DbfField* field = find_field(table, name);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(field->length));
+  std::memcpy(table->record.data() + field->offset, bytes.data(), bytes.size());
+}
+
+std::string stored(DbfTable* table, const char* name) {
+  const DbfField* field = find_field(table, name);
+  return table->record.substr(static_cast<std::size_t>(field->offset), static_cast<std::size_t>(field->length));
+}
+
+std::string pad(const std::string& text, std::size_t width) {
+  std::string padded = text;
+  padded.resize(width, ' ');
+  return padded;
+}
+
+TEST(DbfGets, IntegerAndNumericTexts) {
+  struct Case {
+    const char* field;
+    std::string bytes;
+    double expected;
+  };
+  const std::vector<Case> integers = {
+      {"n", "    42", 42},  {"n", "  4 2 ", 4},   {"n", "      ", 0},         {"n", "   -17", -17},
+      {"n", "+5    ", 5},   {"n", std::string("4\0x   ", 6), 4},            {"n", std::string(6, '\0'), 0},
+      {"big", " 2147483647", 2147483647.0},     {"big", "-2147483648", -2147483648.0},
+  };
+  const std::vector<Case> numbers = {
+      {"sum", "  9.95", 9.95}, {"sum", " -1e2 ", -100}, {"sum", "      ", 0}, {"n", "    42", 42},
+      {"sum", "   .5 ", 0.5},  {"sum", "+3.   ", 3},
+  };
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  for (const Case& c : integers) {
+    SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
+    store(table.get(), c.field, c.bytes);
+    EXPECT_EQ(iGF(table.get(), c.field), static_cast<int>(c.expected));
+  }
+  for (const Case& c : numbers) {
+    SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
+    store(table.get(), c.field, c.bytes);
+    EXPECT_DOUBLE_EQ(xGF(table.get(), c.field), c.expected);
+  }
+}
+
+TEST(DbfGets, TextsAreBytesUpToAZero) {
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {pad("  Bob", 20), "  Bob"},
+      {pad("M\xFCller \xE9t\xE9", 20), "M\xFCller \xE9t\xE9"},
+      {pad(std::string("ab\0cd", 5), 20), "ab"},
+      {std::string(20, ' '), ""},
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    store(table.get(), "s", bytes);
+    EXPECT_EQ(sGF(table.get(), "S"), expected);
+  }
+  store(table.get(), "n", "    42");
+  EXPECT_EQ(GF(table.get(), "n"), "    42");
+  EXPECT_EQ(GF(table.get(), "d"), std::string(8, ' '));
+}
+
+TEST(DbfPuts, FieldContentsAfterAPut) {
+  struct Case {
+    const char* field;
+    std::string before;
+    std::function<void(DbfTable*)> put;
+    std::string after;
+  };
+  const std::string twenty_five = "abcdefghijklmnopqrstuvwxy";
+  const std::vector<Case> cases = {
+      {"s", pad("old", 20), [&](DbfTable* t) { bPF(t, "s", twenty_five); }, twenty_five.substr(0, 20)},
+      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "s", ""); }, std::string(20, ' ')},
+      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "s", std::string("a\0b", 3)); }, pad("a", 20)},
+      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "S", "\xE9t\xE9"); }, pad("\xE9t\xE9", 20)},
+      {"n", "      ", [](DbfTable* t) { iPF(t, "n", -5); }, "    -5"},
+      {"n", "      ", [](DbfTable* t) { iPF(t, "n", 123456); }, "123456"},
+      {"n", "   123", [](DbfTable* t) { PF(t, "n", "7"); }, "   127"},
+      {"n", "   123", [](DbfTable* t) { PF(t, "n", ""); }, "   123"},
+      {"d", "        ", [](DbfTable* t) { PF(t, "d", "19981029"); }, "19981029"},
+  };
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + (" -> '" + c.after + "'"));
+    store(table.get(), c.field, c.before);
+    std::string untouched = stored(table.get(), "big");
+    c.put(table.get());
+    EXPECT_EQ(stored(table.get(), c.field), c.after);
+    EXPECT_EQ(stored(table.get(), "big"), untouched);
+  }
+}
+
+TEST(DbfFieldErrors, EachMisuseEndsTheRunWithItsMessage) {
+  struct Case {
+    const char* expected;
+    std::function<void(DbfTable*)> body;
+  };
+  auto with = [](const char* field, std::string bytes, std::function<void(DbfTable*)> op) {
+    return [=](DbfTable* t) {
+      store(t, field, bytes);
+      op(t);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"iGF: bad integer in field n", with("n", "  4x  ", [](DbfTable* t) { iGF(t, "n"); })},
+      {"iGF: bad integer in field n", with("n", "   -  ", [](DbfTable* t) { iGF(t, "n"); })},
+      {"iGF: bad integer in field n", with("n", "  abc ", [](DbfTable* t) { iGF(t, "n"); })},
+      {"iGF: bad integer in field big", with("big", "99999999999", [](DbfTable* t) { iGF(t, "big"); })},
+      {"iGF: field sum not of integer type", [](DbfTable* t) { iGF(t, "sum"); }},
+      {"iGF: field s not of integer type", [](DbfTable* t) { iGF(t, "s"); }},
+      {"xGF: bad numeric in field sum", with("sum", "  9,95", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: bad numeric in field sum", with("sum", "   inf", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: bad numeric in field sum", with("sum", "  0x1A", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: field s not of numeric type", [](DbfTable* t) { xGF(t, "s"); }},
+      {"sGF: field n not of string type", [](DbfTable* t) { sGF(t, "n"); }},
+      {"Field 'nope' not found in orders", [](DbfTable* t) { GF(t, "nope"); }},
+      {"Field 'nope' not found in orders", [](DbfTable* t) { iGF(t, "nope"); }},
+      {"Field 'nope' not found in orders", [](DbfTable* t) { sGF(t, "nope"); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { PF(t, "nope", "x"); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { iPF(t, "nope", 1); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { bPF(t, "nope", "x"); }},
+      {"Too long string to PUT into n", [](DbfTable* t) { iPF(t, "n", 1234567); }},
+      {"Too long string to PUT into n", [](DbfTable* t) { iPF(t, "n", -123456); }},
+      {"Too long string to PUT into s", [](DbfTable* t) { PF(t, "s", std::string(21, 'x')); }},
+      {"iPF: field sum not of integer type", [](DbfTable* t) { iPF(t, "sum", 1); }},
+      {"bPF: field n not of string type", [](DbfTable* t) { bPF(t, "n", "1"); }},
+      {"GF: dbf not open", [](DbfTable*) { sGF(nullptr, "s"); }},
+      {"PF: dbf not open", [](DbfTable*) { bPF(nullptr, "s", "x"); }},
+      {"GF: dbf not open", [](DbfTable* t) { dbfclose(t), GF(t, "s"); }},
+      {"No DBF current record", [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), GF(t, "s"); }},
+      {"No DBF current record", [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iPF(t, "n", 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScratchDir dir;
+    ProcessResult result = run_in_child(
+        [&] {
+          auto table = record_table();
+          c.body(table.get());
+          std::printf("returned\n");
+        },
+        dir.path());
+    EXPECT_EQ(result.out, std::string("ASSERT: ") + c.expected + "\r\n");
+    EXPECT_EQ(result.status, 0);
+    }
+}
+
+}  // namespace
