@@ -50,7 +50,7 @@ std::string nv_encode(const NvList& list) {
   encoded.reserve(kInitialEncodedBytes);
   for (const NvPair& pair : list.pairs) {
     if (pair.name.empty()) {
-      mck_debug(2, "!!!Blank name!!!\n");
+      mck_debug(1, "!!!Blank name!!!\n");
       continue;
     }
     log_pair(">>", pair.name, pair.value);
@@ -77,7 +77,7 @@ NvList nv_decode(std::string_view text) {
       log_pair("<<", name, std::string_view(decoded).substr(equals + 1));
     }
     if (name.empty()) {
-      mck_debug(2, "!!!Blank name in url-encoded pair!!!\n");
+      mck_debug(1, "!!!Blank name in url-encoded pair!!!\n");
       continue;
     }
     nv_add(list, name, equals == std::string::npos ? "" : std::string_view(decoded).substr(equals + 1));

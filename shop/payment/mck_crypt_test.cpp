@@ -1,0 +1,121 @@
+#include "shop/payment/mck_crypt.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_state.h"
+#include "tests/support/fresh_thread.h"
+#include "tests/support/payment_server.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shop_runner.h"
+
+namespace {
+
+const std::string kMerchantKey = "the merchant's own secret";
+
+// A fresh payment client state configured with a merchant key and a debug
+// log of its own; `body` runs on that thread.
+class MckCrypt : public ::testing::Test {
+ protected:
+  template <typename Body>
+  void with_config(std::optional<std::string> merchant_key, Body body) {
+    on_fresh_thread([&] {
+      mck_state().config.emplace();
+      mck_state().config->merchant_key = merchant_key;
+      mck_state().config->debug_file = log_path();
+      body();
+    });
+  }
+  std::string log_path() const { return dir.file("mck.log"); }
+
+  // The body of a reply that the test payment server protects.
+  std::string reply_body(const Pairs& pairs, ReplyShape shape = {}) {
+    std::string answer = server.protected_answer(pairs, shape);
+    std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+    body.erase(std::remove(body.begin(), body.end(), '\n'), body.end());
+    body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+    return body;
+  }
+
+  ScratchDir dir;
+  PaymentServer server{kMerchantKey};
+};
+
+TEST_F(MckCrypt, TheServerOpensARequest) {
+  with_config(kMerchantKey, [&] {
+    std::string body;
+    ASSERT_EQ(mck_encr("order-id=1&card-number=4111111111111111", body), 0);
+    Pairs fields = server_url_decode(body);
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].first, "session-key");
+    EXPECT_EQ(fields[1].first, "mac");
+    EXPECT_EQ(fields[2].first, "message");
+    EXPECT_TRUE(std::regex_match(fields[0].second, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4} #\d+)")))
+        << fields[0].second;
+    EXPECT_EQ(fields[1].second.size(), 28u);  // Base64 of 20 bytes
+    // The plain text with its zero byte: 40 bytes, padded to 48.
+    EXPECT_EQ(fields[2].second.size(), 64u);
+  });
+}
+
+TEST_F(MckCrypt, AProtectedReplyComesBackAsPairs) {
+  with_config(kMerchantKey, [&] {
+    NvList reply;
+    ASSERT_EQ(mck_dec(reply_body({{"MStatus", "success"}, {"MErrMsg", "a & b = c"}}), reply), 0);
+    ASSERT_EQ(reply.pairs.size(), 2u);
+    EXPECT_EQ(nv_get(reply, "MStatus"), "success");
+    EXPECT_EQ(nv_get(reply, "MErrMsg"), "a & b = c");
+  });
+}
+
+TEST_F(MckCrypt, SpoiledRepliesAreRefused) {
+  with_config(kMerchantKey, [&] {
+    const std::string good = reply_body({{"MStatus", "success"}});
+    Pairs fields = server_url_decode(good);
+    auto with_field = [&](const std::string& name, const std::string& value) {
+      Pairs changed = fields;
+      for (auto& [n, v] : changed)
+        if (n == name) v = value;
+      return server_url_encode(changed);
+    };
+    const std::pair<std::string, int> cases[] = {
+        {reply_body({{"MStatus", "success"}}, {.flip_mac_bit = true}), mck::kMacMismatch},
+        {reply_body({{"MStatus", "success"}}, {.cut_message = true}), mck::kCryptoFailure},
+        {with_field("mac", fields[1].second.substr(0, 24)), mck::kMacMismatch},  // 18 bytes
+        {with_field("mac", fields[1].second + "AAAA"), mck::kMacMismatch},       // 23 bytes
+        {with_field("session-key", std::string(81, 's')), mck::kCryptoFailure},
+        {with_field("message", ""), mck::kCryptoFailure},
+        {"", mck::kCryptoFailure},
+    };
+    for (const auto& [body, code] : cases) {
+      NvList reply;
+      nv_add(reply, "untouched", "yes");
+      EXPECT_EQ(mck_dec(body, reply), code) << body;
+      EXPECT_EQ(reply.pairs.size(), 1u);
+    }
+  });
+  EXPECT_NE(read_file(log_path()).find(crlf("\nERROR: unknown MCK: mck_dec: Failure in Cryptographic library: [3]\n")),
+            std::string::npos)
+      << read_file(log_path());
+}
+
+TEST_F(MckCrypt, NoMerchantKeyOrNoConfiguration) {
+  for (std::optional<std::string> key : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    with_config(key, [] {
+      std::string body;
+      NvList reply;
+      EXPECT_EQ(mck_encr("a=1", body), mck::kNoMerchantKey);
+      EXPECT_EQ(mck_dec("a=1", reply), mck::kNoMerchantKey);
+    });
+  }
+  on_fresh_thread([] {
+    std::string body;
+    NvList reply;
+    EXPECT_EQ(mck_encr("a=1", body), mck::kConfigMissing);
+    EXPECT_EQ(mck_dec("a=1", reply), mck::kConfigMissing);
+  });
+}
+
+}  // namespace

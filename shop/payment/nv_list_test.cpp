@@ -1,0 +1,93 @@
+#include "shop/payment/nv_list.h"
+
+#include <gtest/gtest.h>
+
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_state.h"
+#include "shop/payment/url_coding.h"
+#include "tests/support/fresh_thread.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shop_runner.h"
+
+namespace {
+
+TEST(UrlCoding, EncodesAndDecodesTexts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"A B&C", "A+B%26C"},
+      {"az-AZ_09.*", "az-AZ_09.*"},
+      {"\x08", "%00"},
+      {"\xe9\xff/=%+", "%e9%ff%2f%3d%25%2b"},
+  };
+  for (const auto& [text, encoded] : cases) {
+    EXPECT_EQ(url_encode(text), encoded);
+    EXPECT_EQ(url_decode(encoded), text);
+  }
+}
+
+TEST(UrlCoding, DecodesOddPercentSigns) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"%%", "%"},       {"a%", "a%"},        {"%4", "%4"},         {"%4G1", "%4G1"},
+      {"%+a+", "%+a "},  {"%41%4a%4A", "AJJ"}, {"%00x", "\x08x"},   {"%%41", "%41"},
+  };
+  for (const auto& [encoded, text] : cases) EXPECT_EQ(url_decode(encoded), text) << encoded;
+}
+
+TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
+  NvList list;
+  EXPECT_EQ(nv_set(list, "a", "x"), mck::kNvListEmpty);
+  nv_add(list, "a", "1");
+  nv_add(list, "b", "");
+  nv_add(list, "a", "3");
+  EXPECT_EQ(nv_get(list, "a"), "1");
+  EXPECT_EQ(nv_get(list, "A"), std::nullopt);
+  EXPECT_EQ(nv_get_or_empty(list, "missing"), "");
+  EXPECT_EQ(nv_set(list, "a", "2"), 0);
+  EXPECT_EQ(nv_set(list, "c", "2"), mck::kNvPairNotFound);
+  EXPECT_EQ(nv_encode(list), "a=2&b=&a=3");
+}
+
+TEST(NvList, EncodingLeavesOutBlankNames) {
+  NvList list;
+  nv_add(list, "", "lost");
+  nv_add(list, "card-name", "A B&C");
+  nv_add(list, "", "lost");
+  EXPECT_EQ(nv_encode(list), "card-name=A+B%26C");
+  EXPECT_EQ(nv_encode(NvList{}), "");
+}
+
+TEST(NvList, Decoding) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> pairs;
+  };
+  const Case cases[] = {
+      {"a=1&&b&=x", {{"a", "1"}, {"b", ""}}},
+      {"card-name=A+B%26C", {{"card-name", "A B&C"}}},
+      {"x=a=b& \t\r\n&y%3dz=1", {{"x", "a=b"}, {"y", "z=1"}}},
+      {"", {}},
+      {"&&", {}},
+  };
+  for (const Case& c : cases) {
+    NvList list = nv_decode(c.text);
+    ASSERT_EQ(list.pairs.size(), c.pairs.size()) << c.text;
+    for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+      EXPECT_EQ(list.pairs[i].name, c.pairs[i].first) << c.text;
+      EXPECT_EQ(list.pairs[i].value, c.pairs[i].second) << c.text;
+    }
+  }
+}
+
+TEST(NvList, BlankNamesAndCardDataInTheDebugLog) {
+  ScratchDir dir;
+  on_fresh_thread([&] {
+    mck_state().config.emplace();
+    mck_state().config->debug_file = dir.file("mck.log");
+    mck_state().config->debug_level = 2;
+    nv_decode("a=1&&b&=x&card-number=4111111111111111&x");
+  });
+  EXPECT_EQ(read_file(dir.file("mck.log")),
+            crlf("<< a: [[1]]\n<< b: [[<NULL>]]\n<< : [[x]]\n!!!Blank name in url-encoded pair!!!\n"
+                 "<< card-number: [[****]]\n<< x: [[<NULL>]]\n"));
+}
+
+}  // namespace
