@@ -72,6 +72,11 @@ const DbfField& field_to_put(DbfTable* table, std::string_view field_name) {
 
 bool is_integer_field(const DbfField& field) { return field.type == 'N' && field.decimals == 0; }
 
+// Ends the run with `format` ("%.*s" for the field name) unless `ok`.
+void check_field(bool ok, const char* format, std::string_view field_name) {
+  if (!ok) checkf(false, format, static_cast<int>(field_name.size()), field_name.data());
+}
+
 }  // namespace
 
 std::string GF(DbfTable* table, std::string_view field_name) {
@@ -81,8 +86,7 @@ std::string GF(DbfTable* table, std::string_view field_name) {
 
 int iGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
-  const std::string name(field_name);
-  checkf(is_integer_field(field), "iGF: field %s not of integer type", name.c_str());
+  check_field(is_integer_field(field), "iGF: field %.*s not of integer type", field_name);
   ScannedNumber number = scan_number(table->scratch, false);
   long long value = 0;
   if (number.ok && !number.digits.empty()) {
@@ -90,14 +94,13 @@ int iGF(DbfTable* table, std::string_view field_name) {
     if (number.negative) value = -value;
     number.ok = error == std::errc() && value >= INT_MIN && value <= INT_MAX;
   }
-  checkf(number.ok, "iGF: bad integer in field %s", name.c_str());
+  check_field(number.ok, "iGF: bad integer in field %.*s", field_name);
   return static_cast<int>(value);
 }
 
 double xGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
-  const std::string name(field_name);
-  checkf(field.type == 'N', "xGF: field %s not of numeric type", name.c_str());
+  check_field(field.type == 'N', "xGF: field %.*s not of numeric type", field_name);
   ScannedNumber number = scan_number(table->scratch, true);
   double value = 0.0;
   if (number.ok && !number.digits.empty()) {
@@ -105,16 +108,15 @@ double xGF(DbfTable* table, std::string_view field_name) {
     if (number.negative) value = -value;
     number.ok = error == std::errc();
   }
-  checkf(number.ok, "xGF: bad numeric in field %s", name.c_str());
+  check_field(number.ok, "xGF: bad numeric in field %.*s", field_name);
   return value;
 }
 
 std::string sGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
-  checkf(field.type == 'C', "sGF: field %s not of string type", std::string(field_name).c_str());
-  std::string text = table->scratch;
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  check_field(field.type == 'C', "sGF: field %.*s not of string type", field_name);
+  std::string_view text = table->scratch;
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
 void PF(DbfTable* table, std::string_view field_name, std::string_view text) {
@@ -122,21 +124,20 @@ void PF(DbfTable* table, std::string_view field_name, std::string_view text) {
   check(!table->record.empty(), "No DBF current record");
   const DbfField& field = field_to_put(table, field_name);
   text = up_to_zero(text);
-  checkf(text.size() <= static_cast<std::size_t>(field.length), "Too long string to PUT into %s",
-         std::string(field_name).c_str());
+  check_field(text.size() <= static_cast<std::size_t>(field.length), "Too long string to PUT into %.*s", field_name);
   text.copy(table->record.data() + field.offset + field.length - text.size(), text.size());
 }
 
 void iPF(DbfTable* table, std::string_view field_name, int value) {
   const DbfField& field = field_to_put(table, field_name);
-  checkf(is_integer_field(field), "iPF: field %s not of integer type", std::string(field_name).c_str());
+  check_field(is_integer_field(field), "iPF: field %.*s not of integer type", field_name);
   table->scratch = std::to_string(value);
   PF(table, field_name, table->scratch);
 }
 
 void bPF(DbfTable* table, std::string_view field_name, std::string_view text) {
   const DbfField& field = field_to_put(table, field_name);
-  checkf(field.type == 'C', "bPF: field %s not of string type", std::string(field_name).c_str());
+  check_field(field.type == 'C', "bPF: field %.*s not of string type", field_name);
   text = up_to_zero(text);
   table->scratch.assign(text.substr(0, static_cast<std::size_t>(field.length)));
   table->scratch.resize(static_cast<std::size_t>(field.length), ' ');

@@ -31,10 +31,11 @@ void put32(unsigned char* bytes, uint32_t value) {
   put16(bytes + 2, value >> 16);
 }
 
+char upper_case_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upper_case(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : upper) c = upper_case_char(c);
   return upper;
 }
 
@@ -232,8 +233,13 @@ int dbcount(const DbfTable* table) {
 
 const DbfField* find_field(const DbfTable* table, std::string_view field_name) {
   require_open(table, "find_field");
-  std::string wanted = upper_case(field_name);
+  auto same_name = [&](const DbfField& field) {
+    if (field.name.size() != field_name.size()) return false;
+    for (std::size_t i = 0; i < field_name.size(); ++i)
+      if (upper_case_char(field_name[i]) != field.name[i]) return false;
+    return true;
+  };
   for (const DbfField& field : table->fields)
-    if (field.name == wanted) return &field;
+    if (same_name(field)) return &field;
   return nullptr;
 }

@@ -1,0 +1,111 @@
+// Full-table scans against reading the same file once.
+//
+// Builds a 100,000-record table shaped like "user.dbf" in a scratch directory,
+// then times, in one run and best of several rounds each: one large read of
+// the whole file; a locaterec scan whose test reads no field; and a scan whose
+// test compares the userid field (sGF) with an id that is not there, as a
+// login does. Prints records per second and each scan's time as a multiple of
+// the one large read.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
+#include "shop/port/file.h"
+#include "shop/port/process.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int kRounds = 15;
+
+void build_table(const std::string& path) {
+  auto table = dbfcreate(path);
+  add_field(table.get(), "id", 'N', 6, 0);
+  add_field(table.get(), "userid", 'C', 20, 0);
+  add_field(table.get(), "password", 'C', 20, 0);
+  add_field(table.get(), "email", 'C', 60, 0);
+  add_field(table.get(), "name", 'C', 60, 0);
+  alloc_buffers(table.get());
+  for (int i = 0; i < kRecords; ++i) {
+    appendrec(table.get());
+    iPF(table.get(), "id", i);
+    bPF(table.get(), "userid", "user" + std::to_string(i));
+    bPF(table.get(), "password", "secret");
+    bPF(table.get(), "email", "user" + std::to_string(i) + "@example.com");
+    bPF(table.get(), "name", "Customer number " + std::to_string(i));
+    writerec(table.get());
+  }
+  dbfclose(table.get());
+}
+
+double seconds_of(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::size_t read_whole_file(const std::string& path) {
+  std::FILE* file = port::open_file(path, "rb");
+  std::vector<char> bytes(std::filesystem::file_size(path));
+  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  return got;
+}
+
+int scan(const std::string& path, const DbfPredicate& accept) {
+  auto table = dbfopen(path, kDbfReadOnly);
+  int visited = 0;
+  auto counting = [&](DbfTable* t) {
+    ++visited;
+    return accept(t);
+  };
+  if (dbcount(table.get()) > 0) gorec(table.get(), 0);
+  while (locaterec(table.get(), counting)) skiprec(table.get(), 1);
+  dbfclose(table.get());
+  return visited;
+}
+
+}  // namespace
+
+int main() {
+  auto dir = std::filesystem::temp_directory_path() / ("dbf_scan_bench." + std::to_string(port::process_id()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "user.dbf").string();
+  build_table(path);
+  const auto file_bytes = std::filesystem::file_size(path);
+
+  const DbfPredicate no_field = [](DbfTable*) { return false; };
+  const DbfPredicate login = [](DbfTable* t) { return sGF(t, "userid") == "nobody"; };
+  double best_read = 1e9, best_plain = 1e9, best_login = 1e9;
+  std::size_t read_bytes = 0;
+  int visited_plain = 0, visited_login = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    best_read = std::min(best_read, seconds_of([&] { read_bytes = read_whole_file(path); }));
+    best_plain = std::min(best_plain, seconds_of([&] { visited_plain = scan(path, no_field); }));
+    best_login = std::min(best_login, seconds_of([&] { visited_login = scan(path, login); }));
+  }
+  std::filesystem::remove_all(dir);
+  if (read_bytes != file_bytes || visited_plain != kRecords || visited_login != kRecords) {
+    std::fprintf(stderr, "bench_dbf_scan: read %zu of %ju bytes, visited %d and %d of %d records\n", read_bytes,
+                 static_cast<std::uintmax_t>(file_bytes), visited_plain, visited_login, kRecords);
+    return 1;
+  }
+
+  std::printf("dbf scan: %d records of 167 bytes, %ju bytes, best of %d rounds\n", kRecords,
+              static_cast<std::uintmax_t>(file_bytes), kRounds);
+  auto line = [&](const char* what, double seconds) {
+    std::printf("  %-28s %8.2f ms  %12.0f records/s  %6.2f x one read\n", what, seconds * 1e3, kRecords / seconds,
+                seconds / best_read);
+  };
+  line("one large read", best_read);
+  line("locaterec, test reads none", best_plain);
+  line("locaterec, test sGF userid", best_login);
+  return 0;
+}
