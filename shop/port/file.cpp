@@ -65,7 +65,28 @@ struct TextFile {
   size_t raw_pos = 0;
   size_t raw_len = 0;
   bool held_cr = false;  // a "\r" read at the end of a chunk, not yet judged
+  TextFile* previous = nullptr;
+  TextFile* next = nullptr;
 };
+
+// Every open text stream, linked from a plain global: standard output stays
+// open until the process ends, and its state must stay reachable (and
+// flushable) to the very end, whatever runs at exit.
+TextFile* open_text_files = nullptr;
+
+TextFile* new_text_file(int fd, bool owns_fd) {
+  auto* file = new TextFile{fd, owns_fd, {}};
+  file->next = open_text_files;
+  if (open_text_files) open_text_files->previous = file;
+  open_text_files = file;
+  return file;
+}
+
+void delete_text_file(TextFile* file) {
+  (file->previous ? file->previous->next : open_text_files) = file->next;
+  if (file->next) file->next->previous = file->previous;
+  delete file;
+}
 
 ssize_t text_read(void* cookie, char* out, size_t size) {
   auto* file = static_cast<TextFile*>(cookie);
@@ -139,15 +160,15 @@ int text_seek(void* cookie, off64_t* offset, int whence) {
 int text_close(void* cookie) {
   auto* file = static_cast<TextFile*>(cookie);
   int status = file->owns_fd ? ::close(file->fd) : 0;
-  delete file;
+  delete_text_file(file);
   return status;
 }
 
 std::FILE* open_text_stream(int fd, bool owns_fd, const std::string& mode) {
-  auto* file = new TextFile{fd, owns_fd, {}, 0, 0, false};
+  TextFile* file = new_text_file(fd, owns_fd);
   cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
   std::FILE* stream = ::fopencookie(file, mode.c_str(), io);
-  if (!stream) delete file;
+  if (!stream) delete_text_file(file);
   return stream;
 }
 

@@ -14,11 +14,6 @@
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
-// The text-mode standard streams that each child sets up stay open until the
-// process ends, so the leak checker of sanitized builds reports their state
-// when an abort ends the child; that report must not turn status 0 into 1.
-extern "C" const char* __lsan_default_suppressions() { return "leak:port::use_text_mode_standard_streams\n"; }
-
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
