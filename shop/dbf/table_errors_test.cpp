@@ -3,6 +3,7 @@
 // without a crash and without changing the file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -132,6 +133,21 @@ TEST(DbfMisuse, EachFailureEndsTheRunWithItsMessage) {
     EXPECT_EQ(outcome.out.substr(0, 200), c.expected.substr(0, 200));
     EXPECT_EQ(outcome.status, 0);
   }
+}
+
+TEST(DbfMisuse, FailedWritesAreNeverTakenForDone) {
+  ScratchDir dir;
+  std::filesystem::create_symlink("/dev/full", dir.file("full.dbf"));
+  auto created = [] {
+    auto table = dbfcreate("full");
+    add_field(table.get(), "name", 'C', 5, 0);
+    alloc_buffers(table.get());
+    return table;
+  };
+  Outcome header = run_in(dir, [&] { dbfclose(created().get()); });
+  EXPECT_EQ(header.out, assertion("Header write error"));
+  Outcome record = run_in(dir, [&] { appendrec(created().get()); });
+  EXPECT_EQ(record.out, assertion("Record write error"));
 }
 
 TEST(DbfMisuse, AFatalEndLeavesAppendedRecordsOutsideTheStoredCount) {
