@@ -61,6 +61,8 @@ std::string table_path(std::string_view directory, std::string_view table_name, 
   return join_path(directory, table_name);
 }
 
+const char* open_mode(int mode) { return mode == kDbfReadOnly ? "rb" : "r+b"; }
+
 void check_fits_file(const DbfTable& table) {
   long long size = file_size(table.file);
   long long needed = table.header_length + static_cast<long long>(table.record_count) * table.record_length;
@@ -88,7 +90,7 @@ std::unique_ptr<DbfTable> dbfcreate(std::string_view file_name) {
 std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode) {
   auto table = std::make_unique<DbfTable>();
   table->read_only = mode == kDbfReadOnly;
-  table->file = open_file(file_name, ".dbf", table->read_only ? "rb" : "r+b");
+  table->file = open_file(file_name, ".dbf", open_mode(mode));
   table->name = file_name;
   unsigned char header[kHeaderSize];
   checkf(read_exactly(table->file, header, sizeof header), "%s: Header read error, mode=%d", table->name.c_str(),
@@ -111,7 +113,7 @@ std::unique_ptr<DbfTable> dbfcreate_in(std::string_view directory, std::string_v
 }
 
 std::unique_ptr<DbfTable> dbfopen_in(std::string_view directory, std::string_view table_name, int mode) {
-  return dbfopen(table_path(directory, table_name, mode == kDbfReadOnly ? "rb" : "r+b"), mode);
+  return dbfopen(table_path(directory, table_name, open_mode(mode)), mode);
 }
 
 int dbfclose(DbfTable* table) {
@@ -163,6 +165,7 @@ void read_struct(DbfTable* table) {
   table->header_length = 34;
   table->field_count = 0;
   table->fields.clear();
+  check(std::fseek(table->file, kHeaderSize, SEEK_SET) == 0, "Seek error");
   for (int slot = 0;; ++slot) {
     // The terminator has to lie inside the header, or records would be read
     // as descriptors.
