@@ -1,0 +1,81 @@
+#include "shop/shopdb/account_commands.h"
+
+#include <cstdio>
+
+#include "shop/dbf/fields.h"
+#include "shop/front/log.h"
+#include "shop/front/readers.h"
+#include "shop/shopdb/customer.h"
+#include "shop/shopdb/request_args.h"
+
+namespace {
+
+struct AccountRequest {
+  std::string user_id;
+  std::string password;
+  Customer customer;
+};
+
+AccountRequest read_account_request(bool with_pairs) {
+  AccountRequest request;
+  request.user_id = read_user_id();
+  request.password = read_arg(kArgMaxChars);
+  if (with_pairs) read_pairs(request_stream(), request.customer.pairs);
+  return request;
+}
+
+// The pairs named email and name are kept in the user row too.
+void take_columns_from_pairs(Customer& customer) {
+  if (const char* email = nvl_get(customer.pairs, "email")) customer.email = email;
+  if (const char* name = nvl_get(customer.pairs, "name")) customer.name = name;
+}
+
+}  // namespace
+
+void cmd_login(const std::string& database_dir) {
+  AccountRequest request = read_account_request(false);
+  ShopDatabase database = open_database(database_dir);
+  if (!check_login(database, request.user_id, request.password)) {
+    close_database(database);
+    std::printf("Illegal name or password\n");
+    return;
+  }
+  load_user(database, request.customer);
+  close_database(database);
+  std::printf("Ok\n");
+  write_pairs(stdout, request.customer.pairs);
+  std::printf("STOP=OK\n");
+}
+
+void cmd_newuser(const std::string& database_dir) {
+  AccountRequest request = read_account_request(true);
+  ShopDatabase database = open_database(database_dir);
+  const int number = dbcount(database.users.get());
+  if (!add_user(database, request.user_id, request.password)) {
+    close_database(database);
+    log_access("NEWUSER", "failed. User %s already exists", request.user_id.c_str());
+    std::printf("User %s already exists\n", request.user_id.c_str());
+    return;
+  }
+  take_columns_from_pairs(request.customer);
+  request.customer.id = number;
+  store_user(database, request.customer);
+  log_access("NEWUSER", "successful. User %s added", request.user_id.c_str());
+  close_database(database);
+  std::printf("Ok\n");
+}
+
+void cmd_update(const std::string& database_dir) {
+  AccountRequest request = read_account_request(true);
+  ShopDatabase database = open_database(database_dir);
+  if (!check_login(database, request.user_id, request.password)) {
+    close_database(database);
+    std::printf("Illegal name or password\n");
+    return;
+  }
+  take_columns_from_pairs(request.customer);
+  request.customer.id = iGF(database.users.get(), "id");
+  store_user(database, request.customer);
+  close_database(database);
+  std::printf("Ok\n");
+}

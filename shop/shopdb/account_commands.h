@@ -1,0 +1,16 @@
+// The account commands. Each reads a user id (see request_args.h) and a
+// password (up to 31 characters); NEWUSER and UPDATE then read name=value
+// lines, whose email and name also fill the user row's columns of those names.
+//
+// LOGIN    "Ok", one "name=value" line per pair of the account, "STOP=OK";
+//          or "Illegal name or password".
+// NEWUSER  "Ok" (access: NEWUSER "successful. User <id> added"); or
+//          "User <id> already exists" (access: "failed. User <id> already exists").
+// UPDATE   "Ok" after storing email, name and pairs; or "Illegal name or password".
+// LOGIN and UPDATE log the login check under LOGIN (customer.h).
+#pragma once
+#include <string>
+
+void cmd_login(const std::string& database_dir);
+void cmd_newuser(const std::string& database_dir);
+void cmd_update(const std::string& database_dir);

@@ -1,0 +1,52 @@
+#include "shop/shopdb/admin_password.h"
+
+#include <cstdio>
+
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/front/log.h"
+#include "shop/shopdb/request_args.h"
+
+namespace {
+
+bool opens_admin(const std::string& stored, const std::string& given) { return stored.empty() || stored == given; }
+
+}  // namespace
+
+std::string admin_password(ShopDatabase& database) {
+  gorec(database.info.get(), 0);
+  return sGF(database.info.get(), "admpwd");
+}
+
+void cmd_checkpwd(const std::string& database_dir) {
+  const std::string password = read_arg(kArgMaxChars);
+  ShopDatabase database = open_database(database_dir);
+  const std::string stored = admin_password(database);
+  close_database(database);
+  if (!opens_admin(stored, password)) {
+    log_access("CHECKPWD", "failed. Invalid password");
+    log_error("CHECKPWD", "Admin password check failed");
+    std::printf("Illegal password\n");
+    return;
+  }
+  log_access("CHECKPWD", "Admin logon");
+  std::printf("Ok\n");
+}
+
+void cmd_setpwd(const std::string& database_dir) {
+  const std::string new_password = read_arg(kArgMaxChars);
+  const std::string current_password = read_arg(kArgMaxChars);
+  ShopDatabase database = open_database(database_dir);
+  if (!opens_admin(admin_password(database), current_password)) {
+    close_database(database);
+    std::printf("Illegal password\n");
+    log_access("SETPWD", "failed. Invalid password");
+    log_error("SETPWD", "failed. Invalid password");
+    return;
+  }
+  bPF(database.info.get(), "admpwd", new_password);
+  writerec(database.info.get());
+  close_database(database);
+  log_access("SETPWD", "succeded.");
+  std::printf("Ok\n");
+}

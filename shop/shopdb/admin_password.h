@@ -1,0 +1,20 @@
+// The administrator password: the admpwd column (32 characters) of the one
+// record of info.dbf. While it is empty, every password passes CHECKPWD and
+// SETPWD; it also opens every customer account (customer.h).
+//
+// CHECKPWD <password>: "Ok" (access: CHECKPWD "Admin logon") or
+//   "Illegal password" (access: "failed. Invalid password", error: "Admin
+//   password check failed").
+// SETPWD <new> <current>: "Ok" (access: SETPWD "succeded.") or "Illegal
+//   password" (access and error: "failed. Invalid password"); the password
+//   then stays as it was.
+// Passwords are read up to 31 characters and compared exactly.
+#pragma once
+#include <string>
+
+#include "shop/shopdb/database.h"
+
+std::string admin_password(ShopDatabase& database);
+
+void cmd_checkpwd(const std::string& database_dir);
+void cmd_setpwd(const std::string& database_dir);

@@ -1,0 +1,100 @@
+#include "shop/shopdb/customer.h"
+
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/front/log.h"
+#include "shop/shopdb/admin_password.h"
+#include "shop/shopdb/layout.h"
+
+namespace {
+
+void go_to_first(DbfTable* table) {
+  if (dbcount(table) > 0) gorec(table, 0);
+}
+
+// Calls `visit` on each active row of `table` whose id field is `id`.
+template <typename Visit>
+void for_each_row_of(DbfTable* table, int id, Visit visit) {
+  go_to_first(table);
+  while (locaterec(table, [id](DbfTable* t) { return iGF(t, "id") == id; })) {
+    visit();
+    skiprec(table, 1);
+  }
+}
+
+}  // namespace
+
+bool find_user(ShopDatabase& database, std::string_view user_id) {
+  DbfTable* users = database.users.get();
+  go_to_first(users);
+  return locaterec(users, [user_id](DbfTable* t) { return sGF(t, "userid") == user_id; }) == 1;
+}
+
+bool check_login(ShopDatabase& database, const std::string& user_id, const std::string& password) {
+  if (!find_user(database, user_id)) {
+    log_access("LOGIN", "failed. User %s not found", user_id.c_str());
+    return false;
+  }
+  if (password.substr(0, kPasswordWidth) == sGF(database.users.get(), "password")) {
+    log_access("LOGIN", "successful. User %s", user_id.c_str());
+    return true;
+  }
+  if (password == admin_password(database)) {
+    log_access("LOGIN", "successful. Admin password entered for user %s", user_id.c_str());
+    return true;
+  }
+  log_access("LOGIN", "failed. Invalid password for user %s", user_id.c_str());
+  return false;
+}
+
+bool add_user(ShopDatabase& database, std::string_view user_id, std::string_view password) {
+  DbfTable* users = database.users.get();
+  const int number = dbcount(users);
+  if (find_user(database, user_id)) return false;
+  appendrec(users);
+  iPF(users, "id", number);
+  bPF(users, "userid", user_id);
+  bPF(users, "password", password);
+  writerec(users);
+  return true;
+}
+
+void load_user(ShopDatabase& database, Customer& customer) {
+  DbfTable* users = database.users.get();
+  customer.id = iGF(users, "id");
+  customer.userid = sGF(users, "userid");
+  customer.password = sGF(users, "password");
+  customer.email = sGF(users, "email");
+  customer.name = sGF(users, "name");
+  DbfTable* values = database.user_values.get();
+  for_each_row_of(values, customer.id, [&] {
+    std::string name = sGF(values, "name");
+    std::string value = sGF(values, "value");
+    if (!nvl_set(customer.pairs, name, value)) nvl_add(customer.pairs, name, value);
+  });
+}
+
+void store_user(ShopDatabase& database, Customer& customer) {
+  DbfTable* users = database.users.get();
+  bPF(users, "email", customer.email);
+  bPF(users, "name", customer.name);
+  writerec(users);
+
+  DbfTable* values = database.user_values.get();
+  for_each_row_of(values, customer.id, [&] {
+    if (NameValuePair* pair = nvl_find(customer.pairs, sGF(values, "name"))) {
+      bPF(values, "value", pair->value);
+      pair->mark = 1;
+      writerec(values);
+    }
+  });
+  for (NameValuePair& pair : customer.pairs.pairs) {
+    if (pair.mark) continue;
+    appendrec(values);
+    iPF(values, "id", customer.id);
+    bPF(values, "name", pair.name);
+    bPF(values, "value", pair.value);
+    writerec(values);
+  }
+  nvl_unmark(customer.pairs);
+}

@@ -1,0 +1,35 @@
+// Customer accounts: a row of user.dbf (number, user id, password, e-mail,
+// name) and any number of name/value pairs in uval.dbf under its number.
+//
+// All of these work on an open database. `find_user` leaves the user table on
+// the active row whose user id equals `user_id` exactly (case included).
+// `check_login` accepts the account's own password (compared with the 20
+// characters that the column holds, as it came: a trailing blank never
+// matches) or the administrator password (compared whole), and logs one LOGIN
+// line in the access log either way. `add_user` appends a row numbered by the
+// table's record count unless the user id is taken, and stands on it.
+// `load_user` fills a customer from the current user row and its pairs (a
+// repeated pair name keeps its first place and last value). `store_user`
+// writes email and name into the current user row, updates the customer's
+// pair rows whose names it carries and appends rows for its other pairs.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shop/front/name_value_list.h"
+#include "shop/shopdb/database.h"
+
+struct Customer {
+  int id = 0;
+  std::string userid;
+  std::string password;
+  std::string email;
+  std::string name;
+  NameValueList pairs;
+};
+
+bool find_user(ShopDatabase& database, std::string_view user_id);
+bool check_login(ShopDatabase& database, const std::string& user_id, const std::string& password);
+bool add_user(ShopDatabase& database, std::string_view user_id, std::string_view password);
+void load_user(ShopDatabase& database, Customer& customer);
+void store_user(ShopDatabase& database, Customer& customer);

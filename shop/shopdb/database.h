@@ -1,0 +1,44 @@
+// The shop database of one directory: its five tables, open as one unit.
+//
+// `open_database` first checks the directory, and ends the run with status -1
+// after one answer line when it fails:
+//   "writetest" cannot be created -> "Could not write to directory '<dir>'. ..."
+//   "lockfile" not writable / not readable -> "Could not write to file '<path>'.
+//     ..." / "Could not read from file '<path>'. ..." and the error-log line
+//     INTERNAL "File '<path>' is not writable."
+// Then it takes the exclusive lock on "lockfile", which keeps the runs that
+// share the directory apart; a run that cannot have it within
+// kDatabaseLockWaitSeconds answers "Could not lock file '<path>' ..." (logged
+// as INTERNAL in the error log) and ends with status -1, touching no table.
+// Under the lock it creates the tables that are missing: all five in a new
+// directory (logged as INIT in the access log), only the missing ones in a
+// directory that holds some (each logged as INTERNAL in the error log); an
+// existing table is never emptied. Last it opens the five for update.
+//
+// `close_database` closes the tables (each close rewrites its header) and
+// releases the lock. The end of the process releases the lock too, so a run
+// that ends by a fatal error never leaves the database locked.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "shop/dbf/table.h"
+
+constexpr int kDatabaseLockWaitSeconds = 30;
+
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct ShopDatabase {
+  std::unique_ptr<DbfTable> users;         // user.dbf
+  std::unique_ptr<DbfTable> user_values;   // uval.dbf
+  std::unique_ptr<DbfTable> orders;        // ord.dbf
+  std::unique_ptr<DbfTable> order_values;  // oval.dbf
+  std::unique_ptr<DbfTable> info;          // info.dbf
+  std::unique_ptr<std::FILE, CloseFile> lock;
+};
+
+ShopDatabase open_database(const std::string& database_dir);
+void close_database(ShopDatabase& database);

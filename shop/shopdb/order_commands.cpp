@@ -1,0 +1,128 @@
+#include "shop/shopdb/order_commands.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/front/log.h"
+#include "shop/front/readers.h"
+#include "shop/front/response_buffer.h"
+#include "shop/shopdb/customer.h"
+#include "shop/shopdb/orders.h"
+#include "shop/shopdb/request_args.h"
+
+namespace {
+
+constexpr std::size_t kItemMaxChars = 255;  // the value column
+
+void store_order(ShopDatabase& database, int number, const std::string& user_id, const std::string& text,
+                 const std::vector<std::string>& items) {
+  DbfTable* orders = database.orders.get();
+  const int customer_number = iGF(database.users.get(), "id");
+  appendrec(orders);
+  iPF(orders, "id", number);
+  iPF(orders, "uid", customer_number);
+  bPF(orders, "uname", user_id);
+  bPF(orders, "info", "no=" + std::to_string(number) + "|" + text);
+  writerec(orders);
+
+  DbfTable* values = database.order_values.get();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    appendrec(values);
+    iPF(values, "id", number);
+    bPF(values, "name", "item" + std::to_string(i));
+    bPF(values, "value", items[i]);
+    writerec(values);
+  }
+}
+
+void answer_listing(ShopDatabase& database, const std::vector<int>& numbers) {
+  add_order_listing(database, numbers);
+  close_database(database);
+  std::printf("Ok\n");
+  resp_print();
+}
+
+}  // namespace
+
+void cmd_neworder(const std::string& database_dir) {
+  const std::string user_id = read_user_id();
+  const std::string text = read_arg(kTextMaxChars);
+  const int count = leading_number(read_arg(kLineMaxChars));
+  if (count < 0) {
+    log_error("ORDER", "Not enough mem to alloc array of %d char*\n", count);
+    std::printf("Not enough memory for items list\n");
+    return;
+  }
+  std::vector<std::string> items;
+  std::string line;
+  for (int i = 0; i < count; ++i) {
+    if (read_whole_line(request_stream(), line, kItemMaxChars) < 0) {
+      log_error("ORDER", "failed. Wrong number of items");
+      std::printf("Wrong number of items\n");
+      return;
+    }
+    items.push_back(line);
+  }
+
+  ShopDatabase database = open_database(database_dir);
+  if (!find_user(database, user_id)) {
+    close_database(database);
+    std::printf("Unknown user %s", user_id.c_str());
+    log_error("ORDER", "failed. Unknown user %s", user_id.c_str());
+    log_access("ORDER", "failed. Unknown user %s", user_id.c_str());
+    return;
+  }
+  const int number = dbcount(database.orders.get());
+  store_order(database, number, user_id, text, items);
+  log_access("ORDER", "number %d from user %s", number, user_id.c_str());
+  close_database(database);
+  std::printf("Ok\n%d\n", number);
+}
+
+void cmd_userorders(const std::string& database_dir) {
+  const std::string user_id = read_user_id();
+  ShopDatabase database = open_database(database_dir);
+  if (!find_user(database, user_id)) {
+    close_database(database);
+    std::printf("User %s not found\n", user_id.c_str());
+    log_error("USERORDERS", "failed. User %s not found", user_id.c_str());
+    log_access("USERORDERS", "failed. User %s not found", user_id.c_str());
+    return;
+  }
+  const int customer_id = iGF(database.users.get(), "id");
+  answer_listing(database, active_order_numbers(database, customer_id));
+}
+
+void cmd_allorders(const std::string& database_dir) {
+  ShopDatabase database = open_database(database_dir);
+  answer_listing(database, active_order_numbers(database, std::nullopt));
+}
+
+void cmd_delorder(const std::string& database_dir) {
+  const int number = leading_number(read_arg(kLineMaxChars));
+  ShopDatabase database = open_database(database_dir);
+  if (find_order(database, number)) {
+    deleterec(database.orders.get());
+    log_access("DELORDER", "Order #%d was deleted", number);
+  }
+  close_database(database);
+  std::printf("Ok\n");
+}
+
+void cmd_updorder(const std::string& database_dir) {
+  const int number = leading_number(read_arg(kLineMaxChars));
+  const std::string text = read_arg(kTextMaxChars);
+  ShopDatabase database = open_database(database_dir);
+  if (!find_order(database, number)) {
+    close_database(database);
+    std::printf("Order %d not found for update\n", number);
+    return;
+  }
+  bPF(database.orders.get(), "info", text);
+  writerec(database.orders.get());
+  log_access("UPDATEORDER", "Order #%d was updated", number);
+  close_database(database);
+  std::printf("Ok\n");
+}

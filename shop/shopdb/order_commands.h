@@ -1,0 +1,26 @@
+// The order commands.
+//
+// NEWORDER <user id> <text> <count> <count item lines>: stores the order of
+//   an existing customer (no password asked) under the next number and
+//   answers "Ok" and the number (access: ORDER "number <n> from user <id>").
+//   All lines are read before the database is opened, so a refused request
+//   stores nothing: "Wrong number of items" when the input ends early,
+//   "Not enough memory for items list" for a negative count, "Unknown user
+//   <id>" (without a line feed) when there is no such account. The stored
+//   text is "no=<n>|<text>", cut to 200 characters; item lines are cut to
+//   their 255, a longer line being one item all the same.
+// USERORDERS <user id>: "Ok" and the listing of the customer's orders (see
+//   orders.h), or "User <id> not found".
+// ALLORDERS: "Ok" and the listing of every active order.
+// DELORDER <n>: marks order n deleted (access: DELORDER "Order #<n> was
+//   deleted"); "Ok" whether or not there was such an order.
+// UPDORDER <n> <text>: replaces the order's text as sent (access: UPDATEORDER
+//   "Order #<n> was updated"), or "Order <n> not found for update".
+#pragma once
+#include <string>
+
+void cmd_neworder(const std::string& database_dir);
+void cmd_userorders(const std::string& database_dir);
+void cmd_allorders(const std::string& database_dir);
+void cmd_delorder(const std::string& database_dir);
+void cmd_updorder(const std::string& database_dir);

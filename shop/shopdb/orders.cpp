@@ -1,0 +1,71 @@
+#include "shop/shopdb/orders.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/front/name_value_list.h"
+#include "shop/front/response_buffer.h"
+
+namespace {
+
+// Calls `visit` on every active row of `table`, in file order.
+template <typename Visit>
+void for_each_active_row(DbfTable* table, Visit visit) {
+  if (dbcount(table) == 0) return;
+  for (gorec(table, 0); dbskipOK(table); skiprec(table, 1)) visit();
+}
+
+struct ListedOrder {
+  bool found = false;
+  std::string uname;
+  std::string info;
+  NameValueList items;
+};
+
+}  // namespace
+
+bool find_order(ShopDatabase& database, int n) {
+  DbfTable* orders = database.orders.get();
+  if (dbcount(orders) > 0) gorec(orders, 0);
+  return locaterec(orders, [n](DbfTable* t) { return iGF(t, "id") == n; }) == 1;
+}
+
+std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int> customer_id) {
+  DbfTable* orders = database.orders.get();
+  std::vector<int> numbers;
+  for_each_active_row(orders, [&] {
+    if (!customer_id || iGF(orders, "uid") == *customer_id) numbers.push_back(iGF(orders, "id"));
+  });
+  return numbers;
+}
+
+void add_order_listing(ShopDatabase& database, const std::vector<int>& numbers) {
+  std::unordered_map<int, ListedOrder> listed;
+  for (int n : numbers) listed[n];
+
+  DbfTable* orders = database.orders.get();
+  for_each_active_row(orders, [&] {
+    auto order = listed.find(iGF(orders, "id"));
+    if (order == listed.end() || order->second.found) return;  // the first row of a number counts
+    order->second.found = true;
+    order->second.uname = sGF(orders, "uname");
+    order->second.info = sGF(orders, "info");
+  });
+  DbfTable* items = database.order_values.get();
+  for_each_active_row(items, [&] {
+    auto order = listed.find(iGF(items, "id"));
+    if (order == listed.end()) return;
+    std::string name = sGF(items, "name");
+    std::string value = sGF(items, "value");
+    if (!nvl_set(order->second.items, name, value)) nvl_add(order->second.items, name, value);
+  });
+
+  for (int n : numbers) {
+    const ListedOrder& order = listed[n];
+    std::string text = order.uname + "\n" + order.info + "\n";
+    for (const NameValuePair& item : order.items.pairs) text += item.value + "\n";
+    resp_add(text + "\n");
+  }
+}

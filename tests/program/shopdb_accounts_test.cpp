@@ -1,0 +1,97 @@
+// Customer accounts through the built program: NEWUSER, LOGIN and UPDATE,
+// their answers and log lines, and the rows they leave in user.dbf and
+// uval.dbf as an independent reader sees them.
+#include <gtest/gtest.h>
+
+#include "tests/support/shop_database_dir.h"
+
+namespace {
+
+const std::string kLong = "abcdefghijklmnopqrstuvwxy";  // 25 characters; the columns keep 20
+const std::string kCut = kLong.substr(0, 20);
+
+TEST(ShopAccounts, SignUpLogInAndUpdate) {
+  ShopDatabaseDir db;
+  const std::string illegal = "Illegal name or password\n";
+  const ShopStep steps[] = {
+      {{"NEWUSER", "bob", "pw", "email=x", "name=Bob Smith", "phone=123", ""},
+       "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User bob added"}},
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=x\nname=Bob Smith\nphone=123\nSTOP=OK\n", {"LOGIN successful. User bob"}},
+      {{"NEWUSER", "bob", "other", "phone=999"}, "User bob already exists\n", {"NEWUSER failed. User bob already exists"}},
+      {{"LOGIN", "bob", "wrong"}, illegal, {"LOGIN failed. Invalid password for user bob"}},
+      {{"LOGIN", "nobody", "pw"}, illegal, {"LOGIN failed. User nobody not found"}},
+      {{"LOGIN", "bob", "pw "}, illegal, {"LOGIN failed. Invalid password for user bob"}},
+      // The administrator password is still empty: an empty line opens every account.
+      {{"LOGIN", "bob", ""}, "Ok\nemail=x\nname=Bob Smith\nphone=123\nSTOP=OK\n",
+       {"LOGIN successful. Admin password entered for user bob"}},
+      {{"NEWUSER", "Bob", "pw2"}, "Ok\n", {"NEWUSER successful. User Bob added"}},
+      {{"UPDATE", "bob", "pw", "phone=456"}, "Ok\n", {"LOGIN successful. User bob"}},
+      {{"UPDATE", "bob", "pw", "fax=1", "name=Robert"}, "Ok\n", {"LOGIN successful. User bob"}},
+      {{"UPDATE", "bob", "nope", "phone=000"}, illegal, {"LOGIN failed. Invalid password for user bob"}},
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=x\nname=Robert\nphone=456\nfax=1\nSTOP=OK\n", {"LOGIN successful. User bob"}},
+      // A pair name longer than its column is stored cut and not found again.
+      {{"UPDATE", "Bob", "pw2", "a_very_long_pair_name_x=1"}, "Ok\n", {"LOGIN successful. User Bob"}},
+      {{"UPDATE", "Bob", "pw2", "a_very_long_pair_name_x=2"}, "Ok\n", {"LOGIN successful. User Bob"}},
+  };
+  run_steps(db, steps);
+
+  IndependentDbf users = db.table("user.dbf");
+  ASSERT_TRUE(users.ok) << users.error;
+  EXPECT_EQ(users.fields, "fields ID N 6 0, USERID C 20 0, PASSWORD C 20 0, EMAIL C 60 0, NAME C 60 0");
+  // UPDATE writes email and name from its own pairs only, so the first blanked them.
+  EXPECT_EQ(users.rows, (std::vector<std::string>{" 0|bob|pw||Robert", " 1|Bob|pw2||"}));
+  IndependentDbf pairs = db.table("uval.dbf");
+  ASSERT_TRUE(pairs.ok) << pairs.error;
+  EXPECT_EQ(pairs.fields, "fields ID N 6 0, NAME C 20 0, VALUE C 255 0");
+  EXPECT_EQ(pairs.rows, (std::vector<std::string>{" 0|email|x", " 0|name|Robert", " 0|phone|456", " 0|fax|1",
+                                                  " 1|a_very_long_pair_nam|1", " 1|a_very_long_pair_nam|2"}));
+}
+
+// User ids and passwords are cut to their 20-character columns as they are
+// read, so a long id logs in again and cannot be added twice; trailing blanks,
+// which the column cannot hold, do not make a second account either.
+TEST(ShopAccounts, LongAndBlankEndedUserIds) {
+  ShopDatabaseDir db;
+  const ShopStep steps[] = {
+      {{"NEWUSER", kLong, kLong + "PW", "email=long@example.org"}, "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User " + kCut + " added"}},
+      {{"LOGIN", kLong, kLong + "PW"}, "Ok\nemail=long@example.org\nSTOP=OK\n", {"LOGIN successful. User " + kCut}},
+      {{"LOGIN", kCut, kCut}, "Ok\nemail=long@example.org\nSTOP=OK\n", {"LOGIN successful. User " + kCut}},
+      {{"LOGIN", kLong + "zz", kCut + "!"}, "Ok\nemail=long@example.org\nSTOP=OK\n",
+       {"LOGIN successful. User " + kCut}},
+      {{"NEWUSER", kLong + "-2", "x"}, "User " + kCut + " already exists\n",
+       {"NEWUSER failed. User " + kCut + " already exists"}},
+      {{"NEWUSER", "carol", "pw"}, "Ok\n", {"NEWUSER successful. User carol added"}},
+      {{"NEWUSER", "carol  ", "pw"}, "User carol already exists\n", {"NEWUSER failed. User carol already exists"}},
+      {{"LOGIN", "carol ", "pw"}, "Ok\nSTOP=OK\n", {"LOGIN successful. User carol"}},
+  };
+  run_steps(db, steps);
+  IndependentDbf users = db.table("user.dbf");
+  ASSERT_TRUE(users.ok) << users.error;
+  EXPECT_EQ(users.rows, (std::vector<std::string>{" 0|" + kCut + "|" + kCut + "|long@example.org|", " 1|carol|pw||"}));
+}
+
+// The administrator password opens every account, whole even beyond the 20
+// characters of a customer password.
+TEST(ShopAccounts, AdministratorPasswordOpensAccounts) {
+  ShopDatabaseDir db;
+  const std::string admin = "admin-password-of-27-chars!";
+  const ShopStep steps[] = {
+      {{"NEWUSER", "bob", "pw", "email=x"}, "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User bob added"}},
+      {{"SETPWD", admin, ""}, "Ok\n", {"SETPWD succeded."}},
+      {{"LOGIN", "bob", admin}, "Ok\nemail=x\nSTOP=OK\n", {"LOGIN successful. Admin password entered for user bob"}},
+      {{"LOGIN", "bob", admin.substr(0, 20)}, "Illegal name or password\n",
+       {"LOGIN failed. Invalid password for user bob"}},
+      {{"LOGIN", "bob", ""}, "Illegal name or password\n", {"LOGIN failed. Invalid password for user bob"}},
+      {{"UPDATE", "bob", admin, "email=y"}, "Ok\n", {"LOGIN successful. Admin password entered for user bob"}},
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=y\nSTOP=OK\n", {"LOGIN successful. User bob"}},
+  };
+  run_steps(db, steps);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Orders through the built program: NEWORDER, USERORDERS, ALLORDERS, UPDORDER
+// and DELORDER, their answers and log lines, and the rows of ord.dbf and
+// oval.dbf as an independent reader sees them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tests/support/shop_database_dir.h"
+
+namespace {
+
+const ShopStep kSignUpBob = {{"NEWUSER", "bob", "pw", "email=b@x"},
+                             "Ok\n",
+                             {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+                              "NEWUSER successful. User bob added"}};
+
+TEST(ShopOrders, PlaceListUpdateDelete) {
+  ShopDatabaseDir db;
+  const std::string long_text(250, 't');
+  const std::string long_item(1500, 'i');
+  const ShopStep steps[] = {
+      kSignUpBob,
+      {{"NEWUSER", "ann", "pw"}, "Ok\n", {"NEWUSER successful. User ann added"}},
+      {{"ALLORDERS"}, "Ok\n"},
+      {{"USERORDERS", "bob"}, "Ok\n"},
+      {{"NEWORDER", "bob", "Express", "2", "2 x Tea", "1 x Cup"}, "Ok\n0\n", {"ORDER number 0 from user bob"}},
+      {{"USERORDERS", "bob"}, "Ok\nbob\nno=0|Express\n2 x Tea\n1 x Cup\n\n"},
+      // Refused before the database is touched: nothing is stored.
+      {{"NEWORDER", "bob", "Short", "3", "a", "b"}, "Wrong number of items\n", {}, {"ORDER failed. Wrong number of items"}},
+      {{"NEWORDER", "bob", "Negative", "-1"}, "Not enough memory for items list\n", {},
+       {"ORDER Not enough mem to alloc array of -1 char*", ""}},
+      {{"NEWORDER", "zed", "Who", "1", "x"}, "Unknown user zed", {"ORDER failed. Unknown user zed"},
+       {"ORDER failed. Unknown user zed"}},
+      // No item lines; a count that is not a number counts as none.
+      {{"NEWORDER", "ann", "Nothing", "0"}, "Ok\n1\n", {"ORDER number 1 from user ann"}},
+      {{"NEWORDER", "ann", "Letters", "abc", "not an item"}, "Ok\n2\n", {"ORDER number 2 from user ann"}},
+      // The text is cut with its prefix to 200; a long item line is one item, cut to 255;
+      // an empty line and the end mark are items too.
+      {{"NEWORDER", "bob", long_text, " 3 items", long_item, "", "<THAT'S EOF>"}, "Ok\n3\n",
+       {"ORDER number 3 from user bob"}},
+      {{"UPDORDER", "0", "Paid"}, "Ok\n", {"UPDATEORDER Order #0 was updated"}},
+      {{"UPDORDER", "7", "Lost"}, "Order 7 not found for update\n"},
+      {{"DELORDER", "1"}, "Ok\n", {"DELORDER Order #1 was deleted"}},
+      {{"DELORDER", "1"}, "Ok\n"},
+      {{"UPDORDER", "1", "Gone"}, "Order 1 not found for update\n"},
+      {{"USERORDERS", "ann"}, "Ok\nann\nno=2|Letters\n\n"},
+      {{"USERORDERS", "nobody"}, "User nobody not found\n", {"USERORDERS failed. User nobody not found"},
+       {"USERORDERS failed. User nobody not found"}},
+      {{"ALLORDERS"},
+       "Ok\nbob\nPaid\n2 x Tea\n1 x Cup\n\nann\nno=2|Letters\n\nbob\n" + ("no=3|" + long_text).substr(0, 200) + "\n" +
+           long_item.substr(0, 255) + "\n\n<THAT'S EOF>\n\n"},
+      // Deleted numbers are not reused.
+      {{"NEWORDER", "ann", "Again", "1", "1 x Pot"}, "Ok\n4\n", {"ORDER number 4 from user ann"}},
+  };
+  run_steps(db, steps);
+
+  IndependentDbf orders = db.table("ord.dbf");
+  ASSERT_TRUE(orders.ok) << orders.error;
+  EXPECT_EQ(orders.fields, "fields ID N 6 0, UID N 6 0, UNAME C 20 0, INFO C 200 0, SUM N 6 2, DATE D 6 0");
+  EXPECT_EQ(orders.rows, (std::vector<std::string>{" 0|0|bob|Paid||", "*1|1|ann|no=1|Nothing||",
+                                                   " 2|1|ann|no=2|Letters||",
+                                                   " 3|0|bob|" + ("no=3|" + long_text).substr(0, 200) + "||",
+                                                   " 4|1|ann|no=4|Again||"}));
+  IndependentDbf items = db.table("oval.dbf");
+  ASSERT_TRUE(items.ok) << items.error;
+  EXPECT_EQ(items.rows, (std::vector<std::string>{" 0|item0|2 x Tea", " 0|item1|1 x Cup",
+                                                  " 3|item0|" + long_item.substr(0, 255), " 3|item1|",
+                                                  " 3|item2|<THAT'S EOF>", " 4|item0|1 x Pot"}));
+}
+
+// Appends `copies` copies of the last record of a table written by the
+// program, the n-th copy numbered `first + n` in its leading N 6 field.
+void append_numbered_copies(const std::string& path, int first, int copies) {
+  std::string bytes = read_file(path);
+  auto le = [&](std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  const std::uint32_t count = le(4, 4), header_length = le(8, 2), record_length = le(10, 2);
+  const std::string last = bytes.substr(header_length + (count - 1) * record_length, record_length);
+  for (int n = 0; n < copies; ++n) {
+    std::string record = last;
+    std::string number = std::to_string(first + n);
+    record.replace(1, 6, std::string(6 - number.size(), ' ') + number);
+    bytes += record;
+  }
+  const std::uint32_t total = count + static_cast<std::uint32_t>(copies);
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(total >> (8 * i));
+  write_file(path, bytes);
+}
+
+TEST(ShopOrders, ListingsGoBeyond1024Orders) {
+  ShopDatabaseDir db;
+  const ShopStep steps[] = {kSignUpBob, {{"NEWORDER", "bob", "Tea", "1", "1 x Tea"}, "Ok\n0\n",
+                                         {"ORDER number 0 from user bob"}}};
+  run_steps(db, steps);
+  constexpr int kOrders = 1100;
+  append_numbered_copies(db.file("ord.dbf"), 1, kOrders - 1);
+  append_numbered_copies(db.file("oval.dbf"), 1, kOrders - 1);
+
+  std::string expected = "Ok\n";
+  for (int n = 0; n < kOrders; ++n) expected += "bob\nno=0|Tea\n1 x Tea\n\n";
+  EXPECT_EQ(db.answer({"USERORDERS", "bob"}), expected);
+  EXPECT_EQ(db.answer({"ALLORDERS"}), expected);
+  EXPECT_EQ(db.answer({"NEWORDER", "bob", "Next", "0"}), "Ok\n" + std::to_string(kOrders) + "\n");
+}
+
+}  // namespace
