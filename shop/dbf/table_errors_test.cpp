@@ -16,11 +16,6 @@
 #include "tests/support/dbf_image.h"
 #include "tests/support/scratch_dir.h"
 
-// The text-mode standard streams that each child sets up stay open until it
-// ends; the leak checker of sanitized builds must not count them (it would
-// turn the child's status 0 into 1). One definition serves the whole dbf_test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:port::use_text_mode_standard_streams\n"; }
-
 namespace {
 
 // "t.dbf" with fields ID N 4 and NAME C 5 and `records` active records.
