@@ -11,9 +11,11 @@
 namespace pgp {
 namespace {
 
+// Never destroyed: the exit handler below still needs it after static
+// objects are gone.
 std::vector<std::string>& live_work_files() {
-  static std::vector<std::string> names;
-  return names;
+  static auto* names = new std::vector<std::string>;
+  return *names;
 }
 
 void overwrite_and_remove(const std::string& name) {

@@ -1,0 +1,52 @@
+#include "shop/crypt/rsa_session.h"
+
+#include <gtest/gtest.h>
+
+#include "shop/crypt/test_keys.h"
+
+namespace pgp {
+namespace {
+
+// The block, recovered with the secret exponent, is laid out as RFC 1991
+// says, and as long as the modulus.
+TEST(RsaSession, SecretKeyRecoversTheBlock) {
+  for (std::size_t bits : {256u, 512u}) {
+    TestKeyPair pair = make_test_key_pair(bits, 40 + bits);
+    RsaPublicKey key{pair.n, pair.e};
+    std::uint8_t session[16];
+    for (int i = 0; i < 16; ++i) session[i] = static_cast<std::uint8_t>(0xf0 + i);
+    RandomPool pool;
+    pool_stir(pool, "test", 4);
+    Bignum encrypted = rsa_encrypt_session_key(key, session, pool);
+    EXPECT_LT(compare(encrypted, pair.n), 0);
+    std::string block = bignum_to_bytes(mod_pow(encrypted, pair.d, pair.n), bits / 8);
+    ASSERT_EQ(block.size(), bits / 8);
+    EXPECT_EQ(block[0], 0);
+    EXPECT_EQ(block[1], 2);
+    std::size_t tail = block.size() - 20;
+    for (std::size_t i = 2; i < tail; ++i) EXPECT_NE(block[i], 0) << i;
+    EXPECT_EQ(block[tail], 0);
+    EXPECT_EQ(block[tail + 1], 1);
+    EXPECT_EQ(block.substr(tail + 2, 16), std::string(reinterpret_cast<char*>(session), 16));
+    unsigned sum = 0;
+    for (std::uint8_t b : session) sum += b;  // 0xf0 * 16 + 120 = 0x0f78
+    EXPECT_EQ(static_cast<unsigned char>(block[tail + 18]), sum >> 8);
+    EXPECT_EQ(static_cast<unsigned char>(block[tail + 19]), sum & 0xff);
+
+    // The padding is random: the same key encrypts differently next time.
+    EXPECT_NE(compare(rsa_encrypt_session_key(key, session, pool), encrypted), 0);
+  }
+}
+
+TEST(RsaSession, KeySizesFrom256To1024Bits) {
+  struct Case {
+    std::size_t bits;
+    RsaStatus status;
+  } cases[] = {{255, RsaStatus::kTooShort}, {256, RsaStatus::kOk}, {1024, RsaStatus::kOk}, {1025, RsaStatus::kTooLong}};
+  std::mt19937_64 random(9);
+  for (const Case& c : cases)
+    EXPECT_EQ(rsa_check_key_size({test_random_number(c.bits, random), bignum_from_uint(17)}), c.status) << c.bits;
+}
+
+}  // namespace
+}  // namespace pgp
