@@ -1,0 +1,105 @@
+#include "shop/crypt/encrypt.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "shop/crypt/key_ring.h"
+#include "shop/crypt/test_keys.h"
+#include "tests/support/child_run.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shop_runner.h"
+
+namespace pgp {
+namespace {
+
+TestKeyPair fake_key(std::size_t bits) {
+  std::mt19937_64 random(bits);
+  TestKeyPair key;
+  key.n = test_random_number(bits, random);
+  key.e = bignum_from_uint(17);
+  return key;
+}
+
+// Runs encrypt_for_user in a child as a run would: what it prints, and exit
+// status 0 when it encrypted, 3 when it refused.
+ProcessResult encrypt_in_child(const ScratchDir& dir, const std::string& user_id) {
+  return run_in_child([&] {
+    std::FILE* plain = std::tmpfile();
+    std::fputs("literal", plain);
+    std::FILE* cipher = std::fopen(dir.file("cipher").c_str(), "wb");
+    RandomPool pool;
+    bool ok = encrypt_for_user(plain, cipher, dir.file("pubring.pgp"), dir.file("randseed.bin"), user_id, pool);
+    std::fflush(stdout);
+    std::exit(ok ? 0 : 3);
+  }, dir.path());
+}
+
+TEST(Encrypt, KeyLookupAndRefusals) {
+  const std::string cannot_find =
+      "Cannot find the public key matching userid 'orders'. This user will not be able to decrypt this message.\n";
+  TestKeyPair good = fake_key(512);
+  std::string revoked_certificate =
+      test_packet(kTagSignature, std::string("\x03\x05\x20", 3) + std::string(17, '\0'));
+  struct Case {
+    const char* name;
+    std::optional<std::string> ring;
+    int status;
+    std::string out;  // with "%s" for the key ring's path
+  } cases[] = {
+      {"missing ring", std::nullopt, 3, "Keyring file '%s' does not exist. " + cannot_find},
+      {"no such user", test_public_ring_entry(good, "Sales"), 3,
+       "Key matching userid 'orders' not found in file '%s'.\n" + cannot_find},
+      {"damaged ring", std::string("\x99\x01\x00", 3), 3, "Could not read key from file '%s'.\n" + cannot_find},
+      {"revoked key", test_public_ring_entry(good, "Orders", 3, revoked_certificate), 3,
+       "WARNING:  This key has been revoked by its owner,\npossibly because the secret key was compromised.\n"
+       "You cannot use this revoked key.\nOk, skipping userid orders\n"},
+      {"key of 255 bits", test_public_ring_entry(fake_key(255), "Orders"), 3,
+       "Error: RSA key length must be at least 256 bits.\nSkipping userid orders\n"},
+      {"key of 1025 bits", test_public_ring_entry(fake_key(1025), "Orders"), 3,
+       "\a\nError: key is too large.  RSA keys may be no longer than 1024 bits,\n"
+       "due to limitations imposed by software provided by RSADSI.\nSkipping userid orders\n"},
+      {"complete validity", test_public_ring_entry(good, "Shop Orders", 3), 0, ""},
+      {"unknown validity", test_public_ring_entry(good, "Shop Orders", 0), 0,
+       "WARNING:  Because this public key is not certified with a trusted\nsignature, it is not known with high "
+       "confidence that this public key\nactually belongs to: \"Shop Orders\".\n"},
+      {"not trusted, approved before", test_public_ring_entry(good, "Shop Orders", 0x81), 0,
+       "WARNING:  This public key is not trusted to actually belong to:\n\"Shop Orders\".\n"
+       "But you previously approved using this public key anyway.\n"},
+      {"marginal validity", test_public_ring_entry(good, "Shop Orders", 2), 0,
+       "WARNING:  Because this public key is not certified with enough trusted\nsignatures, it is not known with "
+       "high confidence that this public key\nactually belongs to: \"Shop Orders\".\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_file(dir.file("randseed.bin"), std::string(408, 'r'));
+    if (c.ring) write_file(dir.file("pubring.pgp"), *c.ring);
+    ProcessResult result = encrypt_in_child(dir, "orders");
+    std::string expected = c.out;
+    if (std::size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, dir.file("pubring.pgp"));
+    EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.err;
+    EXPECT_EQ(result.out, crlf(expected)) << c.name;
+    std::string cipher = read_file(dir.file("cipher"));
+    if (c.status == 0) {
+      // The session key packet for the 512-bit key: 76 bytes, version 3, its key ID.
+      KeyId id = test_key_id(good);
+      EXPECT_EQ(cipher.substr(0, 11), "\x84\x4c\x03" + std::string(id.begin(), id.end())) << c.name;
+    } else {
+      EXPECT_EQ(cipher, "") << c.name;
+    }
+    EXPECT_EQ(read_file(dir.file("randseed.bin")).size(), 408u) << c.name;
+  }
+}
+
+TEST(Encrypt, MissingSeedFileEndsTheRun) {
+  ScratchDir dir;
+  write_file(dir.file("pubring.pgp"), test_public_ring_entry(fake_key(512), "Orders"));
+  ProcessResult result = encrypt_in_child(dir, "orders");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, crlf("Could not read file (" + dir.file("randseed.bin") + ") required for PGP...\n"));
+  EXPECT_EQ(read_file(dir.file("cipher")), "");
+  EXPECT_FALSE(file_exists(dir.file("randseed.bin")));
+}
+
+}  // namespace
+}  // namespace pgp
