@@ -281,7 +281,12 @@ void PaymentServer::handle(int connection) {
     requests_.push_back(request);
     responder = responder_;
   }
-  std::optional<std::string> answer = responder(request);
+  // A request that does not open under the merchant key is turned away, as
+  // the real server turns away a shop whose secret it does not share.
+  std::optional<std::string> answer =
+      request.decrypted && request.mac_ok
+          ? responder(request)
+          : std::optional<std::string>("HTTP/1.0 200 OK\r\nX-Go-Away-Message: request not authenticated\r\n\r\n");
   if (answer) {
     write_all(connection, *answer);
     shutdown(connection, SHUT_WR);

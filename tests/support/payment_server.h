@@ -9,7 +9,8 @@
 // the merchant key and the request's session text, checks the MAC, decrypts
 // and decodes the pairs, records all of it, and writes what the responder
 // returns (nothing, and the connection held open until the client goes,
-// when the responder returns no answer).
+// when the responder returns no answer). A request that does not decrypt or
+// whose MAC is wrong gets an X-Go-Away-Message answer instead.
 #pragma once
 #include <atomic>
 #include <functional>
