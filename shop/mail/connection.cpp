@@ -1,0 +1,88 @@
+#include "shop/mail/connection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "shop/port/process.h"
+#include "shop/port/socket_send_timeout.h"
+
+namespace {
+
+// Whole seconds left until `deadline`, at least 1 while any time is left.
+int seconds_left(Deadline deadline) {
+  auto left = std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now()).count();
+  return static_cast<int>(std::max<long long>(left, 0));
+}
+
+bool is_continued(const std::string& line) {
+  return line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+         std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])) &&
+         line[3] == '-';
+}
+
+}  // namespace
+
+void sockets_startup() {
+  if (port::sockets_start()) return;
+  std::printf("%s: %d\n", "WSA Startup", port::last_socket_error());
+  port::sockets_stop();
+  port::end_process(0);
+}
+
+Connection connect_host(const std::string& host, unsigned short port, int timeout_seconds) {
+  Connection connection = port::tcp_connect(host, port, timeout_seconds);
+  if (connection >= 0 && !port::socket_set_send_timeout(connection, timeout_seconds)) {
+    port::socket_close(connection);
+    return kNoConnection;
+  }
+  return connection;
+}
+
+void close_connection(Connection connection) { port::socket_close(connection); }
+
+long send_line(Connection connection, std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return port::socket_send(connection, line.data(), line.size());
+}
+
+Reply read_reply_line(Connection connection, Deadline deadline) {
+  Reply reply;
+  for (;;) {
+    int wait = seconds_left(deadline);
+    char byte = 0;
+    long n = wait > 0 ? port::socket_recv(connection, &byte, 1, wait) : -1;
+    if (n != 1) {
+      bool timed_out = wait == 0 || (n < 0 && port::last_socket_error() == port::kTimedOut);
+      reply.end = timed_out ? ReplyEnd::kTimedOut : ReplyEnd::kClosed;
+      break;
+    }
+    if (byte == '\n') break;
+    if (reply.text.size() < kReplyLineMaxChars) reply.text += byte;
+  }
+  std::size_t keep = reply.text.find_last_not_of(" \t\r\n");
+  reply.text.erase(keep == std::string::npos ? 0 : keep + 1);
+  return reply;
+}
+
+Reply read_reply(Connection connection, int timeout_seconds) {
+  Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  Reply reply;
+  do {
+    reply = read_reply_line(connection, deadline);
+  } while (reply.end == ReplyEnd::kComplete && is_continued(reply.text));
+  return reply;
+}
+
+bool reply_accepted(const Reply& reply, std::string_view accepted) {
+  return reply.end != ReplyEnd::kTimedOut && !reply.text.empty() &&
+         accepted.find(reply.text.front()) != std::string_view::npos;
+}
+
+bool send_command(Connection connection, std::string_view command, std::string_view accepted, Reply& reply,
+                  int timeout_seconds) {
+  send_line(connection, command);
+  reply = read_reply(connection, timeout_seconds);
+  return reply_accepted(reply, accepted);
+}

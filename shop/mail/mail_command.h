@@ -1,0 +1,43 @@
+// The MAIL command: one mail whose envelope, values and template the request
+// carries.
+//
+// Request lines after the command: mail type, SMTP server ("host" or
+// "host:port"), content type, recipient, subject, sender, the recipient's
+// user ID (for encrypted types), then name and value lines in pairs up to an
+// empty or missing name line, then the template up to the end of input or
+// the end mark. A missing line reads as empty; carriage returns inside lines
+// 2 to 7 are removed.
+//
+// The type picks the sender from `types` (names compared exactly); every line
+// up to the template is read first. An unknown type prints
+// "Unknown mail type: '<type>'" and leaves the template unread. A sent mail
+// is logged as MAIL "Mail sent to <recipient>" and answered "Ok"; any
+// failure is logged to the error log as MAIL "to <recipient> failed." and
+// answered only with the sender's own failure line.
+//
+// `cmd_mail` knows the type "plain": the template rendered as the mail text.
+#pragma once
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "shop/mail/smtp_client.h"
+#include "shop/template/var_list.h"
+
+struct MailRequest {
+  std::string type;
+  OutgoingMail mail;
+  std::string user_id;
+  VarList variables;
+};
+
+// Sends the mail; 0 when the server took it, 1 after printing why not.
+using MailSender = int (*)(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
+
+struct MailType {
+  const char* name;
+  MailSender send;
+};
+
+void mail_command(const std::string& database_dir, std::span<const MailType> types);
+void cmd_mail(const std::string& database_dir);
