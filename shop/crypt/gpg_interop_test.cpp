@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "shop/crypt/armour.h"
-#include "shop/crypt/encrypt.h"
 #include "shop/crypt/key_ring.h"
-#include "shop/crypt/literal_file.h"
+#include "shop/crypt/mail_encryption.h"
 #include "shop/crypt/test_bytes.h"
 #include "shop/crypt/test_keys.h"
 #include "shop/crypt/work_file.h"
 #include "shop/port/file.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/shop_runner.h"
 
 namespace pgp {
 namespace {
@@ -28,35 +25,32 @@ ProcessResult gpg(const std::string& home, std::vector<std::string> args) {
   return run_process(spec);
 }
 
-// Encrypts `text` as the shop does: a text file, its literal packet, the
-// encrypted message, the armour. Returns the armour, or "" on failure.
-std::string encrypt_text(const ScratchDir& dir, const std::string& text, const std::string& user_id) {
-  std::string work_dir = dir.path() + "/";
-  WorkFile plain = create_work_file(work_dir, true);
-  std::fputs(text.c_str(), plain.file);
-  std::fclose(plain.file);
-  WorkFile literal = create_work_file(work_dir, false);
-  bool ok = write_literal_file(plain.name, literal.file);
-  remove_work_file(plain.name);
-  WorkFile cipher = create_work_file(work_dir, false);
-  RandomPool pool;
-  pool_stir_clock(pool);
-  ok = ok && encrypt_for_user(literal.file, cipher.file, dir.file("pubring.pgp"), dir.file("randseed.bin"), user_id, pool);
-  std::fclose(literal.file);
-  remove_work_file(literal.name);
-  std::fclose(cipher.file);
-  std::string message = read_file(cipher.name);
-  remove_work_file(cipher.name);
-  return ok ? armour_message(message).text : "";
+// Renders `template_text` and encrypts it as the MAIL command does; returns
+// the armour that would be sent.
+std::string encrypt_template(const ScratchDir& dir, const std::string& template_text, const VarList& variables,
+                             const std::string& user_id) {
+  std::FILE* source = std::tmpfile();
+  std::fputs(template_text.c_str(), source);
+  std::rewind(source);
+  std::optional<std::string> armoured = prepare_encrypted_mail(dir.path() + "/", user_id, source, variables);
+  std::fclose(source);
+  if (!armoured) return "";
+  std::string armour = read_file(*armoured);
+  remove_work_file(*armoured);
+  return armour;
 }
 
 TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
+  VarList variables;
+  var_add(variables, "order", "1001");
+  var_add(variables, "item", "Widget");
   struct Case {
     std::size_t bits;
-    std::string text;
+    std::string template_text;
+    std::string rendered;
   } cases[] = {
-      {1024, "Order 1001\nWidget, 2 pieces, 19.90\nTotal 39.80\n"},
-      {512, std::string(20000, 'x') + "\nend\n"},
+      {1024, "Order [order]\n[item], 2 pieces\nTotal 39.80", "Order 1001\r\nWidget, 2 pieces\r\nTotal 39.80\r\n"},
+      {512, std::string(20000, 'x') + "\nend", std::string(20000, 'x') + "\r\nend\r\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -70,13 +64,13 @@ TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
                                         dir.file("secring.pgp")});
     ASSERT_EQ(imported.status, 0) << imported.err;
 
-    std::string armour = encrypt_text(dir, c.text, "orders");
+    std::string armour = encrypt_template(dir, c.template_text, variables, "orders");
     ASSERT_FALSE(armour.empty()) << c.bits;
     write_file(dir.file("mail.asc"), armour);
 
     ProcessResult decrypted = gpg(home, {"--decrypt", dir.file("mail.asc")});
     ASSERT_EQ(decrypted.status, 0) << decrypted.err;
-    EXPECT_EQ(decrypted.out, crlf(c.text)) << c.bits;
+    EXPECT_EQ(decrypted.out, c.rendered) << c.bits;
 
     ProcessResult packets = gpg(home, {"--list-packets", dir.file("mail.asc")});
     std::string key_id = key_id_hex(test_key_id(key));
@@ -86,6 +80,7 @@ TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
     EXPECT_NE(packets.out.find(":compressed packet: algo=1"), std::string::npos) << packets.out;
     EXPECT_NE(packets.out.find("mode b (62), created 0, name=\"stdin\""), std::string::npos) << packets.out;
     EXPECT_EQ(read_file(dir.file("randseed.bin")).size(), 408u);
+    EXPECT_FALSE(file_exists(dir.file("pgptemp.$00")));
   }
 }
 
