@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::size_t kProblemsShown = 20;
+constexpr std::size_t kValueShownChars = 40;
 constexpr long long kMaxRecordLength = 32767;
 constexpr long long kMaxFields = (32767 - 34) / 32;
 
@@ -26,6 +27,24 @@ std::string read_standard_input() {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   return text;
+}
+
+// A value as a problem line shows it: quoted, control bytes escaped, long
+// values cut.
+std::string shown(std::string_view value) {
+  std::string text = "\"";
+  for (std::size_t i = 0; i < value.size() && i < kValueShownChars; ++i) {
+    unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c >= 0x20 && c != 0x7F) {
+      text += static_cast<char>(c);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\x%02x", c);
+      text += escape;
+    }
+  }
+  if (value.size() > kValueShownChars) text += "...";
+  return text + "\"";
 }
 
 struct Problems {
@@ -51,7 +70,7 @@ std::vector<DbfField> read_fields(const CsvRecord& header, Problems& problems) {
     DbfField field;
     std::string problem = parse_field(header.values[i], field);
     if (!problem.empty()) {
-      problems.add("header, column " + std::to_string(i + 1) + ": \"" + header.values[i] + "\" " + problem);
+      problems.add("header, column " + std::to_string(i + 1) + ": " + shown(header.values[i]) + " " + problem);
       continue;
     }
     for (const DbfField& earlier : fields)
@@ -82,7 +101,7 @@ std::vector<std::vector<std::string>> check_records(const std::vector<CsvRecord>
     for (std::size_t i = 0; i < fields.size(); ++i) {
       CheckedValue checked = check_value(fields[i], row.values[i]);
       if (!checked.problem.empty())
-        problems.add(where + ", field " + fields[i].name + ": \"" + row.values[i] + "\" " + checked.problem);
+        problems.add(where + ", field " + fields[i].name + ": " + shown(row.values[i]) + " " + checked.problem);
       texts.push_back(std::move(checked.text));
     }
     records.push_back(std::move(texts));
