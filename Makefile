@@ -19,7 +19,7 @@ test:
 demo:
 	scripts/install-packages.sh scripts/packages-demo.txt scripts/packages-test.txt
 	$(MAKE) configure
-	cmake --build $(BUILD) -j$(JOBS) --target shop
+	cmake --build $(BUILD) -j$(JOBS) --target shop dbftool
 	PORT=$(PORT) BUILD=$(BUILD) scripts/demo.sh
 
 bench:

@@ -12,6 +12,7 @@ url="http://127.0.0.1:$PORT/cgi-bin/shop"
 rm -rf "$root"
 mkdir -p "$root/htdocs" "$root/cgi-bin" "$db"
 cp "$BUILD/bin/shop" "$root/cgi-bin/shop"
+"$BUILD/bin/dbftool" import "${db}items.dbf" < demo/items.csv
 
 cat > "$root/lighttpd.conf" <<CONF
 server.modules = ("mod_alias", "mod_cgi", "mod_setenv")
@@ -31,6 +32,9 @@ Try, from another terminal:
   curl $url
   printf 'x\\ny\\n$db\\nVERSION\\n' | curl -s --data-binary @- $url
   printf 'x\\ny\\n$db\\nCHECK\\nhello\\n' | curl -s --data-binary @- $url
+  printf 'x\\ny\\n$db\\nDB_GETCATEGORYLIST\\ndemo\\n' | curl -s --data-binary @- $url
+  printf 'x\\ny\\n$db\\nDB_GETCATEGORY\\ndemo\\nTea\\n' | curl -s --data-binary @- $url
+  printf 'x\\ny\\n$db\\nDB_SEARCH\\n1\\nname\\n1\\nchoc\\n' | curl -s --data-binary @- $url
 
 Ctrl-C stops the server.
 TEXT
