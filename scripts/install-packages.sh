@@ -14,5 +14,6 @@ echo "Installing:$missing"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+$sudo debconf-set-selections "$(dirname "$0")/debconf-answers.txt"
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends $missing
