@@ -1,0 +1,58 @@
+"""Writes a shop database of N customers and N orders for the benchmarks.
+
+Usage: make_shop_database.py DIRECTORY N
+
+Customer i is "user<i>" with password "pw<i>" and two pairs (email, name);
+order i belongs to customer i and has two item lines. The five tables are
+written directly in the dBASE III layout that shop uses, so that large
+databases take seconds to make instead of N runs of the program.
+"""
+import os
+import struct
+import sys
+
+USER = [("ID", "N", 6, 0), ("USERID", "C", 20, 0), ("PASSWORD", "C", 20, 0), ("EMAIL", "C", 60, 0),
+        ("NAME", "C", 60, 0)]
+PAIRS = [("ID", "N", 6, 0), ("NAME", "C", 20, 0), ("VALUE", "C", 255, 0)]
+ORDERS = [("ID", "N", 6, 0), ("UID", "N", 6, 0), ("UNAME", "C", 20, 0), ("INFO", "C", 200, 0),
+          ("SUM", "N", 6, 2), ("DATE", "D", 6, 0)]
+INFO = [("ADMPWD", "C", 32, 0)]
+
+
+def cell(field, value):
+    _, kind, length, _ = field
+    text = "" if value is None else str(value)
+    return (text.rjust(length) if kind == "N" else text.ljust(length))[:length].encode("latin-1")
+
+
+def write_table(path, fields, rows):
+    record_length = 1 + sum(f[2] for f in fields)
+    header_length = 34 + 32 * len(fields)
+    with open(path, "wb") as out:
+        out.write(struct.pack("<B3BIHH20x", 3, 126, 12, 12, len(rows), header_length, record_length))
+        for name, kind, length, decimals in fields:
+            out.write(struct.pack("<11sc4sH14x", name.encode(), kind.encode(), b"\x30\x56\x08\x00",
+                                  length + 256 * decimals))
+        out.write(b"\x0d\x00")
+        for row in rows:
+            out.write(b" " + b"".join(cell(f, v) for f, v in zip(fields, row)))
+
+
+def main(directory, n):
+    os.makedirs(directory, exist_ok=True)
+    join = lambda name: os.path.join(directory, name)
+    write_table(join("user.dbf"), USER,
+                [(i, "user%d" % i, "pw%d" % i, "user%d@example.org" % i, "Customer %d" % i) for i in range(n)])
+    write_table(join("uval.dbf"), PAIRS,
+                [row for i in range(n)
+                 for row in ((i, "email", "user%d@example.org" % i), (i, "name", "Customer %d" % i))])
+    write_table(join("ord.dbf"), ORDERS,
+                [(i, i, "user%d" % i, "no=%d|Order %d" % (i, i), None, None) for i in range(n)])
+    write_table(join("oval.dbf"), PAIRS,
+                [row for i in range(n) for row in ((i, "item0", "2 x Tea"), (i, "item1", "1 x Cup"))])
+    write_table(join("info.dbf"), INFO, [("",)])
+    open(join("lockfile"), "w").close()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], int(sys.argv[2]))
