@@ -19,7 +19,7 @@ const char kGpg[] = "/usr/bin/gpg1";
 
 ProcessResult gpg(const std::string& home, std::vector<std::string> args) {
   ProcessSpec spec;
-  spec.argv = {kGpg, "--homedir", home, "--batch", "--no-tty", "--quiet"};
+  spec.argv = {kGpg, "--homedir", home, "--batch", "--no-tty", "--quiet", "--allow-weak-digest-algos"};
   spec.argv.insert(spec.argv.end(), args.begin(), args.end());
   spec.env = inherited_environment();
   return run_process(spec);
@@ -55,13 +55,13 @@ TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
   for (const Case& c : cases) {
     ScratchDir dir;
     TestKeyPair key = make_test_key_pair(c.bits, c.bits);
-    write_file(dir.file("pubring.pgp"), test_public_ring_entry(key, "Shop Orders <orders@example.com>"));
-    write_file(dir.file("secring.pgp"), test_secret_ring_entry(key, "Shop Orders <orders@example.com>"));
+    const std::string user = "Shop Orders <orders@example.com>";
+    write_file(dir.file("pubring.pgp"), test_public_ring_entry(key, user) + test_self_signature(key, user));
+    write_file(dir.file("secring.pgp"), test_secret_ring_entry(key, user) + test_self_signature(key, user));
     write_file(dir.file("randseed.bin"), std::string(408, '\x5a'));
     std::string home = dir.file("gnupg");
     ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-    ProcessResult imported = gpg(home, {"--allow-non-selfsigned-uid", "--import", dir.file("pubring.pgp"),
-                                        dir.file("secring.pgp")});
+    ProcessResult imported = gpg(home, {"--import", dir.file("pubring.pgp"), dir.file("secring.pgp")});
     ASSERT_EQ(imported.status, 0) << imported.err;
 
     std::string armour = encrypt_template(dir, c.template_text, variables, "orders");

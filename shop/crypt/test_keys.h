@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shop/crypt/bignum.h"
+#include "shop/crypt/md5.h"
 #include "shop/crypt/packet.h"
 
 namespace pgp {
@@ -96,6 +97,27 @@ inline std::string test_public_ring_entry(const TestKeyPair& key, const std::str
   return test_packet(kTagPublicKey, test_public_fields(key)) + test_packet(kTagTrust, std::string(1, '\x07')) +
          extra_after_key + test_packet(kTagUserId, user_id) +
          test_packet(kTagTrust, std::string(1, static_cast<char>(user_trust)));
+}
+
+// A version 3 self-signature (class 0x10) that certifies `user_id` with the
+// key itself, with MD5 over the key packet (as 0x99, two length bytes, body),
+// the user ID and the class and time bytes; the digest is signed in the
+// PKCS #1 block 0, 1, 0xff..., 0, MD5 algorithm identifier, digest.
+inline std::string test_self_signature(const TestKeyPair& key, const std::string& user_id) {
+  const std::string class_and_time("\x10\x2a\x00\x00\x00", 5);
+  std::string fields = test_public_fields(key);
+  std::string hashed = std::string("\x99") + static_cast<char>(fields.size() >> 8) +
+                       static_cast<char>(fields.size() & 0xff) + fields + user_id + class_and_time;
+  Md5Digest digest = md5(hashed);
+  const std::string md5_prefix("\x30\x20\x30\x0c\x06\x08\x2a\x86\x48\x86\xf7\x0d\x02\x05\x05\x00\x04\x10", 18);
+  std::size_t size = (bit_length(key.n) + 7) / 8;
+  std::string block = std::string("\x00\x01", 2) + std::string(size - 3 - md5_prefix.size() - 16, '\xff') + '\0' +
+                      md5_prefix + std::string(digest.begin(), digest.end());
+  Bignum signature = mod_pow(bignum_from_bytes(block), key.d, key.n);
+  KeyId id = test_key_id(key);
+  std::string body = std::string("\x03\x05", 2) + class_and_time + std::string(id.begin(), id.end()) + "\x01\x01" +
+                     static_cast<char>(digest[0]) + static_cast<char>(digest[1]) + mpi(signature);
+  return test_packet(kTagSignature, body);
 }
 
 // The unprotected version 3 secret key: the public fields, cipher 0, d, p, q,
