@@ -7,7 +7,6 @@
 #include "shop/crypt/mail_encryption.h"
 #include "shop/crypt/test_bytes.h"
 #include "shop/crypt/test_keys.h"
-#include "shop/crypt/work_file.h"
 #include "shop/port/file.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
@@ -25,19 +24,23 @@ ProcessResult gpg(const std::string& home, std::vector<std::string> args) {
   return run_process(spec);
 }
 
+class CollectingSink final : public LineSink {
+ public:
+  void put_line(std::string_view line) override { text += std::string(line) + "\n"; }
+  std::string text;
+};
+
 // Renders `template_text` and encrypts it as the MAIL command does; returns
-// the armour that would be sent.
+// the mail text lines that would be sent, each ended by "\n".
 std::string encrypt_template(const ScratchDir& dir, const std::string& template_text, const VarList& variables,
                              const std::string& user_id) {
   std::FILE* source = std::tmpfile();
   std::fputs(template_text.c_str(), source);
   std::rewind(source);
-  std::optional<std::string> armoured = prepare_encrypted_mail(dir.path() + "/", user_id, source, variables);
+  CollectingSink sink;
+  encrypt_mail(dir.path() + "/", sink, user_id, source, variables);
   std::fclose(source);
-  if (!armoured) return "";
-  std::string armour = read_file(*armoured);
-  remove_work_file(*armoured);
-  return armour;
+  return sink.text;
 }
 
 TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {

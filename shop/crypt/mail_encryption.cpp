@@ -7,6 +7,7 @@
 #include "shop/crypt/wipe.h"
 #include "shop/crypt/work_file.h"
 #include "shop/front/paths.h"
+#include "shop/mail/send_file_lines.h"
 #include "shop/port/process.h"
 #include "shop/template/line_sink.h"
 #include "shop/template/render.h"
@@ -82,3 +83,11 @@ std::optional<std::string> prepare_encrypted_mail(std::string_view database_dir,
 }
 
 }  // namespace pgp
+
+void encrypt_mail(std::string_view database_dir, LineSink& text, std::string_view user_id, std::FILE* source,
+                  const VarList& variables) {
+  std::optional<std::string> armoured = pgp::prepare_encrypted_mail(database_dir, user_id, source, variables);
+  if (!armoured) return;
+  send_file_lines(*armoured, text);
+  pgp::remove_work_file(*armoured);
+}

@@ -1,5 +1,9 @@
 // The encrypted mail text: a template rendered, encrypted for the merchant's
-// key and armoured, ready to be sent line by line.
+// key and armoured, sent line by line.
+//
+// `encrypt_mail` puts the armoured message onto `text` (the mail text of the
+// SMTP dialogue) with send_file_lines and removes its work file; with an
+// empty `user_id` it does nothing at all.
 //
 // `prepare_encrypted_mail` does nothing and returns nothing when `user_id` is
 // empty. Otherwise, with the database directory (which ends in a path
@@ -18,7 +22,11 @@
 #include <string>
 #include <string_view>
 
+#include "shop/template/line_sink.h"
 #include "shop/template/var_list.h"
+
+void encrypt_mail(std::string_view database_dir, LineSink& text, std::string_view user_id, std::FILE* source,
+                  const VarList& variables);
 
 namespace pgp {
 
