@@ -59,6 +59,7 @@ std::optional<std::string> prepare_encrypted_mail(std::string_view database_dir,
 
   WorkFile cipher = create_work_file(database_dir, false);
   ok = encrypt_for_user(literal.file, cipher.file, ring_path, seed_path, user_id, pool);
+  pool_clear(pool);
   std::fclose(literal.file);
   remove_work_file(literal.name);
   if (!ok) end_run();

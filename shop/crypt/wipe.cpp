@@ -12,9 +12,4 @@ void wipe(std::string& text) {
   text.clear();
 }
 
-void wipe(std::vector<unsigned char>& bytes) {
-  wipe(bytes.data(), bytes.size());
-  bytes.clear();
-}
-
 }  // namespace pgp

@@ -3,12 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <string>
-#include <vector>
 
 namespace pgp {
 
 void wipe(void* data, std::size_t size);
 void wipe(std::string& text);
-void wipe(std::vector<unsigned char>& bytes);
 
 }  // namespace pgp
