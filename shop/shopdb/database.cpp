@@ -1,6 +1,7 @@
 #include "shop/shopdb/database.h"
 
 #include <array>
+#include <vector>
 #include <cstdio>
 
 #include "shop/dbf/fields.h"
@@ -13,6 +14,11 @@
 #include "shop/shopdb/layout.h"
 
 namespace {
+
+// The longest name joined to the directory here ("writetest"). Paths are cut
+// to kPathMaxChars characters, so in a longer directory a cut name would
+// empty or remove some other file.
+constexpr std::size_t kLongestFileName = 9;
 
 // The handles in the order of shop_tables().
 std::array<std::unique_ptr<DbfTable>*, 5> tables_of(ShopDatabase& database) {
@@ -86,7 +92,7 @@ void create_missing_tables(const std::string& dir) {
 }  // namespace
 
 ShopDatabase open_database(const std::string& database_dir) {
-  if (!can_open(database_dir, "writetest", "w"))
+  if (database_dir.size() + kLongestFileName > kPathMaxChars || !can_open(database_dir, "writetest", "w"))
     refuse("Could not write to directory '%s'. Might be it is not exists. Please check permissions.\n",
            database_dir);
   port::remove_file(join_path(database_dir, "writetest"));

@@ -2,7 +2,8 @@
 //
 // `open_database` first checks the directory, and ends the run with status -1
 // after one answer line when it fails:
-//   "writetest" cannot be created -> "Could not write to directory '<dir>'. ..."
+//   "writetest" cannot be created, or the directory is too long for the
+//     names joined to it -> "Could not write to directory '<dir>'. ..."
 //   "lockfile" not writable / not readable -> "Could not write to file '<path>'.
 //     ..." / "Could not read from file '<path>'. ..." and the error-log line
 //     INTERNAL "File '<path>' is not writable."

@@ -13,6 +13,7 @@
 #include <future>
 
 #include "tests/support/shop_database_dir.h"
+#include "tests/support/shop_runner.h"
 
 namespace {
 
@@ -135,6 +136,21 @@ TEST(ShopDatabase, DirectoryAndLockFileRefusals) {
       }
     }
   }
+}
+
+// Paths are cut to 511 characters: in a longer directory the probe files
+// would be other files' names cut short, and they must not be emptied.
+TEST(ShopDatabase, OverlongDirectoryIsRefusedUntouched) {
+  ScratchDir work;
+  const std::string dir = "d/" + std::string(250, 'a') + "/" + std::string(250, 'b') + "/";  // 504 characters
+  fs::create_directories(work.file(dir));
+  for (const char* cut_name : {"writete", "lockfil"}) write_file(work.file(dir + cut_name), "merchant's data");
+  ProcessResult run = run_shop_request({.body = request_body({"x", "y", dir, "CHECKPWD", ""}), .cwd = work.path()});
+  EXPECT_EQ(answer_text(run),
+            "Could not write to directory '" + dir + "'. Might be it is not exists. Please check permissions.\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(files_in(work.file(dir)), (std::vector<std::string>{"lockfil", "writete"}));
+  for (const char* cut_name : {"writete", "lockfil"}) EXPECT_EQ(read_file(work.file(dir + cut_name)), "merchant's data");
 }
 
 // The exclusive lock on "lockfile", held here the way every run takes it.
