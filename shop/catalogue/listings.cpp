@@ -28,14 +28,15 @@ struct Category {
   std::vector<std::string> records;
 };
 
-// The covered items grouped by category, categories in the order of their
-// first item, in one pass over the table.
+// The categories of the covered items in the order of their first item, with
+// copies of the items' records when `keep_records`, in one pass over the
+// table.
 struct Catalogue {
   int price_columns = 0;
   std::vector<Category> categories;
 };
 
-Catalogue read_catalogue(DbfTable* table, const std::string& catalogue) {
+Catalogue read_catalogue(DbfTable* table, const std::string& catalogue, bool keep_records) {
   Catalogue result;
   std::unordered_map<std::string, std::size_t> index_of;
   for_each_item(table, in_catalogue(catalogue), [&](DbfTable* item) {
@@ -43,7 +44,7 @@ Catalogue read_catalogue(DbfTable* table, const std::string& catalogue) {
     std::string category = sGF(item, "category");
     auto [entry, is_new] = index_of.try_emplace(category, result.categories.size());
     if (is_new) result.categories.push_back({category, {}});
-    result.categories[entry->second].records.push_back(item->record);
+    if (keep_records) result.categories[entry->second].records.push_back(item->record);
   });
   return result;
 }
@@ -60,7 +61,7 @@ void print_blocks(DbfTable* table, const std::vector<std::string>& records, int 
 void cmd_db_getitems(const std::string& database_dir) {
   std::string catalogue = read_argument();
   auto table = open_items_table(database_dir, {"GETITEMSDB", "File '%s/items.dbf' is not readable.\n"});
-  Catalogue items = read_catalogue(table.get(), catalogue);
+  Catalogue items = read_catalogue(table.get(), catalogue, true);
   if (items.categories.empty()) {
     std::printf("Could not found any items in database %s\n", catalogue.c_str());
   } else {
@@ -76,7 +77,7 @@ void cmd_db_getitems(const std::string& database_dir) {
 void cmd_db_getcategorylist(const std::string& database_dir) {
   std::string catalogue = read_argument();
   auto table = open_items_table(database_dir, {"GETCATEGORYLIST", "File '%sitems.dbf' is not readable.\n"});
-  Catalogue items = read_catalogue(table.get(), catalogue);
+  Catalogue items = read_catalogue(table.get(), catalogue, false);
   dbfclose(table.get());
   if (items.categories.empty()) {
     std::printf("Could not find any items in database %s\n", catalogue.c_str());

@@ -1,0 +1,239 @@
+// The catalogue listings and searches on 10,000 items in 100 categories.
+//
+// Builds "items.dbf" in a scratch directory (item i in category i % 100, so
+// every category is spread over the whole table) and times, best of several
+// rounds each, all in one run:
+//   in-process: one full pass over the table that reads the catalogue field
+//   of every record (the floor); one pass that prints every item block in
+//   record order (what any listing of all items costs at least); DB_GETITEMS
+//   as shop runs it (one pass, the items kept by category); DB_GETITEMS with
+//   one scan of the table per category, as the listing was first laid out;
+//   DB_SEARCH over two text fields with two words;
+//   whole runs of bin/shop beside this program: DB_GETCATEGORYLIST (one pass,
+//   a short answer), DB_GETITEMS and DB_SEARCH.
+// Prints each time and its multiple of the floor, and checks that both
+// DB_GETITEMS variants give the same bytes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shop/catalogue/item_block.h"
+#include "shop/catalogue/items_table.h"
+#include "shop/catalogue/listings.h"
+#include "shop/catalogue/search.h"
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kItems = 10000;
+constexpr int kCategories = 100;
+constexpr int kInProcessRounds = 5;
+constexpr int kWholeRunRounds = 10;
+const std::string kCatalogue = "bench";
+
+std::FILE* report = stdout;
+
+void build_table(const std::string& path) {
+  auto table = dbfcreate(path);
+  const struct {
+    const char* name;
+    char type;
+    int length;
+    int decimals;
+  } fields[] = {
+      {"database", 'C', 10, 0},  {"category", 'C', 20, 0},  {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},
+      {"prices", 'N', 2, 0},     {"price1", 'N', 10, 2},    {"price2", 'N', 10, 2},    {"price3", 'N', 10, 2},
+      {"price4", 'N', 10, 2},    {"price5", 'N', 10, 2},    {"linedesc", 'C', 80, 0},  {"htmldesc", 'C', 120, 0},
+      {"image", 'C', 30, 0},     {"target", 'C', 10, 0},    {"sound", 'C', 20, 0},     {"tax", 'N', 6, 2},
+  };
+  for (const auto& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  alloc_buffers(table.get());
+  const char* kinds[] = {"tea", "coffee", "cocoa", "cup", "pot", "gift", "biscuit"};
+  for (int i = 0; i < kItems; ++i) {
+    appendrec(table.get());
+    const std::string number = std::to_string(i);
+    bPF(table.get(), "database", kCatalogue);
+    bPF(table.get(), "category", "Category " + std::to_string(i % kCategories));
+    bPF(table.get(), "catalogid", "ID" + number);
+    bPF(table.get(), "name", std::string("Item ") + number + " " + kinds[i % 7] + (i % 97 == 0 ? " rare" : ""));
+    iPF(table.get(), "prices", 1 + i % 5);
+    for (int p = 1; p <= 5; ++p) PF(table.get(), "price" + std::to_string(p), std::to_string(p + i % 50) + ".95");
+    bPF(table.get(), "linedesc", "A fine " + std::string(kinds[i % 7]) + " for every day, item number " + number);
+    bPF(table.get(), "htmldesc", "<p>Description of item " + number + "</p>");
+    bPF(table.get(), "image", "img/item" + number + ".jpg");
+    PF(table.get(), "tax", i % 3 == 0 ? "7.00" : "0");
+    writerec(table.get());
+  }
+  dbfclose(table.get());
+}
+
+DbfPredicate in_catalogue() {
+  return [](DbfTable* item) { return sGF(item, "database") == kCatalogue; };
+}
+
+void one_pass(const std::string& dir) {
+  auto table = dbfopen_in(dir, "items", kDbfReadOnly);
+  for_each_item(table.get(), in_catalogue(), [](DbfTable*) {});
+  dbfclose(table.get());
+}
+
+void print_all_blocks(const std::string& dir) {
+  auto table = dbfopen_in(dir, "items", kDbfReadOnly);
+  for_each_item(table.get(), in_catalogue(), [](DbfTable* item) { print_item_block(item, 5, false); });
+  dbfclose(table.get());
+}
+
+// DB_GETITEMS as first laid out: a pass for the categories, then one scan of
+// the whole table per category.
+void getitems_per_category(const std::string& dir) {
+  auto table = dbfopen_in(dir, "items", kDbfReadOnly);
+  int price_columns = 0;
+  std::vector<std::string> categories;
+  for_each_item(table.get(), in_catalogue(), [&](DbfTable* item) {
+    price_columns = widen_price_columns(item, price_columns);
+    std::string category = sGF(item, "category");
+    if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
+  });
+  std::printf("Ok\nPRICECOLS  = %d\n\n", price_columns);
+  for (const std::string& category : categories) {
+    std::printf("[%s]\n", category.c_str());
+    auto in_category = [&](DbfTable* item) {
+      return sGF(item, "database") == kCatalogue && sGF(item, "category") == category;
+    };
+    for_each_item(table.get(), in_category, [&](DbfTable* item) { print_item_block(item, price_columns, false); });
+  }
+  dbfclose(table.get());
+}
+
+// Runs a command handler in this process: arguments from `request`, answer
+// into `answer`.
+void run_in_process(const std::function<void()>& handler, const std::string& request, const std::string& answer) {
+  if (!std::freopen(request.c_str(), "r", stdin) || !std::freopen(answer.c_str(), "w", stdout)) std::abort();
+  handler();
+  std::fflush(stdout);
+}
+
+// One whole run of shop on the request body in `request`, answer discarded.
+void whole_run(const std::string& shop, const std::string& request) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, request.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string method = "REQUEST_METHOD=POST";
+  std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+  char* argv[] = {const_cast<char*>(shop.c_str()), nullptr};
+  char* envp[] = {method.data(), asan.data(), nullptr};
+  pid_t child;
+  int status = 0;
+  if (posix_spawn(&child, shop.c_str(), &actions, nullptr, argv, envp) != 0 || waitpid(child, &status, 0) != child ||
+      status != 0)
+    std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+double best_seconds(int rounds, const std::function<void()>& work) {
+  double best = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+std::string read_text(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string text;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  std::fclose(file);
+  return text;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  report = fdopen(dup(1), "w");
+  const std::filesystem::path bin = std::filesystem::absolute(argv[0]).parent_path();
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("catalogue_bench." + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "db");
+  const std::string dir = (root / "db").string() + "/";
+  build_table(dir + "items.dbf");
+
+  const std::string listing_arguments = (root / "listing").string();
+  const std::string search_arguments = (root / "search").string();
+  write_text(listing_arguments, kCatalogue + "\n");
+  write_text(search_arguments, "2\nname\nlinedesc\n2\nrare\nnowhere\n");
+  const std::string header = "x\ny\n" + dir + "\n";
+  const std::string listing_run = (root / "getitems").string();
+  const std::string list_run = (root / "categorylist").string();
+  const std::string search_run = (root / "search_run").string();
+  write_text(listing_run, header + "DB_GETITEMS\n" + kCatalogue + "\n");
+  write_text(list_run, header + "DB_GETCATEGORYLIST\n" + kCatalogue + "\n");
+  write_text(search_run, header + "DB_SEARCH\n" + read_text(search_arguments));
+
+  const std::string one_pass_answer = (root / "one_pass.txt").string();
+  const std::string per_category_answer = (root / "per_category.txt").string();
+  run_in_process([&] { cmd_db_getitems(dir); }, listing_arguments, one_pass_answer);
+  run_in_process([&] { getitems_per_category(dir); }, listing_arguments, per_category_answer);
+  const bool same = read_text(one_pass_answer) == read_text(per_category_answer);
+  const std::string null_device = "/dev/null";
+
+  struct Row {
+    std::string what;
+    double seconds;
+  };
+  const double floor = best_seconds(kInProcessRounds, [&] { one_pass(dir); });
+  std::vector<Row> rows = {
+      {"in-process: one pass over the table (floor)", floor},
+      {"in-process: one pass printing every block",
+       best_seconds(kInProcessRounds,
+                    [&] { run_in_process([&] { print_all_blocks(dir); }, listing_arguments, null_device); })},
+      {"in-process: DB_GETITEMS, one pass",
+       best_seconds(kInProcessRounds,
+                    [&] { run_in_process([&] { cmd_db_getitems(dir); }, listing_arguments, null_device); })},
+      {"in-process: DB_GETITEMS, one scan per category",
+       best_seconds(kInProcessRounds,
+                    [&] { run_in_process([&] { getitems_per_category(dir); }, listing_arguments, null_device); })},
+      {"in-process: DB_SEARCH, 2 fields x 2 words",
+       best_seconds(kInProcessRounds,
+                    [&] { run_in_process([&] { cmd_db_search(dir); }, search_arguments, null_device); })},
+  };
+  const std::string shop = (bin / "shop").string();
+  for (const auto& [what, request] : {std::pair{"whole run: DB_GETCATEGORYLIST", list_run},
+                                      std::pair{"whole run: DB_GETITEMS", listing_run},
+                                      std::pair{"whole run: DB_SEARCH, 2 fields x 2 words", search_run}})
+    rows.push_back({what, best_seconds(kWholeRunRounds, [&] { whole_run(shop, request); })});
+
+  std::fprintf(report, "catalogue of %d items in %d categories, %.1f MB; best of %d (in-process) and %d (runs)\n",
+               kItems, kCategories, std::filesystem::file_size(dir + "items.dbf") / 1e6, kInProcessRounds,
+               kWholeRunRounds);
+  std::fprintf(report, "%-50s %9s %8s\n", "", "ms", "x floor");
+  for (const Row& row : rows)
+    std::fprintf(report, "%-50s %9.2f %8.2f\n", row.what.c_str(), row.seconds * 1e3, row.seconds / floor);
+  std::fprintf(report, "DB_GETITEMS answers of both ways are %s\n", same ? "identical" : "DIFFERENT");
+  std::fclose(report);
+  std::filesystem::remove_all(root);
+  return same ? 0 : 1;
+}
