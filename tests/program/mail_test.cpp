@@ -1,0 +1,240 @@
+// The MAIL command as the web server runs it, delivering to Postfix's
+// smtp-sink on loopback: the envelope, the headers, the rendered text, the
+// answer and the log lines, and every failure the sink can be made to show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/lighttpd.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shop_runner.h"
+#include "tests/support/smtp_sink.h"
+
+namespace {
+
+struct MailRun {
+  int status = -1;
+  std::string answer;  // after the answer header, "\r\n" read as "\n"
+  std::vector<std::string> access_log;
+  std::vector<std::string> error_log;
+};
+
+std::string without_cr(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  return plain;
+}
+
+// The lines of a log without their "[dd/mm/yy hh:mm:ss] " stamps.
+std::vector<std::string> log_entries(const std::string& path) {
+  std::vector<std::string> entries;
+  std::string text = without_cr(read_file(path));
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = text.substr(at, end - at);
+    entries.push_back(line.substr(line.find("] ") + 2));
+  }
+  return entries;
+}
+
+MailRun run_mail(const std::vector<std::string>& lines, const std::map<std::string, std::string>& env = {}) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("db"));
+  std::vector<std::string> body = {"x", "y", "db", "MAIL"};
+  body.insert(body.end(), lines.begin(), lines.end());
+  ProcessResult run = run_shop_request({.body = request_body(body), .cwd = dir.path(), .env = env});
+  MailRun result;
+  result.status = run.status;
+  result.answer = run.out.starts_with(answer_header()) ? without_cr(run.out.substr(answer_header().size()))
+                                                        : "no header: " + run.out;
+  result.access_log = log_entries(dir.file("db/access_log"));
+  result.error_log = log_entries(dir.file("db/error_log"));
+  return result;
+}
+
+// Lines 1 to 7 of a plain mail to bob from the shop.
+std::vector<std::string> envelope(const std::string& server, const std::string& type = "plain") {
+  return {type, server, "text/html; charset=koi8-r", "bob@example.com", "Your order 7", "shop@example.com", ""};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+// A dumped mail from its first header on (smtp-sink's own lines dropped).
+std::string mail_text(const std::string& dumped) {
+  std::size_t received = dumped.find("\nReceived: ");
+  std::size_t at = received;
+  for (int line = 0; line < 3 && at != std::string::npos; ++line) at = dumped.find('\n', at + 1);
+  return at == std::string::npos ? "" : dumped.substr(at + 1);
+}
+
+std::string dumped_field(const std::string& dumped, const std::string& name) {
+  std::size_t at = dumped.find(name + ": ");
+  if (at == std::string::npos) return "(none)";
+  at += name.size() + 2;
+  return dumped.substr(at, dumped.find('\n', at) - at);
+}
+
+const std::vector<std::string> kOk = {"unknown MAIL Mail sent to bob@example.com"};
+const std::vector<std::string> kFailed = {"unknown MAIL to bob@example.com failed."};
+
+TEST(Mail, DeliversTheRenderedOrderMail) {
+  SmtpSink sink;
+  ASSERT_TRUE(sink.ok());
+  const std::string long_line(2000, 'w');
+  MailRun run = run_mail(envelope(sink.server()) +
+                         std::vector<std::string>{"name", "Bob", "item0", "Tea", "qty0", "2", "item1", "Milk", "qty1",
+                                                  "10", "&price", "1.5", "", "Dear [name],", ".", "..",
+                                                  ".signature", "Items:", "- [*item] x [%3r|*qty]",
+                                                  "Total: [price*2+1]", long_line});
+  EXPECT_EQ(run.answer, "Ok\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.access_log, kOk);
+  EXPECT_TRUE(run.error_log.empty());
+  std::vector<std::string> mails = sink.mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(dumped_field(mails[0], "X-Mail-Args"), "<shop@example.com>");
+  EXPECT_EQ(dumped_field(mails[0], "X-Rcpt-Args"), "<bob@example.com>");
+  EXPECT_EQ(mail_text(mails[0]),
+            "Content-type: text/html; charset=koi8-r\n"
+            "From: shop@example.com\n"
+            "To: bob@example.com\n"
+            "Subject: Your order 7\n"
+            "\n"
+            "Dear Bob,\n"
+            ".\n"
+            "..\n"
+            ".signature\n"
+            "Items:\n"
+            "- Tea x   2\n"
+            "- Milk x  10\n"
+            "Total: 4.00\n" +
+                long_line + "\n\n\n");
+}
+
+TEST(Mail, HeloNameFromLocalAddr) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string helo;
+  };
+  const Case cases[] = {
+      {{}, "tradewell"},
+      {{{"LOCAL_ADDR", "192.0.2.7"}}, "192.0.2.7"},
+      {{{"LOCAL_ADDR", ""}}, ""},
+      {{{"LOCAL_ADDR", std::string(1018, 'n')}}, std::string(1018, 'n')},
+      {{{"LOCAL_ADDR", std::string(1019, 'n')}}, "tradewell"},
+  };
+  for (const Case& c : cases) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.ok());
+    MailRun run = run_mail(envelope(sink.server()) + std::vector<std::string>{"", "hello"}, c.env);
+    EXPECT_EQ(run.answer, "Ok\n") << c.helo;
+    std::vector<std::string> mails = sink.mails();
+    ASSERT_EQ(mails.size(), 1u) << c.helo;
+    EXPECT_EQ(dumped_field(mails[0], "X-Helo-Args"), c.helo);
+  }
+}
+
+TEST(Mail, ValuesFromTheRequest) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> after_envelope;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no pairs", {"", "Hi [name]"}, "Hi [name]\n\n"},
+      {"later pair wins", {"name", "Ann", "name", "Bob", "", "Hi [name]"}, "Hi Bob\n\n"},
+      {"end mark ends the template", {"name", "Bob", "", "Hi [name]", "<THAT'S EOF>", "not sent"}, "Hi Bob\n"},
+  };
+  for (const Case& c : cases) {
+    SmtpSink sink;
+    ASSERT_TRUE(sink.ok());
+    MailRun run = run_mail(envelope(sink.server()) + c.after_envelope);
+    EXPECT_EQ(run.answer, "Ok\n") << c.name;
+    std::vector<std::string> mails = sink.mails();
+    ASSERT_EQ(mails.size(), 1u) << c.name;
+    std::string text = mail_text(mails[0]);
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), c.text + "\n") << c.name;
+  }
+}
+
+TEST(Mail, CarriageReturnsCannotAddHeadersOrRecipients) {
+  SmtpSink sink;
+  ASSERT_TRUE(sink.ok());
+  MailRun run = run_mail({"plain", sink.server(), "text/plain\rBcc: eve@example.com", "bob@example.com>\rRCPT TO:<eve@example.com",
+                          "Hi\rBcc: eve@example.com", "shop@example.com", "", "", "text"});
+  EXPECT_EQ(run.answer, "Ok\n");
+  std::vector<std::string> mails = sink.mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(dumped_field(mails[0], "X-Rcpt-Args"), "<bob@example.com>RCPT TO:<eve@example.com>");
+  EXPECT_EQ(mails[0].find("X-Rcpt-Args", mails[0].find("X-Rcpt-Args") + 1), std::string::npos);
+  EXPECT_EQ(mail_text(mails[0]),
+            "Content-type: text/plainBcc: eve@example.com\n"
+            "From: shop@example.com\n"
+            "To: bob@example.com>RCPT TO:<eve@example.com\n"
+            "Subject: HiBcc: eve@example.com\n"
+            "\n"
+            "text\n\n\n");
+  EXPECT_EQ(run.access_log, std::vector<std::string>{"unknown MAIL Mail sent to bob@example.com>RCPT TO:<eve@example.com"});
+}
+
+TEST(Mail, ServerRefusalsAndDisconnects) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string answer;
+  };
+  const std::string rejected = "500 5.3.0 Error: command failed";
+  const Case cases[] = {
+      {{"-f", "CONNECT"}, "Bad SMTP response: " + rejected + "\n"},
+      {{"-f", "HELO"}, "HELO send failed. Response: " + rejected + "\n"},
+      {{"-f", "MAIL"}, "MAIL FROM send failed. Response: " + rejected + "\n"},
+      {{"-r", "MAIL"}, "MAIL FROM send failed. Response: 450 4.3.0 Error: command failed\n"},
+      {{"-f", "RCPT"}, "RCPT TO send failed. Response: " + rejected + "\n"},
+      {{"-f", "DATA"}, "DATA send failed. Response: " + rejected + "\n"},
+      {{"-f", "."}, "Message send failed. Response: " + rejected + "\n"},
+      {{"-Q", "RCPT"}, "RCPT TO send failed. Response: 421 4.0.0 Server closing connection\n"},
+      {{"-q", "HELO"}, "HELO send failed. Response: \n"},
+      {{"-q", "DATA"}, "DATA send failed. Response: \n"},
+      {{"-q", "."}, "Message send failed. Response: \n"},
+  };
+  for (const Case& c : cases) {
+    SmtpSink sink(c.options);
+    ASSERT_TRUE(sink.ok());
+    MailRun run = run_mail(envelope(sink.server()) + std::vector<std::string>{"", "text"});
+    EXPECT_EQ(run.answer, c.answer) << c.options[0] << " " << c.options[1];
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.access_log.empty()) << c.options[1];
+    EXPECT_EQ(run.error_log, kFailed) << c.options[1];
+  }
+}
+
+TEST(Mail, NoConnection) {
+  const std::string closed_port = "127.0.0.1:" + std::to_string(free_loopback_port());
+  for (const std::string& server : {closed_port, std::string("mail.nosuch.invalid"),
+                                    std::string("mail.nosuch.invalid:2525"), std::string("127.0.0.1:99999"),
+                                    std::string("")}) {
+    MailRun run = run_mail(envelope(server) + std::vector<std::string>{"", "text"});
+    EXPECT_EQ(run.answer, "Could not open connection to SMTP server: " + server + "\n");
+    EXPECT_TRUE(run.access_log.empty()) << server;
+    EXPECT_EQ(run.error_log, kFailed) << server;
+  }
+}
+
+TEST(Mail, UnknownTypesSendNothing) {
+  SmtpSink sink;
+  ASSERT_TRUE(sink.ok());
+  for (const std::string type : {"PLAIN", "pgp", "", "plain\x01"}) {
+    MailRun run = run_mail(envelope(sink.server(), type) + std::vector<std::string>{"name", "Bob", "", "text"});
+    EXPECT_EQ(run.answer, "Unknown mail type: '" + type + "'\n");
+    EXPECT_TRUE(run.access_log.empty()) << type;
+    EXPECT_EQ(run.error_log, kFailed) << type;
+  }
+  EXPECT_TRUE(sink.mails().empty());
+}
+
+}  // namespace
