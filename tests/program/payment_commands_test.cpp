@@ -205,6 +205,12 @@ TEST_F(ValidateCybercash, ThroughAProxy) {
   EXPECT_EQ(server.requests()[0].request_line, "POST /pay.example.invalid:8000/ccpay/cr21api.cgi/mauthonly/shop42 HTTP/1.0");
 }
 
+TEST_F(ValidateCybercash, AUrlWithoutAPortMeansPort80) {
+  write_conf("CCPS_HOST http://payments.invalid/ccpay\n");
+  EXPECT_EQ(validate().out, answer_header() + crlf("Unable to resolve host name\n"));
+  EXPECT_NE(read_file(log_path()).find("POST to host: payments.invalid, port: 80\r\n"), std::string::npos);
+}
+
 TEST_F(ValidateCybercash, MissingConfiguration) {
   std::remove(dir.file("merchant_conf").c_str());
   EXPECT_EQ(validate().out, answer_header() + crlf("Tradewell: Cannot open MCK Configuration file [-350] \n"));
