@@ -1,8 +1,8 @@
 #include "shop/shopdb/database.h"
 
 #include <array>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
