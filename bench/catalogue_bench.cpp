@@ -40,8 +40,8 @@ namespace {
 
 constexpr int kItems = 10000;
 constexpr int kCategories = 100;
-constexpr int kInProcessRounds = 5;
-constexpr int kWholeRunRounds = 10;
+constexpr int kInProcessRounds = 10;
+constexpr int kWholeRunRounds = 20;
 const std::string kCatalogue = "bench";
 
 std::FILE* report = stdout;
