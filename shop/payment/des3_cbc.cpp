@@ -1,5 +1,7 @@
 #include "shop/payment/des3_cbc.h"
 
+#include <utility>
+
 #include "shop/payment/des.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "shop/payment/mck_crypt.h"
 
+#include <ctime>
 #include <vector>
 
 #include "shop/front/base64.h"

@@ -1,5 +1,7 @@
 #include "shop/payment/mck_keys.h"
 
+#include <algorithm>
+
 #include "shop/payment/keyed_sha1.h"
 #include "shop/payment/mck_fixed_keys.h"
 

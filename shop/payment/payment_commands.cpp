@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "shop/front/files.h"
 #include "shop/front/paths.h"
