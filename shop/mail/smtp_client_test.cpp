@@ -1,5 +1,6 @@
 // The SMTP dialogue against a scripted server: replies of several lines,
-// rejects after the final ".", silence, and the exact bytes sent. Each
+// rejects after the final ".", silence, the exact bytes sent, and smtp-sink
+// aborting while the text is still coming. Each
 // dialogue runs in a child process, which prints as a run would.
 #include "shop/mail/smtp_client.h"
 
@@ -11,6 +12,7 @@
 #include "tests/support/child_run.h"
 #include "tests/support/scripted_smtp_server.h"
 #include "tests/support/shop_runner.h"
+#include "tests/support/smtp_sink.h"
 
 namespace {
 
@@ -156,3 +158,22 @@ TEST(SmtpSend, SilentServerIsATimeOut) {
 }
 
 }  // namespace
+
+TEST(SmtpSend, ServerThatAbortsDuringTheTextIsAFailure) {
+  SmtpSink sink({"-A", "0"});
+  ASSERT_TRUE(sink.ok());
+  OutgoingMail mail = kMail;
+  mail.server = sink.server();
+  auto start = std::chrono::steady_clock::now();
+  ProcessResult run = run_in_child([&] {
+    std::exit(smtp_send(
+        mail,
+        [](LineSink& text) {
+          for (int i = 0; i < 100000; ++i) text.put_line(std::string(100, 't'));
+        },
+        kShortTimeout));
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Message send failed. Response: 550 This violates SMTP\r\n");
+}
