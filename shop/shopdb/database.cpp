@@ -9,7 +9,7 @@
 #include "shop/front/log.h"
 #include "shop/front/paths.h"
 #include "shop/port/file.h"
-#include "shop/port/lock_wait.h"
+#include "shop/port/file_lock.h"
 #include "shop/port/process.h"
 #include "shop/shopdb/layout.h"
 

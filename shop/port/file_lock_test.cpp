@@ -1,4 +1,4 @@
-#include "shop/port/lock_wait.h"
+#include "shop/port/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(LockWait, WaitsBoundedWhileHeldAndTakesTheLockOnceFree) {
+TEST(FileLock, WaitsBoundedWhileHeldAndTakesTheLockOnceFree) {
   ScratchDir dir;
   write_file(dir.file("lockfile"), "");
   std::FILE* holder = port::open_file(dir.file("lockfile"), "rb");
