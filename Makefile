@@ -24,6 +24,6 @@ demo:
 
 bench:
 	scripts/install-packages.sh scripts/packages-test.txt scripts/packages-bench.txt
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j$(JOBS)
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTRADEWELL_TESTS=OFF
+	cmake --build build-bench -j$(JOBS) --target shop dbftool benchmarks
 	BUILD=build-bench bench/run.sh
