@@ -2,8 +2,8 @@
 
 #include "shop/catalogue/listings.h"
 #include "shop/catalogue/search.h"
+#include "shop/crypt/pgp_mail_command.h"
 #include "shop/front/banners.h"
-#include "shop/mail/mail_command.h"
 #include "shop/payment/payment_commands.h"
 #include "shop/shopdb/account_commands.h"
 #include "shop/shopdb/admin_password.h"
@@ -27,7 +27,7 @@ const CommandEntry kCommands[] = {
     {"DB_GETCATEGORYLIST", cmd_db_getcategorylist, 0},
     {"DB_GETCATEGORY", cmd_db_getcategory, 0},
     {"VERSION", cmd_version, 0},
-    {"MAIL", cmd_mail, 0},
+    {"MAIL", cmd_mail_with_pgp, 0},
     {"VALIDATE_CYBERCASH", cmd_validate_cybercash, 0},
     {"VALIDATE_SIMPLE", cmd_validate_simple, 0},
     {"DB_SEARCH_ID", cmd_db_search_id, 0},

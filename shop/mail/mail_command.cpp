@@ -30,15 +30,15 @@ MailRequest read_mail_request(std::FILE* input) {
   return request;
 }
 
-int send_plain_mail(const MailRequest& request, const std::string&, std::FILE* template_source) {
-  return smtp_send_plain(request.variables, request.mail, template_source);
-}
-
 const MailType kMailTypes[] = {
     {"plain", send_plain_mail},
 };
 
 }  // namespace
+
+int send_plain_mail(const MailRequest& request, const std::string&, std::FILE* template_source) {
+  return smtp_send_plain(request.variables, request.mail, template_source);
+}
 
 void mail_command(const std::string& database_dir, std::span<const MailType> types) {
   std::FILE* input = request_stream();

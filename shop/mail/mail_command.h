@@ -39,5 +39,8 @@ struct MailType {
   MailSender send;
 };
 
+// The type "plain": the rest of the template source, rendered, as the text.
+int send_plain_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
+
 void mail_command(const std::string& database_dir, std::span<const MailType> types);
 void cmd_mail(const std::string& database_dir);

@@ -1,0 +1,7 @@
+// The MAIL command with both mail types: "plain", the rendered template as
+// the mail text, and "pgp", the text encrypted for the merchant's public key
+// (encrypted_sender.h). Everything else is mail_command's (mail_command.h).
+#pragma once
+#include <string>
+
+void cmd_mail_with_pgp(const std::string& database_dir);

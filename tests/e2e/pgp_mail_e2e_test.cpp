@@ -1,0 +1,67 @@
+// The merchant's view of an encrypted order mail: shop sends a MAIL request
+// of type "pgp" through Postfix's smtp-sink, and gpg1, holding the secret key
+// of a key pair the test made, decrypts the mail text it received.
+#include <gtest/gtest.h>
+
+#include "tests/support/gpg1.h"
+#include "tests/support/pgp_mail_run.h"
+#include "tests/support/pgp_test_key.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/smtp_sink.h"
+
+namespace {
+
+const char kUser[] = "Shop Orders <orders@example.com>";
+
+TEST(PgpMailE2e, MerchantDecryptsTheOrderMail) {
+  for (int bits : {1024, 512}) {
+    ScratchDir dir;
+    const PgpTestKey key = make_pgp_test_key(bits);
+    write_db_file(dir, "pubring.pgp", pgp_public_ring_entry(key, kUser));
+    write_file(dir.file("secring.pgp"), pgp_secret_ring_entry(key, kUser));
+    const std::string seed(408, '\x5a');
+    write_db_file(dir, "randseed.bin", seed);
+    const std::string home = dir.file("gnupg");
+    ProcessResult imported = run_gpg1(home, {"--import", dir.file("db/pubring.pgp"), dir.file("secring.pgp")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+
+    SmtpSink sink;
+    ASSERT_TRUE(sink.ok());
+    std::vector<std::string> lines = pgp_mail_lines(sink.server(), "orders");
+    lines.insert(lines.end(), {"name", "Bob", "item0", "Tea", "qty0", "2", "item1", "Milk", "qty1", "10", "", "Dear [name],",
+                               ".", "- [*item] x [*qty]   ", "", "Thank you."});
+    PgpMailRun run = run_pgp_mail(dir, lines);
+    EXPECT_EQ(run.status, 0) << bits;
+    EXPECT_EQ(run.answer, "Ok\n") << bits;
+    EXPECT_EQ(run.access_log, std::vector<std::string>{"unknown MAIL Mail sent to orders@example.com"});
+    EXPECT_TRUE(run.error_log.empty());
+    EXPECT_EQ(run.db_files, (std::vector<std::string>{"access_log", "pubring.pgp", "randseed.bin"})) << bits;
+    const std::string new_seed = read_file(dir.file("db/randseed.bin"));
+    EXPECT_EQ(new_seed.size(), 408u);
+    EXPECT_NE(new_seed, seed);
+
+    std::vector<std::string> mails = sink.mails();
+    ASSERT_EQ(mails.size(), 1u) << bits;
+    ReceivedMail mail = received_mail(mails[0]);
+    EXPECT_EQ(mail.headers,
+              "Content-type: text/plain; charset=koi8-r\nFrom: shop@example.com\nTo: orders@example.com\n"
+              "Subject: Order 7\n");
+    ASSERT_TRUE(mail.text.starts_with("-----BEGIN PGP MESSAGE-----\nVersion: 2.6.2i\n\n")) << mail.text;
+    EXPECT_TRUE(mail.text.ends_with("\n-----END PGP MESSAGE-----\n\n")) << mail.text;
+
+    ProcessResult decrypted = run_gpg1(home, {"--decrypt"}, mail.text);
+    ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+    EXPECT_EQ(decrypted.out, "Dear Bob,\r\n.\r\n- Tea x 2\r\n- Milk x 10\r\n\r\nThank you.\r\n\r\n") << bits;
+
+    ProcessResult packets = run_gpg1(home, {"--list-packets"}, mail.text);
+    EXPECT_NE(packets.out.find(":pubkey enc packet: version 3, algo 1, keyid " + pgp_key_id_hex(key)),
+              std::string::npos)
+        << packets.out;
+    EXPECT_NE(packets.out.find(":encrypted data packet:"), std::string::npos) << packets.out;
+    EXPECT_NE(packets.out.find(":compressed packet: algo=1"), std::string::npos) << packets.out;
+    EXPECT_NE(packets.out.find(":literal data packet:\n\tmode b (62), created 0, name=\"stdin\""), std::string::npos)
+        << packets.out;
+  }
+}
+
+}  // namespace

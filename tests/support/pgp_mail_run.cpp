@@ -1,0 +1,88 @@
+#include "tests/support/pgp_mail_run.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/shop_runner.h"
+
+namespace {
+
+std::string without_cr(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
+  return plain;
+}
+
+std::vector<std::string> log_entries(const std::string& path) {
+  std::vector<std::string> entries;
+  const std::string text = without_cr(read_file(path));
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = text.substr(at, end - at);
+    std::size_t stamp_end = line.find("] ");
+    entries.push_back(stamp_end == std::string::npos ? line : line.substr(stamp_end + 2));
+  }
+  return entries;
+}
+
+}  // namespace
+
+std::vector<std::string> pgp_mail_lines(const std::string& server, const std::string& user_id,
+                                        const std::string& content_type) {
+  return {"pgp", server, content_type, "orders@example.com", "Order 7", "shop@example.com", user_id};
+}
+
+void write_db_file(const ScratchDir& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(dir.file("db"));
+  write_file(dir.file("db/" + name), bytes);
+}
+
+PgpMailRun run_pgp_mail(const ScratchDir& dir, const std::vector<std::string>& lines) {
+  std::filesystem::create_directories(dir.file("db"));
+  std::vector<std::string> body = {"x", "y", "db", "MAIL"};
+  body.insert(body.end(), lines.begin(), lines.end());
+  ProcessResult run = run_shop_request({.body = request_body(body), .cwd = dir.path()});
+  PgpMailRun result;
+  result.status = run.status;
+  result.answer = run.out.starts_with(answer_header()) ? without_cr(run.out.substr(answer_header().size()))
+                                                        : "no header: " + run.out;
+  result.access_log = log_entries(dir.file("db/access_log"));
+  result.error_log = log_entries(dir.file("db/error_log"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("db")))
+    result.db_files.push_back(entry.path().filename().string());
+  std::sort(result.db_files.begin(), result.db_files.end());
+  return result;
+}
+
+ReceivedMail received_mail(const std::string& dumped) {
+  std::size_t start = dumped.find("\nContent-type: ");
+  if (start == std::string::npos) return {"(no headers)", ""};
+  std::size_t text = dumped.find("\n\n", start + 1);
+  if (text == std::string::npos) return {dumped.substr(start + 1), ""};
+  std::string body = dumped.substr(text + 2);
+  if (body.ends_with('\n')) body.pop_back();  // smtp-sink ends each dumped mail with one more line end
+  return {dumped.substr(start + 1, text + 1 - (start + 1)), body};
+}
+
+std::string dearmoured_bytes(const std::string& armour) {
+  std::string bytes;
+  bool in_body = false;
+  for (std::size_t at = 0, end; (end = armour.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = armour.substr(at, end - at);
+    if (line.starts_with("-----BEGIN")) {
+      in_body = false;
+    } else if (line.empty()) {
+      in_body = true;
+    } else if (in_body && !line.starts_with("=") && !line.starts_with("-----")) {
+      std::string decoded(line.size() / 4 * 3, '\0');
+      int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                                 reinterpret_cast<const unsigned char*>(line.data()), static_cast<int>(line.size()));
+      if (size < 0) return "(bad base64: " + line + ")";
+      size -= static_cast<int>(std::count(line.end() - std::min<std::size_t>(2, line.size()), line.end(), '='));
+      bytes += decoded.substr(0, size);
+    }
+  }
+  return bytes;
+}
