@@ -1,7 +1,7 @@
 // The SMTP dialogue against a scripted server: replies of several lines,
-// rejects after the final ".", silence, the exact bytes sent, and smtp-sink
-// aborting while the text is still coming. Each
-// dialogue runs in a child process, which prints as a run would.
+// rejects after the final ".", silence and the exact bytes sent; and against
+// smtp-sink aborting while the text is still coming. Each dialogue runs in a
+// child process, which prints as a run would.
 #include "shop/mail/smtp_client.h"
 
 #include <gtest/gtest.h>
