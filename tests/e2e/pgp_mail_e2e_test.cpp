@@ -3,6 +3,10 @@
 // of a key pair the test made, decrypts the mail text it received.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <thread>
+
 #include "tests/support/gpg1.h"
 #include "tests/support/pgp_mail_run.h"
 #include "tests/support/pgp_test_key.h"
@@ -12,6 +16,11 @@
 namespace {
 
 const char kUser[] = "Shop Orders <orders@example.com>";
+
+std::vector<std::string> operator+(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
 
 TEST(PgpMailE2e, MerchantDecryptsTheOrderMail) {
   for (int bits : {1024, 512}) {
@@ -62,6 +71,48 @@ TEST(PgpMailE2e, MerchantDecryptsTheOrderMail) {
     EXPECT_NE(packets.out.find(":literal data packet:\n\tmode b (62), created 0, name=\"stdin\""), std::string::npos)
         << packets.out;
   }
+}
+
+// Runs that encrypt at the same time in one database directory take work
+// files of their own and never the same session key; every mail decrypts.
+TEST(PgpMailE2e, ConcurrentRunsInOneDirectory) {
+  constexpr int kRuns = 6;
+  ScratchDir dir;
+  const PgpTestKey key = make_pgp_test_key(512);
+  write_db_file(dir, "pubring.pgp", pgp_public_ring_entry(key, kUser));
+  write_file(dir.file("secring.pgp"), pgp_secret_ring_entry(key, kUser));
+  write_db_file(dir, "randseed.bin", std::string(408, '\x5a'));
+  const std::string home = dir.file("gnupg");
+  ASSERT_EQ(run_gpg1(home, {"--import", dir.file("db/pubring.pgp"), dir.file("secring.pgp")}).status, 0);
+  SmtpSink sink;
+  ASSERT_TRUE(sink.ok());
+  std::vector<PgpMailRun> runs(kRuns);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRuns; ++i)
+    threads.emplace_back([&, i] {
+      runs[i] = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") +
+                                      std::vector<std::string>{"", "Order " + std::to_string(i)});
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const PgpMailRun& run : runs) EXPECT_EQ(run.answer, "Ok\n");
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("db"))) left.insert(entry.path().filename());
+  EXPECT_EQ(left, (std::set<std::string>{"access_log", "pubring.pgp", "randseed.bin"}));
+
+  std::vector<std::string> mails = sink.mails();
+  ASSERT_EQ(mails.size(), static_cast<std::size_t>(kRuns));
+  std::set<std::string> texts, session_keys;
+  for (const std::string& mail : mails) {
+    ProcessResult decrypted = run_gpg1(home, {"--show-session-key", "--decrypt"}, received_mail(mail).text);
+    ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+    texts.insert(decrypted.out);
+    std::size_t at = decrypted.err.find("session key: ");
+    ASSERT_NE(at, std::string::npos) << decrypted.err;
+    session_keys.insert(decrypted.err.substr(at, decrypted.err.find('\n', at) - at));
+  }
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(kRuns));
+  EXPECT_EQ(session_keys.size(), static_cast<std::size_t>(kRuns));
+  EXPECT_EQ(read_file(dir.file("db/randseed.bin")).size(), 408u);
 }
 
 }  // namespace

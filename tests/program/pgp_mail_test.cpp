@@ -149,6 +149,21 @@ TEST(PgpMail, RefusalsEndTheRunWithoutAMail) {
   }
 }
 
+// The text is encrypted only once the server has taken DATA: a refused mail
+// uses neither the key ring nor the seed file.
+TEST(PgpMail, RefusedMailLeavesTheSeedFileAlone) {
+  ScratchDir dir;
+  const std::string seed(408, 's');
+  write_db_file(dir, "randseed.bin", seed);
+  SmtpSink sink({"-f", "RCPT"});
+  ASSERT_TRUE(sink.ok());
+  PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
+  EXPECT_EQ(run.answer, "RCPT TO send failed. Response: 500 5.3.0 Error: command failed\n");
+  EXPECT_EQ(run.error_log, std::vector<std::string>{"unknown MAIL to orders@example.com failed."});
+  EXPECT_EQ(read_file(dir.file("db/randseed.bin")), seed);
+  EXPECT_EQ(run.db_files, (std::vector<std::string>{"error_log", "randseed.bin"}));
+}
+
 TEST(PgpMail, ShortSeedFileIsRewrittenTo408Bytes) {
   ScratchDir dir;
   write_db_file(dir, "pubring.pgp", pgp_public_ring_entry(fake_pgp_test_key(512), "Shop Orders"));
