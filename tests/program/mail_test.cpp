@@ -228,7 +228,7 @@ TEST(Mail, NoConnection) {
 TEST(Mail, UnknownTypesSendNothing) {
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
-  for (const std::string type : {"PLAIN", "pgp", "", "plain\x01"}) {
+  for (const std::string type : {"PLAIN", "PGP", "", "plain\x01"}) {
     MailRun run = run_mail(envelope(sink.server(), type) + std::vector<std::string>{"name", "Bob", "", "text"});
     EXPECT_EQ(run.answer, "Unknown mail type: '" + type + "'\n");
     EXPECT_TRUE(run.access_log.empty()) << type;
