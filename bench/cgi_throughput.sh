@@ -10,20 +10,12 @@ BUILD=${BUILD:-build-bench}
 requests=${1:-2000}
 rounds=${2:-3}
 root=$(mktemp -d)
+server=""
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$root"' EXIT INT TERM
-mkdir -p "$root/htdocs" "$root/cgi-bin" "$root/db"
-cp "$BUILD/bin/shop" "$BUILD/bin/minimal_cgi" "$root/cgi-bin/"
+mkdir -p "$root/db"
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-cat > "$root/lighttpd.conf" <<CONF
-server.modules = ("mod_alias", "mod_cgi")
-server.document-root = "$root/htdocs"
-server.bind = "127.0.0.1"
-server.port = $port
-server.errorlog = "$root/error.log"
-alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
-\$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
-CONF
-lighttpd -D -f "$root/lighttpd.conf" &
+conf=$(scripts/cgi-server.sh "$root" "$port" "$BUILD/bin/shop" "$BUILD/bin/minimal_cgi")
+lighttpd -D -f "$conf" &
 server=$!
 printf 'x\ny\n%s/db/\nCHECK\nhello\n' "$root" > "$root/body"
 until curl -s -o /dev/null "http://127.0.0.1:$port/cgi-bin/minimal_cgi"; do sleep 0.1; done

@@ -10,20 +10,9 @@ db="$root/db/"
 url="http://127.0.0.1:$PORT/cgi-bin/shop"
 
 rm -rf "$root"
-mkdir -p "$root/htdocs" "$root/cgi-bin" "$db"
-cp "$BUILD/bin/shop" "$root/cgi-bin/shop"
+mkdir -p "$db"
+conf=$(scripts/cgi-server.sh "$root" "$PORT" "$BUILD/bin/shop")
 "$BUILD/bin/dbftool" import "${db}items.dbf" < demo/items.csv
-
-cat > "$root/lighttpd.conf" <<CONF
-server.modules = ("mod_alias", "mod_cgi", "mod_setenv")
-server.document-root = "$root/htdocs"
-server.bind = "127.0.0.1"
-server.port = $PORT
-server.errorlog = "$root/lighttpd-error.log"
-alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
-\$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
-setenv.add-environment = ("ASAN_OPTIONS" => "detect_leaks=0")
-CONF
 
 cat <<TEXT
 Tradewell demo: shop at $url, database directory $db
@@ -39,4 +28,4 @@ Try, from another terminal:
 Ctrl-C stops the server.
 TEXT
 
-exec lighttpd -D -f "$root/lighttpd.conf"
+exec lighttpd -D -f "$conf"

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Prepares ROOT to serve the given programs as CGI under /cgi-bin/ through
+# lighttpd on 127.0.0.1:PORT, and prints the path of the configuration.
+#   scripts/cgi-server.sh ROOT PORT PROGRAM...
+set -eu
+root=$1
+port=$2
+shift 2
+mkdir -p "$root/htdocs" "$root/cgi-bin"
+cp "$@" "$root/cgi-bin/"
+cat > "$root/lighttpd.conf" <<CONF
+server.modules = ("mod_alias", "mod_cgi", "mod_setenv")
+server.document-root = "$root/htdocs"
+server.bind = "127.0.0.1"
+server.port = $port
+server.errorlog = "$root/lighttpd-error.log"
+alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
+\$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
+setenv.add-environment = ("ASAN_OPTIONS" => "detect_leaks=0")
+CONF
+echo "$root/lighttpd.conf"
