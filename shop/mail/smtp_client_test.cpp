@@ -1,17 +1,17 @@
 // The SMTP dialogue against a scripted server: replies of several lines,
 // rejects after the final ".", silence and the exact bytes sent; and against
-// smtp-sink aborting while the text is still coming. Each dialogue runs in a
-// child process, which prints as a run would.
+// smtp-sink aborting while the text is still coming. Each dialogue runs on
+// the test's own thread (a child forked beside the server thread could find
+// the allocator locked), with what it prints captured.
 #include "shop/mail/smtp_client.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
-#include "tests/support/child_run.h"
 #include "tests/support/scripted_smtp_server.h"
-#include "tests/support/shop_runner.h"
 #include "tests/support/smtp_sink.h"
 
 namespace {
@@ -29,13 +29,22 @@ void two_lines(LineSink& text) {
   text.put_line("second");
 }
 
-ProcessResult send_to(const ScriptedSmtpServer& server, const MailTextWriter& write_text = two_lines,
-                      OutgoingMail mail = kMail) {
-  mail.server = server.server();
-  return run_in_child([&] {
-    unsetenv("LOCAL_ADDR");
-    std::exit(smtp_send(mail, write_text, kShortTimeout));
-  });
+struct SendResult {
+  int status = -1;
+  std::string out;
+};
+
+SendResult send_mail(OutgoingMail mail, const std::string& server, const MailTextWriter& write_text) {
+  mail.server = server;
+  unsetenv("LOCAL_ADDR");
+  testing::internal::CaptureStdout();
+  int status = smtp_send(mail, write_text, kShortTimeout);
+  return {status, testing::internal::GetCapturedStdout()};
+}
+
+SendResult send_to(const ScriptedSmtpServer& server, const MailTextWriter& write_text = two_lines,
+                   const OutgoingMail& mail = kMail) {
+  return send_mail(mail, server.server(), write_text);
 }
 
 const std::string kDialogueUpToData =
@@ -53,7 +62,7 @@ const std::string kHeaders =
 TEST(SmtpSend, DeliversAndSendsExactlyTheseBytes) {
   ScriptedSmtpServer server;
   const std::string long_line(3000, 'L');
-  ProcessResult run = send_to(server, [&](LineSink& text) {
+  SendResult run = send_to(server, [&](LineSink& text) {
     for (const std::string& line : {std::string("Dear Bob,"), std::string("."), std::string(".."), long_line})
       text.put_line(line);
   });
@@ -70,7 +79,7 @@ TEST(SmtpSend, LineBreaksCannotAddHeadersOrCommands) {
   mail.sender = "shop@example.com\n";
   mail.subject = "Hi\r\nBcc: eve@example.com";
   mail.content_type = "text/plain\r";
-  ProcessResult run = send_to(server, two_lines, mail);
+  SendResult run = send_to(server, two_lines, mail);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(server.received(),
             "HELO tradewell\r\n"
@@ -106,9 +115,9 @@ TEST(SmtpSend, RepliesOfSeveralLines) {
   };
   for (const Case& c : cases) {
     ScriptedSmtpServer server(c.script);
-    ProcessResult run = send_to(server);
+    SendResult run = send_to(server);
     EXPECT_EQ(run.status, c.out.empty() ? 0 : 1) << c.name;
-    EXPECT_EQ(run.out, crlf(c.out)) << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
     EXPECT_TRUE(server.received().ends_with(c.received_tail)) << c.name << ": " << server.received();
   }
 }
@@ -127,9 +136,9 @@ TEST(SmtpSend, ReplyAfterTheFinalDotDecides) {
   };
   for (const Case& c : cases) {
     ScriptedSmtpServer server({.replies = {{".", c.reply}}});
-    ProcessResult run = send_to(server);
+    SendResult run = send_to(server);
     EXPECT_EQ(run.status, c.status) << c.reply;
-    EXPECT_EQ(run.out, crlf(c.out)) << c.reply;
+    EXPECT_EQ(run.out, c.out) << c.reply;
     EXPECT_TRUE(server.received().ends_with("second\r\n.\r\nQUIT\r\n")) << c.reply;
   }
 }
@@ -149,10 +158,10 @@ TEST(SmtpSend, SilentServerIsATimeOut) {
   for (const Case& c : cases) {
     ScriptedSmtpServer server(c.script);
     auto start = std::chrono::steady_clock::now();
-    ProcessResult run = send_to(server);
+    SendResult run = send_to(server);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_EQ(run.out, "No response from SMTP server " + server.server() + " within 1 seconds\r\n") << c.name;
+    EXPECT_EQ(run.out, "No response from SMTP server " + server.server() + " within 1 seconds\n") << c.name;
     EXPECT_EQ(server.received(), c.received) << c.name << ": no QUIT to a server out of step";
   }
 }
@@ -162,18 +171,11 @@ TEST(SmtpSend, SilentServerIsATimeOut) {
 TEST(SmtpSend, ServerThatAbortsDuringTheTextIsAFailure) {
   SmtpSink sink({"-A", "0"});
   ASSERT_TRUE(sink.ok());
-  OutgoingMail mail = kMail;
-  mail.server = sink.server();
   auto start = std::chrono::steady_clock::now();
-  ProcessResult run = run_in_child([&] {
-    std::exit(smtp_send(
-        mail,
-        [](LineSink& text) {
-          for (int i = 0; i < 100000; ++i) text.put_line(std::string(100, 't'));
-        },
-        kShortTimeout));
+  SendResult run = send_mail(kMail, sink.server(), [](LineSink& text) {
+    for (int i = 0; i < 100000; ++i) text.put_line(std::string(100, 't'));
   });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "Message send failed. Response: 550 This violates SMTP\r\n");
+  EXPECT_EQ(run.out, "Message send failed. Response: 550 This violates SMTP\n");
 }
