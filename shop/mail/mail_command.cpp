@@ -30,10 +30,6 @@ MailRequest read_mail_request(std::FILE* input) {
   return request;
 }
 
-const MailType kMailTypes[] = {
-    {"plain", send_plain_mail},
-};
-
 }  // namespace
 
 int send_plain_mail(const MailRequest& request, const std::string&, std::FILE* template_source) {
@@ -63,5 +59,3 @@ void mail_command(const std::string& database_dir, std::span<const MailType> typ
     log_error("MAIL", "to %s failed.", request.mail.recipient.c_str());
   }
 }
-
-void cmd_mail(const std::string& database_dir) { mail_command(database_dir, kMailTypes); }

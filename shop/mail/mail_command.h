@@ -15,7 +15,8 @@
 // failure is logged to the error log as MAIL "to <recipient> failed." and
 // answered only with the sender's own failure line.
 //
-// `cmd_mail` knows the type "plain": the template rendered as the mail text.
+// The command table's MAIL row passes the types it knows; `send_plain_mail`
+// is the type "plain".
 #pragma once
 #include <cstdio>
 #include <span>
@@ -43,4 +44,3 @@ struct MailType {
 int send_plain_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
 
 void mail_command(const std::string& database_dir, std::span<const MailType> types);
-void cmd_mail(const std::string& database_dir);
