@@ -31,7 +31,9 @@ struct Pair {
     close(ours);
     if (peer >= 0) close(peer);
   }
-  void peer_writes(const std::string& bytes) const { ASSERT_EQ(write(peer, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void peer_writes(const std::string& bytes) const {
+    ASSERT_EQ(write(peer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void peer_closes() {
     close(peer);
     peer = -1;
@@ -61,13 +63,17 @@ TEST(Reply, ReadsWholeRepliesAndTellsHowTheyEnded) {
       {"one line", "220 ready\r\n", false, {"220 ready", ReplyEnd::kComplete}},
       {"trailing blank and CR removed", "250 ok \t \r\n", false, {"250 ok", ReplyEnd::kComplete}},
       {"bare line feed", "250 ok\n", false, {"250 ok", ReplyEnd::kComplete}},
-      {"continued lines, last one counts", "250-first\r\n250-second\r\n250 last\r\n", false,
+      {"continued lines, last one counts",
+       "250-first\r\n250-second\r\n250 last\r\n",
+       false,
        {"250 last", ReplyEnd::kComplete}},
       {"only a continuation line before close", "250-first\r\n", true, {"", ReplyEnd::kClosed}},
       {"four digits are no continuation", "2500-x\r\n", false, {"2500-x", ReplyEnd::kComplete}},
       {"closed at once", "", true, {"", ReplyEnd::kClosed}},
       {"closed without line end", "250 ok", true, {"250 ok", ReplyEnd::kClosed}},
-      {"line cut, rest read and dropped", std::string(5000, 'x') + "\r\n", false,
+      {"line cut, rest read and dropped",
+       std::string(5000, 'x') + "\r\n",
+       false,
        {std::string(kReplyLineMaxChars, 'x'), ReplyEnd::kComplete}},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,8 @@ TEST(SmtpSend, DeliversAndSendsExactlyTheseBytes) {
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(server.received(), kDialogueUpToData + kHeaders + "Dear Bob,\r\n..\r\n...\r\n" + long_line +
-                                   "\r\n.\r\nQUIT\r\n");
+  EXPECT_EQ(server.received(),
+            kDialogueUpToData + kHeaders + "Dear Bob,\r\n..\r\n...\r\n" + long_line + "\r\n.\r\nQUIT\r\n");
 }
 
 TEST(SmtpSend, LineBreaksCannotAddHeadersOrCommands) {
@@ -105,13 +105,16 @@ TEST(SmtpSend, RepliesOfSeveralLines) {
       {"continued greeting and HELO reply pass",
        {.greeting = "220-mail.example.com\r\n220-more text\r\n220 ready\r\n",
         .replies = {{"HELO", "250-mail.example.com\r\n250-8BITMIME\r\n250 HELP\r\n"}}},
-       "", "second\r\n.\r\nQUIT\r\n"},
+       "",
+       "second\r\n.\r\nQUIT\r\n"},
       {"last line of a continued reject is shown",
        {.replies = {{"RCPT", "550-5.1.1 first part\r\n550-5.1.1 second part\r\n550 5.1.1 no such user\r\n"}}},
-       "RCPT TO send failed. Response: 550 5.1.1 no such user\n", "RCPT TO: <bob@example.com>\r\nQUIT\r\n"},
+       "RCPT TO send failed. Response: 550 5.1.1 no such user\n",
+       "RCPT TO: <bob@example.com>\r\nQUIT\r\n"},
       {"continuation that the last line turns into a reject",
        {.replies = {{"MAIL", "250-looks fine\r\n451 4.3.0 but is not\r\n"}}},
-       "MAIL FROM send failed. Response: 451 4.3.0 but is not\n", "MAIL FROM: <shop@example.com>\r\nQUIT\r\n"},
+       "MAIL FROM send failed. Response: 451 4.3.0 but is not\n",
+       "MAIL FROM: <shop@example.com>\r\nQUIT\r\n"},
   };
   for (const Case& c : cases) {
     ScriptedSmtpServer server(c.script);
@@ -153,7 +156,9 @@ TEST(SmtpSend, SilentServerIsATimeOut) {
       {"no greeting", {.greeting = ""}, ""},
       {"no reply to HELO", {.replies = {{"HELO", ""}}}, "HELO tradewell\r\n"},
       {"no reply to DATA", {.replies = {{"DATA", ""}}}, kDialogueUpToData},
-      {"no reply after the final dot", {.replies = {{".", ""}}}, kDialogueUpToData + kHeaders + "first\r\nsecond\r\n.\r\n"},
+      {"no reply after the final dot",
+       {.replies = {{".", ""}}},
+       kDialogueUpToData + kHeaders + "first\r\nsecond\r\n.\r\n"},
   };
   for (const Case& c : cases) {
     ScriptedSmtpServer server(c.script);

@@ -49,7 +49,7 @@ MailRun run_mail(const std::vector<std::string>& lines, const std::map<std::stri
   MailRun result;
   result.status = run.status;
   result.answer = run.out.starts_with(answer_header()) ? without_cr(run.out.substr(answer_header().size()))
-                                                        : "no header: " + run.out;
+                                                       : "no header: " + run.out;
   result.access_log = log_entries(dir.file("db/access_log"));
   result.error_log = log_entries(dir.file("db/error_log"));
   return result;
@@ -87,11 +87,27 @@ TEST(Mail, DeliversTheRenderedOrderMail) {
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
   const std::string long_line(2000, 'w');
-  MailRun run = run_mail(envelope(sink.server()) +
-                         std::vector<std::string>{"name", "Bob", "item0", "Tea", "qty0", "2", "item1", "Milk", "qty1",
-                                                  "10", "&price", "1.5", "", "Dear [name],", ".", "..",
-                                                  ".signature", "Items:", "- [*item] x [%3r|*qty]",
-                                                  "Total: [price*2+1]", long_line});
+  MailRun run = run_mail(envelope(sink.server()) + std::vector<std::string>{"name",
+                                                                            "Bob",
+                                                                            "item0",
+                                                                            "Tea",
+                                                                            "qty0",
+                                                                            "2",
+                                                                            "item1",
+                                                                            "Milk",
+                                                                            "qty1",
+                                                                            "10",
+                                                                            "&price",
+                                                                            "1.5",
+                                                                            "",
+                                                                            "Dear [name],",
+                                                                            ".",
+                                                                            "..",
+                                                                            ".signature",
+                                                                            "Items:",
+                                                                            "- [*item] x [%3r|*qty]",
+                                                                            "Total: [price*2+1]",
+                                                                            long_line});
   EXPECT_EQ(run.answer, "Ok\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.access_log, kOk);
@@ -166,8 +182,9 @@ TEST(Mail, ValuesFromTheRequest) {
 TEST(Mail, CarriageReturnsCannotAddHeadersOrRecipients) {
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
-  MailRun run = run_mail({"plain", sink.server(), "text/plain\rBcc: eve@example.com", "bob@example.com>\rRCPT TO:<eve@example.com",
-                          "Hi\rBcc: eve@example.com", "shop@example.com", "", "", "text"});
+  MailRun run = run_mail({"plain", sink.server(), "text/plain\rBcc: eve@example.com",
+                          "bob@example.com>\rRCPT TO:<eve@example.com", "Hi\rBcc: eve@example.com", "shop@example.com",
+                          "", "", "text"});
   EXPECT_EQ(run.answer, "Ok\n");
   std::vector<std::string> mails = sink.mails();
   ASSERT_EQ(mails.size(), 1u);
@@ -180,7 +197,8 @@ TEST(Mail, CarriageReturnsCannotAddHeadersOrRecipients) {
             "Subject: HiBcc: eve@example.com\n"
             "\n"
             "text\n\n\n");
-  EXPECT_EQ(run.access_log, std::vector<std::string>{"unknown MAIL Mail sent to bob@example.com>RCPT TO:<eve@example.com"});
+  EXPECT_EQ(run.access_log,
+            std::vector<std::string>{"unknown MAIL Mail sent to bob@example.com>RCPT TO:<eve@example.com"});
 }
 
 TEST(Mail, ServerRefusalsAndDisconnects) {
@@ -215,9 +233,9 @@ TEST(Mail, ServerRefusalsAndDisconnects) {
 
 TEST(Mail, NoConnection) {
   const std::string closed_port = "127.0.0.1:" + std::to_string(free_loopback_port());
-  for (const std::string& server : {closed_port, std::string("mail.nosuch.invalid"),
-                                    std::string("mail.nosuch.invalid:2525"), std::string("127.0.0.1:99999"),
-                                    std::string("")}) {
+  for (const std::string& server :
+       {closed_port, std::string("mail.nosuch.invalid"), std::string("mail.nosuch.invalid:2525"),
+        std::string("127.0.0.1:99999"), std::string("")}) {
     MailRun run = run_mail(envelope(server) + std::vector<std::string>{"", "text"});
     EXPECT_EQ(run.answer, "Could not open connection to SMTP server: " + server + "\n");
     EXPECT_TRUE(run.access_log.empty()) << server;
