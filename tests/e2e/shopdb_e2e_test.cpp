@@ -12,7 +12,7 @@
 
 #include "tests/support/http_client.h"
 #include "tests/support/lighttpd.h"
-#include "tests/support/python_dbf_reader.h"
+#include "tests/support/independent_dbf.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 

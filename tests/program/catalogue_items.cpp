@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tests/program/independent_dbf.h"
+#include "tests/support/independent_dbf.h"
 #include "tests/support/shop_runner.h"
 
 const std::vector<std::string> kItemFields = {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "tests/program/independent_dbf.h"
+#include "tests/support/independent_dbf.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"

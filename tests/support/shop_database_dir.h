@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/python_dbf_reader.h"
+#include "tests/support/independent_dbf.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,8 +1,9 @@
-#include "tests/program/independent_dbf.h"
+#include "tests/support/independent_dbf.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 
 #include "tests/support/process.h"
 #include "tests/support/shop_runner.h"
@@ -12,10 +13,14 @@ namespace {
 // Debian's interpreter, which python3-dbf is installed for.
 constexpr const char* kPython = "/usr/bin/python3";
 
+ProcessResult run_script(const std::string& mode, const std::string& path, const std::string& input) {
+  return run_process({.argv = {kPython, source_path("tests/support/independent_dbf.py"), mode, path},
+                      .env = inherited_environment(),
+                      .input = input});
+}
+
 std::string run_helper(const std::string& mode, const std::string& path, const std::string& input) {
-  ProcessResult run = run_process({.argv = {kPython, source_path("tests/program/independent_dbf.py"), mode, path},
-                                   .env = inherited_environment(),
-                                   .input = input});
+  ProcessResult run = run_script(mode, path, input);
   EXPECT_EQ(run.status, 0) << "independent_dbf.py " << mode << ": " << run.err;
   return run.out;
 }
@@ -43,4 +48,19 @@ std::string json_text(const std::string& text) {
     }
   }
   return quoted + "\"";
+}
+
+IndependentDbf read_with_independent_reader(const std::string& table_path) {
+  ProcessResult run = run_script("dump", table_path, "");
+  IndependentDbf table;
+  std::istringstream lines(run.out);
+  std::string line;
+  if (run.status != 0 || !std::getline(lines, line)) {
+    table.error = "status " + std::to_string(run.status) + ": " + run.out + run.err;
+    return table;
+  }
+  table.ok = true;
+  table.fields = line;
+  while (std::getline(lines, line)) table.rows.push_back(line);
+  return table;
 }
