@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "tests/support/gpg1.h"
-#include "tests/support/pgp_mail_run.h"
+#include "tests/support/mail_run.h"
 #include "tests/support/pgp_test_key.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/smtp_sink.h"
@@ -39,7 +39,7 @@ TEST(PgpMailE2e, MerchantDecryptsTheOrderMail) {
     std::vector<std::string> lines = pgp_mail_lines(sink.server(), "orders");
     lines.insert(lines.end(), {"name", "Bob", "item0", "Tea", "qty0", "2", "item1", "Milk", "qty1", "10", "", "Dear [name],",
                                ".", "- [*item] x [*qty]   ", "", "Thank you."});
-    PgpMailRun run = run_pgp_mail(dir, lines);
+    MailRun run = run_mail(dir, lines);
     EXPECT_EQ(run.status, 0) << bits;
     EXPECT_EQ(run.answer, "Ok\n") << bits;
     EXPECT_EQ(run.access_log, std::vector<std::string>{"unknown MAIL Mail sent to orders@example.com"});
@@ -86,15 +86,15 @@ TEST(PgpMailE2e, ConcurrentRunsInOneDirectory) {
   ASSERT_EQ(run_gpg1(home, {"--import", dir.file("db/pubring.pgp"), dir.file("secring.pgp")}).status, 0);
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
-  std::vector<PgpMailRun> runs(kRuns);
+  std::vector<MailRun> runs(kRuns);
   std::vector<std::thread> threads;
   for (int i = 0; i < kRuns; ++i)
     threads.emplace_back([&, i] {
-      runs[i] = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") +
+      runs[i] = run_mail(dir, pgp_mail_lines(sink.server(), "orders") +
                                       std::vector<std::string>{"", "Order " + std::to_string(i)});
     });
   for (std::thread& thread : threads) thread.join();
-  for (const PgpMailRun& run : runs) EXPECT_EQ(run.answer, "Ok\n");
+  for (const MailRun& run : runs) EXPECT_EQ(run.answer, "Ok\n");
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("db"))) left.insert(entry.path().filename());
   EXPECT_EQ(left, (std::set<std::string>{"access_log", "pubring.pgp", "randseed.bin"}));

@@ -9,50 +9,17 @@
 #include <vector>
 
 #include "tests/support/lighttpd.h"
+#include "tests/support/mail_run.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 #include "tests/support/smtp_sink.h"
 
 namespace {
 
-struct MailRun {
-  int status = -1;
-  std::string answer;  // after the answer header, "\r\n" read as "\n"
-  std::vector<std::string> access_log;
-  std::vector<std::string> error_log;
-};
-
-std::string without_cr(const std::string& text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
-  return plain;
-}
-
-// The lines of a log without their "[dd/mm/yy hh:mm:ss] " stamps.
-std::vector<std::string> log_entries(const std::string& path) {
-  std::vector<std::string> entries;
-  std::string text = without_cr(read_file(path));
-  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = text.substr(at, end - at);
-    entries.push_back(line.substr(line.find("] ") + 2));
-  }
-  return entries;
-}
-
+// A MAIL request in a scratch directory of its own.
 MailRun run_mail(const std::vector<std::string>& lines, const std::map<std::string, std::string>& env = {}) {
   ScratchDir dir;
-  std::filesystem::create_directory(dir.file("db"));
-  std::vector<std::string> body = {"x", "y", "db", "MAIL"};
-  body.insert(body.end(), lines.begin(), lines.end());
-  ProcessResult run = run_shop_request({.body = request_body(body), .cwd = dir.path(), .env = env});
-  MailRun result;
-  result.status = run.status;
-  result.answer = run.out.starts_with(answer_header()) ? without_cr(run.out.substr(answer_header().size()))
-                                                       : "no header: " + run.out;
-  result.access_log = log_entries(dir.file("db/access_log"));
-  result.error_log = log_entries(dir.file("db/error_log"));
-  return result;
+  return run_mail(dir, lines, env);
 }
 
 // Lines 1 to 7 of a plain mail to bob from the shop.

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "tests/support/gpg1.h"
-#include "tests/support/pgp_mail_run.h"
+#include "tests/support/mail_run.h"
 #include "tests/support/pgp_test_key.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/smtp_sink.h"
@@ -80,7 +80,7 @@ TEST(PgpMail, UserIdSelectsTheKeyAndTrustIsWarnedAbout) {
     write_db_file(dir, "randseed.bin", std::string(408, 's'));
     SmtpSink sink;
     ASSERT_TRUE(sink.ok());
-    PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), c.user_id) + std::vector<std::string>{"", "Order"});
+    MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), c.user_id) + std::vector<std::string>{"", "Order"});
     EXPECT_EQ(run.answer, c.warnings + "Ok\n") << c.name;
     EXPECT_EQ(run.access_log, kSent) << c.name;
     std::vector<std::string> mails = sink.mails();
@@ -93,7 +93,7 @@ TEST(PgpMail, EmptyUserIdSendsAnEmptyText) {
   ScratchDir dir;  // neither key ring nor seed file is needed
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
-  PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "", "text/plain") +
+  MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "", "text/plain") +
                                          std::vector<std::string>{"name", "Bob", "", "Dear [name]"});
   EXPECT_EQ(run.answer, "Ok\n");
   EXPECT_EQ(run.access_log, kSent);
@@ -140,7 +140,7 @@ TEST(PgpMail, RefusalsEndTheRunWithoutAMail) {
     std::erase_if(files, [&](const std::string& name) { return !file_exists(dir.file("db/" + name)); });
     SmtpSink sink;
     ASSERT_TRUE(sink.ok());
-    PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
+    MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(run.answer, c.answer) << c.name;
     EXPECT_TRUE(run.access_log.empty()) << c.name;
@@ -157,7 +157,7 @@ TEST(PgpMail, RefusedMailLeavesTheSeedFileAlone) {
   write_db_file(dir, "randseed.bin", seed);
   SmtpSink sink({"-f", "RCPT"});
   ASSERT_TRUE(sink.ok());
-  PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
+  MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
   EXPECT_EQ(run.answer, "RCPT TO send failed. Response: 500 5.3.0 Error: command failed\n");
   EXPECT_EQ(run.error_log, std::vector<std::string>{"unknown MAIL to orders@example.com failed."});
   EXPECT_EQ(read_file(dir.file("db/randseed.bin")), seed);
@@ -171,7 +171,7 @@ TEST(PgpMail, ShortSeedFileIsRewrittenTo408Bytes) {
   write_db_file(dir, "randseed.bin", seed);
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
-  PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
+  MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order"});
   EXPECT_EQ(run.answer, "Ok\n");
   const std::string rewritten = read_file(dir.file("db/randseed.bin"));
   EXPECT_EQ(rewritten.size(), 408u);
@@ -217,7 +217,7 @@ TEST(PgpMail, LongArmourIsSplitIntoParts) {
       write_db_file(dir, "randseed.bin", std::string(408, 's'));
       SmtpSink sink;
       ASSERT_TRUE(sink.ok());
-      PgpMailRun run = run_pgp_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{""} +
+      MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{""} +
                                              incompressible_template(text_bytes, 7));
       ASSERT_EQ(run.answer, "Ok\n");
       std::vector<std::string> mails = sink.mails();

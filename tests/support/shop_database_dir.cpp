@@ -24,27 +24,6 @@ std::vector<std::string> ShopDatabaseDir::log(const std::string& name) const { r
 
 IndependentDbf ShopDatabaseDir::table(const std::string& name) const { return read_with_independent_reader(file(name)); }
 
-std::string answer_text(const ProcessResult& run) {
-  std::string text = run.out;
-  if (text.rfind(answer_header(), 0) == 0) text.erase(0, answer_header().size());
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
-  return plain;
-}
-
-std::vector<std::string> log_lines(const std::string& log_text) {
-  std::vector<std::string> lines;
-  std::istringstream in(log_text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::size_t stamp_end = line.rfind("] ", 22);
-    lines.push_back(line[0] == '[' && stamp_end != std::string::npos ? line.substr(stamp_end + 2) : line);
-  }
-  return lines;
-}
-
 namespace {
 
 std::vector<std::string> lines_after(const std::vector<std::string>& now, std::size_t before) {

@@ -18,6 +18,7 @@
 #include "tests/support/independent_dbf.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/shop_runner.h"
 
 class ShopDatabaseDir {
  public:
@@ -34,12 +35,6 @@ class ShopDatabaseDir {
  private:
   ScratchDir work;
 };
-
-// The part of a run's output after the answer header, "\r\n" read as "\n";
-// the whole output when the header is missing.
-std::string answer_text(const ProcessResult& run);
-// A text-mode log without the "[dd/mm/yy hh:mm:ss] " stamps, one entry a line.
-std::vector<std::string> log_lines(const std::string& log_text);
 
 // One request of a scenario: its lines after the database directory, the
 // whole answer after the header, and the lines it adds to each log as

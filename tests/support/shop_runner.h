@@ -32,3 +32,9 @@ std::string answer_header();
 
 // A text with every "\n" written as "\r\n", as the program's text streams do.
 std::string crlf(const std::string& text);
+
+// The part of a run's output after the answer header, "\r\n" read as "\n";
+// the whole output when the header is missing.
+std::string answer_text(const ProcessResult& run);
+// A text-mode log without the "[dd/mm/yy hh:mm:ss] " stamps, one entry a line.
+std::vector<std::string> log_lines(const std::string& log_text);

@@ -1,13 +1,14 @@
-// MAIL requests of the type "pgp" as the web server runs them, against a
-// database directory "db" inside a scratch directory that the test fills
-// ("pubring.pgp", "randseed.bin"), and what the mail server received.
+// MAIL requests as the web server runs them, against a database directory
+// "db" inside a scratch directory that the test may fill ("pubring.pgp",
+// "randseed.bin"), and what the mail server received.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
 
-struct PgpMailRun {
+struct MailRun {
   int status = -1;
   std::string answer;  // after the answer header, "\r\n" read as "\n"
   std::vector<std::string> access_log;  // entries without their time stamps
@@ -23,8 +24,10 @@ std::vector<std::string> pgp_mail_lines(const std::string& server, const std::st
 // Writes a file of the database directory `dir`/db, which it creates if missing.
 void write_db_file(const ScratchDir& dir, const std::string& name, const std::string& bytes);
 
-// Creates `dir`/db if missing and runs MAIL with `lines`.
-PgpMailRun run_pgp_mail(const ScratchDir& dir, const std::vector<std::string>& lines);
+// Creates `dir`/db if missing and runs MAIL with `lines` (and `env` added to
+// the CGI environment).
+MailRun run_mail(const ScratchDir& dir, const std::vector<std::string>& lines,
+                 const std::map<std::string, std::string>& env = {});
 
 // A mail as smtp-sink dumped it: its header lines (from Content-type on) and
 // its text as it was sent, both with "\n" line ends.

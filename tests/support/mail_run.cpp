@@ -1,4 +1,4 @@
-#include "tests/support/pgp_mail_run.h"
+#include "tests/support/mail_run.h"
 
 #include <openssl/evp.h>
 
@@ -6,28 +6,6 @@
 #include <filesystem>
 
 #include "tests/support/shop_runner.h"
-
-namespace {
-
-std::string without_cr(const std::string& text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) plain += text[i];
-  return plain;
-}
-
-std::vector<std::string> log_entries(const std::string& path) {
-  std::vector<std::string> entries;
-  const std::string text = without_cr(read_file(path));
-  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = text.substr(at, end - at);
-    std::size_t stamp_end = line.find("] ");
-    entries.push_back(stamp_end == std::string::npos ? line : line.substr(stamp_end + 2));
-  }
-  return entries;
-}
-
-}  // namespace
 
 std::vector<std::string> pgp_mail_lines(const std::string& server, const std::string& user_id,
                                         const std::string& content_type) {
@@ -39,17 +17,17 @@ void write_db_file(const ScratchDir& dir, const std::string& name, const std::st
   write_file(dir.file("db/" + name), bytes);
 }
 
-PgpMailRun run_pgp_mail(const ScratchDir& dir, const std::vector<std::string>& lines) {
+MailRun run_mail(const ScratchDir& dir, const std::vector<std::string>& lines,
+                 const std::map<std::string, std::string>& env) {
   std::filesystem::create_directories(dir.file("db"));
   std::vector<std::string> body = {"x", "y", "db", "MAIL"};
   body.insert(body.end(), lines.begin(), lines.end());
-  ProcessResult run = run_shop_request({.body = request_body(body), .cwd = dir.path()});
-  PgpMailRun result;
+  ProcessResult run = run_shop_request({.body = request_body(body), .cwd = dir.path(), .env = env});
+  MailRun result;
   result.status = run.status;
-  result.answer = run.out.starts_with(answer_header()) ? without_cr(run.out.substr(answer_header().size()))
-                                                        : "no header: " + run.out;
-  result.access_log = log_entries(dir.file("db/access_log"));
-  result.error_log = log_entries(dir.file("db/error_log"));
+  result.answer = answer_text(run);
+  result.access_log = log_lines(read_file(dir.file("db/access_log")));
+  result.error_log = log_lines(read_file(dir.file("db/error_log")));
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("db")))
     result.db_files.push_back(entry.path().filename().string());
   std::sort(result.db_files.begin(), result.db_files.end());
