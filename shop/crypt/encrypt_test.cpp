@@ -81,9 +81,15 @@ TEST(Encrypt, KeyLookupAndRefusals) {
     EXPECT_EQ(result.out, crlf(expected)) << c.name;
     std::string cipher = read_file(dir.file("cipher"));
     if (c.status == 0) {
-      // The session key packet for the 512-bit key: 76 bytes, version 3, its key ID.
+      // The session key packet: version 3, the key ID, RSA, then the encrypted
+      // key as an integer of at most 512 bits, whose size sets the length.
       KeyId id = test_key_id(good);
-      EXPECT_EQ(cipher.substr(0, 11), "\x84\x4c\x03" + std::string(id.begin(), id.end())) << c.name;
+      ASSERT_GE(cipher.size(), 14u) << c.name;
+      EXPECT_EQ(cipher.substr(0, 1) + cipher.substr(2, 10), "\x84\x03" + std::string(id.begin(), id.end()) + "\x01")
+          << c.name;
+      int bits = static_cast<unsigned char>(cipher[12]) << 8 | static_cast<unsigned char>(cipher[13]);
+      EXPECT_LE(bits, 512) << c.name;
+      EXPECT_EQ(static_cast<unsigned char>(cipher[1]), 12 + (bits + 7) / 8) << c.name;
     } else {
       EXPECT_EQ(cipher, "") << c.name;
     }
