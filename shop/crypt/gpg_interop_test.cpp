@@ -17,11 +17,11 @@ namespace {
 const char kGpg[] = "/usr/bin/gpg1";
 
 ProcessResult gpg(const std::string& home, std::vector<std::string> args) {
-  ProcessSpec spec;
-  spec.argv = {kGpg, "--homedir", home, "--batch", "--no-tty", "--quiet", "--allow-weak-digest-algos"};
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.env = inherited_environment();
-  return run_process(spec);
+  ProcessSpec command;
+  command.argv = {kGpg, "--homedir", home, "--batch", "--no-tty", "--quiet", "--allow-weak-digest-algos"};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  command.env = inherited_environment();
+  return run_process(command);
 }
 
 class CollectingSink final : public LineSink {

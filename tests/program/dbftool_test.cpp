@@ -14,10 +14,10 @@
 namespace {
 
 ProcessResult dbftool(const std::vector<std::string>& arguments, const std::string& input, const std::string& cwd) {
-  ProcessSpec spec{.argv = {built_program("dbftool")}, .env = inherited_environment(), .input = input, .cwd = cwd};
-  spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-  spec.env["ASAN_OPTIONS"] = "detect_leaks=0";
-  return run_process(spec);
+  ProcessSpec command{.argv = {built_program("dbftool")}, .env = inherited_environment(), .input = input, .cwd = cwd};
+  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+  command.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  return run_process(command);
 }
 
 std::vector<std::string> directory_entries(const std::string& path) {

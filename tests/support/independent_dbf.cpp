@@ -27,8 +27,8 @@ std::string run_helper(const std::string& mode, const std::string& path, const s
 
 }  // namespace
 
-void write_independent_dbf(const std::string& path, const std::string& spec_json) {
-  run_helper("write", path, spec_json);
+void write_independent_dbf(const std::string& path, const std::string& table_json) {
+  run_helper("write", path, table_json);
 }
 
 std::string read_independent_dbf(const std::string& path) { return run_helper("read", path, ""); }

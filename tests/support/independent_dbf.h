@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// `spec_json`: {"fields": "...", "records": [[...]], "deleted": [...]}.
-void write_independent_dbf(const std::string& path, const std::string& spec_json);
+// `table_json`: {"fields": "...", "records": [[...]], "deleted": [...]}.
+void write_independent_dbf(const std::string& path, const std::string& table_json);
 // One JSON line per record: [deleted, value, ...].
 std::string read_independent_dbf(const std::string& path);
 // A JSON string literal.

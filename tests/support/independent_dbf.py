@@ -48,18 +48,18 @@ def allow_short_dates(table):
 
 
 def write(path):
-    spec = json.load(sys.stdin)
-    table = dbf.Table(path, spec["fields"], dbf_type="db3")
+    layout = json.load(sys.stdin)
+    table = dbf.Table(path, layout["fields"], dbf_type="db3")
     table.open(mode=dbf.READ_WRITE)
     kinds = [table.field_info(name)[0] for name in table.field_names]
-    for values in spec["records"]:
+    for values in layout["records"]:
         row = []
         for kind, value in zip(kinds, values):
             if kind == ord("D") and value is not None:
                 value = dbf.Date(int(value[:4]), int(value[4:6]), int(value[6:]))
             row.append(value)
         table.append(tuple(row))
-    for index in spec.get("deleted", []):
+    for index in layout.get("deleted", []):
         dbf.delete(table[index])
     table.close()
 

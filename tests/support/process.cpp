@@ -21,13 +21,13 @@ std::map<std::string, std::string> inherited_environment() {
   return env;
 }
 
-ProcessResult run_process(const ProcessSpec& spec) {
+ProcessResult run_process(const ProcessSpec& command) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
   std::vector<std::string> env_texts;
-  for (const auto& [name, value] : spec.env) env_texts.push_back(name + "=" + value);
+  for (const auto& [name, value] : command.env) env_texts.push_back(name + "=" + value);
   std::vector<char*> argv, envp;
-  for (const std::string& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   for (std::string& text : env_texts) envp.push_back(text.data());
   envp.push_back(nullptr);
@@ -37,7 +37,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -48,8 +48,8 @@ ProcessResult run_process(const ProcessSpec& spec) {
 
   ProcessResult result;
   std::size_t written = 0;
-  if (spec.input.empty()) close(in[1]);
-  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {spec.input.empty() ? -1 : in[1], POLLOUT, 0}};
+  if (command.input.empty()) close(in[1]);
+  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {command.input.empty() ? -1 : in[1], POLLOUT, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
     if (poll(fds, 3, -1) < 0) {
@@ -68,9 +68,9 @@ ProcessResult run_process(const ProcessSpec& spec) {
       }
     }
     if (fds[2].fd >= 0 && fds[2].revents) {
-      ssize_t n = write(in[1], spec.input.data() + written, spec.input.size() - written);
+      ssize_t n = write(in[1], command.input.data() + written, command.input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == spec.input.size()) {
+      if (n < 0 || written == command.input.size()) {
         close(in[1]);
         fds[2].fd = -1;
       }

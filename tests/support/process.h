@@ -18,7 +18,7 @@ struct ProcessSpec {
   std::string cwd;                          // empty: the test's own
 };
 
-ProcessResult run_process(const ProcessSpec& spec);
+ProcessResult run_process(const ProcessSpec& command);
 
 // Environment of the test process itself, for children that need PATH etc.
 std::map<std::string, std::string> inherited_environment();

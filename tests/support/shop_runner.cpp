@@ -17,17 +17,17 @@ std::string built_program(const std::string& name) {
 std::string source_path(const std::string& relative) { return std::string(TRADEWELL_SOURCE_DIR) + "/" + relative; }
 
 ProcessResult run_shop_request(const ShopRequest& request) {
-  ProcessSpec spec;
-  spec.argv = request.wrapper;
-  spec.argv.push_back(shop_binary());
-  spec.env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
+  ProcessSpec command;
+  command.argv = request.wrapper;
+  command.argv.push_back(shop_binary());
+  command.env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
               {"PATH", "/usr/bin:/bin"},
               {"ASAN_OPTIONS", "detect_leaks=0"}};
-  if (!request.method.empty()) spec.env["REQUEST_METHOD"] = request.method;
-  for (const auto& [name, value] : request.env) spec.env[name] = value;
-  spec.input = request.body;
-  spec.cwd = request.cwd;
-  return run_process(spec);
+  if (!request.method.empty()) command.env["REQUEST_METHOD"] = request.method;
+  for (const auto& [name, value] : request.env) command.env[name] = value;
+  command.input = request.body;
+  command.cwd = request.cwd;
+  return run_process(command);
 }
 
 std::string request_body(const std::vector<std::string>& lines) {
