@@ -94,7 +94,7 @@ TEST(SelfTest, RequestTextsAreEscaped) {
 }
 
 TEST(SelfTest, ForbiddenSocketsFailTheTest) {
-  ProcessResult run = run_shop_request({.method = "GET", .wrapper = {built_program("deny_sockets")}});
+  ProcessResult run = run_shop_request({.method = "GET", .wrapper = {built_program("deny_syscall"), "socket"}});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("<FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FF0000\">\r\n"
                          "failed: <!-- TEST FAILED -->\r\n "),
@@ -106,6 +106,16 @@ TEST(SelfTest, ForbiddenSocketsFailTheTest) {
                          "</FONT>\r\n"),
             std::string::npos);
   EXPECT_EQ(run.out.find("TEST PASSED"), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 9), "</HTML>\r\n");
+}
+
+TEST(SelfTest, FailedVersionQueryStillClosesThePage) {
+  ProcessResult run = run_shop_request({.method = "GET", .wrapper = {built_program("deny_syscall"), "uname"}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("<P>\r\nError happends: 13 <HR NOSHADE WIDTH=\"80%\">\r\n"), std::string::npos)
+      << run.out.substr(0, 3000);
+  for (const char* left_out : {"Script is running under", "Winsock DLL loading test", "<B>Environment</B>"})
+    EXPECT_EQ(run.out.find(left_out), std::string::npos) << left_out;
   EXPECT_EQ(run.out.substr(run.out.size() - 9), "</HTML>\r\n");
 }
 

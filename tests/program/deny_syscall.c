@@ -1,12 +1,13 @@
-/* Runs a program with socket() forbidden, as a web server's sandbox may
-   forbid it: a seccomp filter makes every socket() call fail with EACCES.
-   Usage: deny_sockets PROGRAM [ARG...] */
+/* Runs a program with one system call forbidden, as a web server's sandbox
+   may forbid it: a seccomp filter makes every call fail with EACCES.
+   Usage: deny_syscall socket|uname PROGRAM [ARG...] */
 #include <errno.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,29 +17,30 @@
 #elif defined(__aarch64__)
 #define THIS_ARCH AUDIT_ARCH_AARCH64
 #else
-#error "deny_sockets: unknown architecture"
+#error "deny_syscall: unknown architecture"
 #endif
 
 int main(int argc, char** argv) {
+  if (argc < 3 || (strcmp(argv[1], "socket") != 0 && strcmp(argv[1], "uname") != 0)) {
+    fprintf(stderr, "usage: deny_syscall socket|uname PROGRAM [ARG...]\n");
+    return 2;
+  }
+  unsigned denied = strcmp(argv[1], "socket") == 0 ? __NR_socket : __NR_uname;
   struct sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, THIS_ARCH, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, denied, 0, 1),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
-  if (argc < 2) {
-    fprintf(stderr, "usage: deny_sockets PROGRAM [ARG...]\n");
-    return 2;
-  }
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-    perror("deny_sockets");
+    perror("deny_syscall");
     return 2;
   }
-  execv(argv[1], argv + 1);
-  perror("deny_sockets");
+  execv(argv[2], argv + 2);
+  perror("deny_syscall");
   return 127;
 }
