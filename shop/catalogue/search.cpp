@@ -10,14 +10,13 @@
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "shop/dbf/fields.h"
+#include "shop/front/ascii.h"
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool word_matches(std::string_view word, std::string_view text) {
   if (word.empty() || word.size() > text.size()) return false;
-  auto equal = [](char a, char b) { return upper(a) == upper(b); };
+  auto equal = [](char a, char b) { return ascii_upper(a) == ascii_upper(b); };
   return std::search(text.begin(), text.end(), word.begin(), word.end(), equal) != text.end();
 }
 

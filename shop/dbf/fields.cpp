@@ -4,50 +4,41 @@
 #include <climits>
 #include <cstring>
 
+#include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/front/fatal.h"
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The text of a C string: up to its first zero byte.
 std::string_view up_to_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-// The number at the start of `text` after blanks: an optional sign, digits,
-// and for decimals a point with digits and an exponent. A text of blanks is
-// the number 0. It must be followed by the end of the text or a blank.
-struct ScannedNumber {
+// A number field's text holds nothing but blanks around its number.
+bool ends_the_number(std::string_view text, std::size_t at) { return at == text.size() || text[at] == ' '; }
+
+bool is_blank(std::string_view text) {
+  for (char c : text)
+    if (!is_ascii_space(c)) return false;
+  return true;
+}
+
+// The integer at the start of `text` after blanks: an optional sign and
+// digits, followed by the end of the text or a blank.
+struct ScannedInteger {
   bool ok = false;
   bool negative = false;
-  std::string_view digits;  // without the sign; empty for a blank text
+  std::string_view digits;  // without the sign
 };
 
-ScannedNumber scan_number(std::string_view text, bool decimals) {
-  ScannedNumber scanned;
+ScannedInteger scan_integer(std::string_view text) {
+  ScannedInteger scanned;
   std::size_t i = 0;
-  while (i < text.size() && is_space(text[i])) ++i;
-  if (i == text.size()) {
-    scanned.ok = true;
-    return scanned;
-  }
-  if (text[i] == '+' || text[i] == '-') scanned.negative = text[i++] == '-';
+  while (i < text.size() && is_ascii_space(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) scanned.negative = text[i++] == '-';
   const std::size_t start = i;
-  std::size_t mantissa_digits = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i) ++mantissa_digits;
-  if (decimals && i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && is_digit(text[i]); ++i) ++mantissa_digits;
-  if (mantissa_digits == 0) return scanned;
-  if (decimals && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && is_digit(text[j])) {
-      while (j < text.size() && is_digit(text[j])) ++j;
-      i = j;
-    }
-  }
+  while (i < text.size() && is_ascii_digit(text[i])) ++i;
   scanned.digits = text.substr(start, i - start);
-  scanned.ok = i == text.size() || text[i] == ' ';
+  scanned.ok = !scanned.digits.empty() && ends_the_number(text, i);
   return scanned;
 }
 
@@ -87,9 +78,10 @@ std::string GF(DbfTable* table, std::string_view field_name) {
 int iGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(is_integer_field(field), "iGF: field %.*s not of integer type", field_name);
-  ScannedNumber number = scan_number(table->scratch, false);
+  if (is_blank(table->scratch)) return 0;
+  ScannedInteger number = scan_integer(table->scratch);
   long long value = 0;
-  if (number.ok && !number.digits.empty()) {
+  if (number.ok) {
     auto [end, error] = std::from_chars(number.digits.data(), number.digits.data() + number.digits.size(), value);
     if (number.negative) value = -value;
     number.ok = error == std::errc() && value >= INT_MIN && value <= INT_MAX;
@@ -101,15 +93,12 @@ int iGF(DbfTable* table, std::string_view field_name) {
 double xGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(field.type == 'N', "xGF: field %.*s not of numeric type", field_name);
-  ScannedNumber number = scan_number(table->scratch, true);
-  double value = 0.0;
-  if (number.ok && !number.digits.empty()) {
-    auto [end, error] = std::from_chars(number.digits.data(), number.digits.data() + number.digits.size(), value);
-    if (number.negative) value = -value;
-    number.ok = error == std::errc();
-  }
-  check_field(number.ok, "xGF: bad numeric in field %.*s", field_name);
-  return value;
+  const std::string& text = table->scratch;
+  if (is_blank(text)) return 0.0;
+  DecimalNumber number = read_decimal(text);
+  check_field(number.length > 0 && number.range == DecimalRange::kInRange && ends_the_number(text, number.length),
+              "xGF: bad numeric in field %.*s", field_name);
+  return number.value;
 }
 
 std::string sGF(DbfTable* table, std::string_view field_name) {

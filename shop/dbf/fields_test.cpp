@@ -143,6 +143,8 @@ TEST(DbfFieldErrors, EachMisuseEndsTheRunWithItsMessage) {
       {"xGF: bad numeric in field sum", with("sum", "  9,95", [](DbfTable* t) { xGF(t, "sum"); })},
       {"xGF: bad numeric in field sum", with("sum", "   inf", [](DbfTable* t) { xGF(t, "sum"); })},
       {"xGF: bad numeric in field sum", with("sum", "  0x1A", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: bad numeric in field big", with("big", "      1e999", [](DbfTable* t) { xGF(t, "big"); })},
+      {"xGF: bad numeric in field big", with("big", "     1e-999", [](DbfTable* t) { xGF(t, "big"); })},
       {"xGF: field s not of numeric type", [](DbfTable* t) { xGF(t, "s"); }},
       {"sGF: field n not of string type", [](DbfTable* t) { sGF(t, "n"); }},
       {"Field 'nope' not found in orders", [](DbfTable* t) { GF(t, "nope"); }},

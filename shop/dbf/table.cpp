@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "shop/dbf/records.h"
+#include "shop/front/ascii.h"
 #include "shop/front/fatal.h"
 #include "shop/front/files.h"
 #include "shop/front/paths.h"
@@ -29,14 +30,6 @@ void put16(unsigned char* bytes, unsigned value) {
 void put32(unsigned char* bytes, uint32_t value) {
   put16(bytes, value & 0xFFFF);
   put16(bytes + 2, value >> 16);
-}
-
-char upper_case_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = upper_case_char(c);
-  return upper;
 }
 
 bool read_exactly(std::FILE* file, void* buffer, std::size_t size) {
@@ -134,7 +127,7 @@ int dbfclose(DbfTable* table) {
 void add_field(DbfTable* table, std::string_view name, char type, int length, int decimals) {
   require_open(table, "add_field");
   DbfField field;
-  field.name = upper_case(name);
+  field.name = ascii_upper(name);
   checkf(type == 'C' || type == 'N' || type == 'D', "%s[%c] is not of rigt type, should be [CND]",
          field.name.c_str(), type);
   bool fits_descriptor = type == 'N' ? length >= 0 && length <= 255 && decimals >= 0 && decimals <= 255
@@ -239,7 +232,7 @@ const DbfField* find_field(const DbfTable* table, std::string_view field_name) {
   auto same_name = [&](const DbfField& field) {
     if (field.name.size() != field_name.size()) return false;
     for (std::size_t i = 0; i < field_name.size(); ++i)
-      if (upper_case_char(field_name[i]) != field.name[i]) return false;
+      if (ascii_upper(field_name[i]) != field.name[i]) return false;
     return true;
   };
   for (const DbfField& field : table->fields)

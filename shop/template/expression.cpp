@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/template/abort_msg.h"
-#include "shop/template/decimal.h"
 #include "shop/template/var_list.h"
 
 namespace {
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_name_char(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == ' '; }
+bool is_name_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == ' '; }
 
 char peek(const ExprCursor& at) { return at.pos < at.text.size() ? at.text[at.pos] : '\0'; }
 
@@ -93,7 +93,7 @@ double expr_factor(ExprCursor& at) {
     at.pos += number.length;
     return number.value;
   }
-  if (!is_letter(peek(at))) abort_msgf("Illegal term: %s\n", rest_of(at).c_str());
+  if (!is_ascii_letter(peek(at))) abort_msgf("Illegal term: %s\n", rest_of(at).c_str());
   return variable(at);
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "shop/front/ascii.h"
 #include "shop/front/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/expression.h"
@@ -18,7 +19,6 @@ struct FieldFormat {
   std::string_view body;
 };
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // "%" width [ "l" | "c" | "r" ] "|" body, or the whole text as body.
 FieldFormat read_format(std::string_view text) {
@@ -55,9 +55,9 @@ std::string aligned(std::string_view value, const FieldFormat& format) {
 }  // namespace
 
 bool is_identifier(std::string_view text) {
-  if (text.empty() || !is_letter(text[0])) return false;
+  if (text.empty() || !is_ascii_letter(text[0])) return false;
   for (char c : text) {
-    if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '_') return false;
   }
   return true;
 }

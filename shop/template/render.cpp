@@ -7,7 +7,7 @@
 #include "shop/front/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/amount_in_words.h"
-#include "shop/template/decimal.h"
+#include "shop/front/decimal.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "shop/dbf/fields.h"
+#include "shop/front/ascii.h"
 
 namespace {
 
@@ -10,9 +11,6 @@ constexpr std::size_t kMaxNameChars = 10;
 constexpr int kMaxNumericLength = 255;
 constexpr int kMaxTextLength = 65535;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view trim_blanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -32,11 +30,11 @@ bool is_decimal_number(std::string_view text, int decimals) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   std::size_t whole = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i) ++whole;
+  for (; i < text.size() && is_ascii_digit(text[i]); ++i) ++whole;
   if (i == text.size()) return whole > 0;
   if (text[i] != '.') return false;
   std::size_t fraction = 0;
-  for (++i; i < text.size() && is_digit(text[i]); ++i) ++fraction;
+  for (++i; i < text.size() && is_ascii_digit(text[i]); ++i) ++fraction;
   return i == text.size() && fraction > 0 && fraction <= static_cast<std::size_t>(decimals);
 }
 
@@ -60,14 +58,14 @@ std::string parse_field(std::string_view description, DbfField& field) {
   }
   if (parts.size() < 3 || parts.size() > 4) return "is not NAME:TYPE:LENGTH or NAME:TYPE:LENGTH:DECIMALS";
   std::string_view name = parts[0];
-  if (name.empty() || name.size() > kMaxNameChars || !is_letter(name[0]))
+  if (name.empty() || name.size() > kMaxNameChars || !is_ascii_letter(name[0]))
     return "needs a name of 1 to 10 characters that begins with a letter";
   field.name.clear();
   for (char c : name) {
-    if (!is_letter(c) && !is_digit(c) && c != '_') return "has a name with characters other than letters, digits and _";
-    field.name += upper(c);
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '_') return "has a name with characters other than letters, digits and _";
+    field.name += ascii_upper(c);
   }
-  field.type = parts[1].size() == 1 ? upper(parts[1][0]) : '?';
+  field.type = parts[1].size() == 1 ? ascii_upper(parts[1][0]) : '?';
   if (field.type != 'C' && field.type != 'N' && field.type != 'D') return "has a type other than C, N or D";
   int max_length = field.type == 'N' ? kMaxNumericLength : kMaxTextLength;
   if (!parse_number(parts[2], field.length) || field.length < 1 || field.length > max_length)

@@ -1,27 +1,20 @@
-#include "shop/template/decimal.h"
+#include "shop/front/decimal.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// White space as the C library's "C" locale knows it.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
+#include "shop/front/ascii.h"
 
 DecimalNumber read_decimal(std::string_view text) {
   std::size_t at = 0;
   auto skip_digits = [&] {
     std::size_t from = at;
-    while (at < text.size() && is_digit(text[at])) ++at;
+    while (at < text.size() && is_ascii_digit(text[at])) ++at;
     return at - from;
   };
-  while (at < text.size() && is_space(text[at])) ++at;
+  while (at < text.size() && is_ascii_space(text[at])) ++at;
   std::size_t start = at;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
   std::size_t digits = skip_digits();
