@@ -6,17 +6,19 @@ std::string field(std::string_view text) { return std::string(text.substr(0, kPa
 
 }  // namespace
 
-void nvl_init(NameValueList& list) { list.pairs.clear(); }
+void nvl_init(NameValueList& list) {
+  list.pairs.clear();
+  list.first_with_name.clear();
+}
 
 void nvl_add(NameValueList& list, std::string_view name, std::string_view value) {
   list.pairs.push_back({field(name), field(value), 0});
+  list.first_with_name.try_emplace(list.pairs.back().name, list.pairs.size() - 1);
 }
 
 NameValuePair* nvl_find(NameValueList& list, std::string_view name) {
-  std::string wanted = field(name);
-  for (NameValuePair& pair : list.pairs)
-    if (pair.name == wanted) return &pair;
-  return nullptr;
+  auto found = list.first_with_name.find(field(name));
+  return found == list.first_with_name.end() ? nullptr : &list.pairs[found->second];
 }
 
 const char* nvl_get(const NameValueList& list, std::string_view name) {

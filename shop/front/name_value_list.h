@@ -2,10 +2,16 @@
 // remember which pairs they have dealt with. Names and values hold at most 255
 // characters; longer texts are cut. Names compare byte for byte. Pairs keep
 // their address for as long as the list lives.
+//
+// The list keeps an index from each name to its first pair, so a lookup costs
+// the same however long the list is, and merging n rows into a list is linear
+// in n. Change the list through these operations only; a pair's value and
+// mark may be changed in place, its name may not.
 #pragma once
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 constexpr std::size_t kPairFieldMaxChars = 255;
 
@@ -17,6 +23,7 @@ struct NameValuePair {
 
 struct NameValueList {
   std::deque<NameValuePair> pairs;
+  std::unordered_map<std::string, std::size_t> first_with_name;  // name -> position in pairs
 };
 
 void nvl_init(NameValueList& list);

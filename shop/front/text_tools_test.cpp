@@ -27,6 +27,9 @@ TEST(NameValueList, OperationsKeepOrderAndAddresses) {
   for (const NameValuePair& pair : list.pairs) EXPECT_EQ(pair.mark, 0);
   nvl_init(list);
   EXPECT_TRUE(list.pairs.empty());
+  EXPECT_EQ(nvl_find(list, "a"), nullptr);
+  nvl_add(list, "n5", "fresh");
+  EXPECT_STREQ(nvl_get(list, "n5"), "fresh");
 }
 
 TEST(TextBuffer, Align) {

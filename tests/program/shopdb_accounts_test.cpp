@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/shop_database_dir.h"
+#include "tests/support/shop_tables.h"
 
 namespace {
 
@@ -92,6 +93,41 @@ TEST(ShopAccounts, AdministratorPasswordOpensAccounts) {
       {{"LOGIN", "bob", "pw"}, "Ok\nemail=y\nSTOP=OK\n", {"LOGIN successful. User bob"}},
   };
   run_steps(db, steps);
+}
+
+// LOGIN and UPDATE join a customer to its pair rows wherever they lie in
+// uval.dbf: rows of several customers interleaved, a repeated name (first
+// place, last value; UPDATE writes every row of that name), deleted rows.
+TEST(ShopAccounts, PairsJoinInterleavedRowsInFileOrder) {
+  ShopDatabaseDir db;
+  const ShopStep sign_up[] = {
+      {{"NEWUSER", "bob", "pw"}, "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User bob added"}},
+      {{"NEWUSER", "ann", "pw"}, "Ok\n", {"NEWUSER successful. User ann added"}},
+  };
+  run_steps(db, sign_up);
+  write_shop_table(db.file("uval.dbf"), {{{"0", "email", "first"}},
+                                         {{"1", "email", "ann@x"}},
+                                         {{"0", "phone", "1"}},
+                                         {{"0", "fax", "deleted"}, true},
+                                         {{"1", "name", "Ann"}},
+                                         {{"0", "email", "again"}},
+                                         {{"7", "email", "of nobody"}},
+                                         {{"0", "name", "Bob"}}});
+  const ShopStep steps[] = {
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=again\nphone=1\nname=Bob\nSTOP=OK\n", {"LOGIN successful. User bob"}},
+      {{"LOGIN", "ann", "pw"}, "Ok\nemail=ann@x\nname=Ann\nSTOP=OK\n", {"LOGIN successful. User ann"}},
+      {{"UPDATE", "bob", "pw", "fax=2", "email=new", "zip=3"}, "Ok\n", {"LOGIN successful. User bob"}},
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=new\nphone=1\nname=Bob\nfax=2\nzip=3\nSTOP=OK\n",
+       {"LOGIN successful. User bob"}},
+  };
+  run_steps(db, steps);
+  IndependentDbf pairs = db.table("uval.dbf");
+  ASSERT_TRUE(pairs.ok) << pairs.error;
+  EXPECT_EQ(pairs.rows, (std::vector<std::string>{" 0|email|new", " 1|email|ann@x", " 0|phone|1", "*0|fax|deleted",
+                                                  " 1|name|Ann", " 0|email|new", " 7|email|of nobody", " 0|name|Bob",
+                                                  " 0|fax|2", " 0|zip|3"}));
 }
 
 }  // namespace

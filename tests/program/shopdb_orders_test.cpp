@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tests/support/shop_database_dir.h"
+#include "tests/support/shop_tables.h"
 
 namespace {
 
@@ -104,6 +105,41 @@ TEST(ShopOrders, ListingsGoBeyond1024Orders) {
   EXPECT_EQ(db.answer({"USERORDERS", "bob"}), expected);
   EXPECT_EQ(db.answer({"ALLORDERS"}), expected);
   EXPECT_EQ(db.answer({"NEWORDER", "bob", "Next", "0"}), "Ok\n" + std::to_string(kOrders) + "\n");
+}
+
+// The listings join each order to its item rows wherever they lie in the
+// file: rows of several orders interleaved, a repeated item name (first place,
+// last value), deleted rows of either table, items of no listed order. Two
+// active rows with one number (left by runs that once took the same count)
+// are listed twice, each time as the first of them.
+TEST(ShopOrders, ListingsJoinInterleavedRowsInFileOrder) {
+  ShopDatabaseDir db;
+  const ShopStep sign_up[] = {kSignUpBob, {{"NEWUSER", "ann", "pw"}, "Ok\n", {"NEWUSER successful. User ann added"}}};
+  run_steps(db, sign_up);
+  write_shop_table(db.file("ord.dbf"), {{{"0", "0", "bob", "no=0|First"}},
+                                        {{"1", "1", "ann", "no=1|Gone"}, true},
+                                        {{"2", "1", "ann", "no=2|Second"}},
+                                        {{"3", "0", "bob", "no=3|Third"}},
+                                        {{"2", "1", "ann", "no=2|Twin"}}});
+  write_shop_table(db.file("oval.dbf"), {{{"3", "item0", "3 first"}},
+                                         {{"0", "item0", "0 first"}},
+                                         {{"2", "item0", "2 only"}},
+                                         {{"0", "item1", "0 second"}},
+                                         {{"1", "item0", "of the deleted order"}},
+                                         {{"3", "item1", "3 second"}},
+                                         {{"0", "item2", "deleted row"}, true},
+                                         {{"0", "item0", "0 first, again"}},
+                                         {{"9", "item0", "of no order"}},
+                                         {{"3", "item2", "3 third"}}});
+  const std::string bob0 = "bob\nno=0|First\n0 first, again\n0 second\n\n";
+  const std::string ann2 = "ann\nno=2|Second\n2 only\n\n";
+  const std::string bob3 = "bob\nno=3|Third\n3 first\n3 second\n3 third\n\n";
+  const ShopStep steps[] = {
+      {{"ALLORDERS"}, "Ok\n" + bob0 + ann2 + bob3 + ann2},
+      {{"USERORDERS", "bob"}, "Ok\n" + bob0 + bob3},
+      {{"USERORDERS", "ann"}, "Ok\n" + ann2 + ann2},
+  };
+  run_steps(db, steps);
 }
 
 }  // namespace
