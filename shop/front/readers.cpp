@@ -64,10 +64,10 @@ std::optional<std::string> read_long_line(std::FILE* stream) {
   return line;
 }
 
-void read_pairs(std::FILE* stream, NameValueList& list) {
+void read_pairs(std::FILE* stream, NameValueList& list, std::size_t max_pairs) {
   nvl_init(list);
   std::string line;
-  while (read_whole_line(stream, line, kLineMaxChars) > 0) {
+  while (list.pairs.size() <= max_pairs && read_whole_line(stream, line, kLineMaxChars) > 0) {
     std::size_t equals = line.find('=');
     if (equals == std::string::npos) return;
     std::string name = line.substr(0, equals);

@@ -24,9 +24,12 @@
 // `read_pairs` fills a list from "name=value" lines until end of input, an
 // empty line, the end mark or a line without "="; a repeated name keeps its
 // first place and takes the last value. Names and values are cut to 255
-// characters. `write_pairs` writes one "name=value" line per pair.
+// characters. It stops reading once the list holds more than `max_pairs`
+// pairs, so a caller that finds more than its bound refuses without having
+// read the rest. `write_pairs` writes one "name=value" line per pair.
 #pragma once
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +45,6 @@ int read_line(std::FILE* stream, std::string& line, std::size_t max_chars = kLin
 int read_whole_line(std::FILE* stream, std::string& line, std::size_t max_chars = kLineMaxChars);
 bool next_arg(std::string& field, std::size_t max_chars);
 std::optional<std::string> read_long_line(std::FILE* stream);
-void read_pairs(std::FILE* stream, NameValueList& list);
+void read_pairs(std::FILE* stream, NameValueList& list,
+                std::size_t max_pairs = std::numeric_limits<std::size_t>::max());
 void write_pairs(std::FILE* stream, const NameValueList& list);

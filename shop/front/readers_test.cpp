@@ -102,6 +102,18 @@ TEST(ReadPairs, FirstPlaceLastValue) {
   free(written);
 }
 
+TEST(ReadPairs, StopsOnceTheListOutgrowsItsBound) {
+  Stream stream("a=1\nb=2\na=3\nc=4\nd=5\n");
+  NameValueList list;
+  read_pairs(stream.file, list, 2);  // a repeated name is no new pair
+  ASSERT_EQ(list.pairs.size(), 3u);
+  EXPECT_STREQ(nvl_get(list, "a"), "3");
+  EXPECT_STREQ(nvl_get(list, "c"), "4");
+  std::string line;
+  EXPECT_EQ(read_line(stream.file, line), 3);  // the rest is left unread
+  EXPECT_EQ(line, "d=5");
+}
+
 TEST(ReadPairs, StopsAtLineWithoutEqualsAndCutsLongFields) {
   Stream stream(std::string(300, 'n') + "=" + std::string(600, 'v') + "\nplain\nlater=1\n");
   NameValueList list;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shop/dbf/fields.h"
+#include "shop/front/limits.h"
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/customer.h"
@@ -20,8 +21,18 @@ AccountRequest read_account_request(bool with_pairs) {
   AccountRequest request;
   request.user_id = read_user_id();
   request.password = read_arg(kArgMaxChars);
-  if (with_pairs) read_pairs(request_stream(), request.customer.pairs);
+  if (with_pairs) read_pairs(request_stream(), request.customer.pairs, request_limits().customer_pairs);
   return request;
+}
+
+// Answers and logs the refusal of a request that brings more pairs than a
+// customer may have; true if it refused.
+bool refused_for_pairs(const char* tag, const AccountRequest& request) {
+  const std::size_t limit = request_limits().customer_pairs;
+  if (request.customer.pairs.pairs.size() <= limit) return false;
+  log_access(tag, "failed. Too many pairs for user %s, at most %zu", request.user_id.c_str(), limit);
+  std::printf("Too many pairs, at most %zu\n", limit);
+  return true;
 }
 
 // The pairs named email and name are kept in the user row too.
@@ -49,6 +60,7 @@ void cmd_login(const std::string& database_dir) {
 
 void cmd_newuser(const std::string& database_dir) {
   AccountRequest request = read_account_request(true);
+  if (refused_for_pairs("NEWUSER", request)) return;
   ShopDatabase database = open_database(database_dir);
   const int number = dbcount(database.users.get());
   if (!add_user(database, request.user_id, request.password)) {
@@ -67,6 +79,7 @@ void cmd_newuser(const std::string& database_dir) {
 
 void cmd_update(const std::string& database_dir) {
   AccountRequest request = read_account_request(true);
+  if (refused_for_pairs("UPDATE", request)) return;
   ShopDatabase database = open_database(database_dir);
   if (!check_login(database, request.user_id, request.password)) {
     close_database(database);

@@ -8,6 +8,11 @@
 //          "User <id> already exists" (access: "failed. User <id> already exists").
 // UPDATE   "Ok" after storing email, name and pairs; or "Illegal name or password".
 // LOGIN and UPDATE log the login check under LOGIN (customer.h).
+//
+// NEWUSER and UPDATE refuse a request with more pairs than TRADEWELL_MAX_
+// CUSTOMER_PAIRS (front/limits.h) before the database is opened: "Too many
+// pairs, at most <limit>" (access: NEWUSER or UPDATE "failed. Too many pairs
+// for user <id>, at most <limit>"), so nothing is written.
 #pragma once
 #include <string>
 

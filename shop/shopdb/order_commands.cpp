@@ -5,6 +5,7 @@
 
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/front/limits.h"
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/front/response_buffer.h"
@@ -53,6 +54,12 @@ void cmd_neworder(const std::string& database_dir) {
   if (count < 0) {
     log_error("ORDER", "Not enough mem to alloc array of %d char*\n", count);
     std::printf("Not enough memory for items list\n");
+    return;
+  }
+  const std::size_t limit = request_limits().order_lines;
+  if (static_cast<std::size_t>(count) > limit) {
+    log_error("ORDER", "failed. Too many items: %d, at most %zu", count, limit);
+    std::printf("Too many items, at most %zu\n", limit);
     return;
   }
   std::vector<std::string> items;

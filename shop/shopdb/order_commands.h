@@ -8,7 +8,10 @@
 //   "Not enough memory for items list" for a negative count, "Unknown user
 //   <id>" (without a line feed) when there is no such account. The stored
 //   text is "no=<n>|<text>", cut to 200 characters; item lines are cut to
-//   their 255, a longer line being one item all the same.
+//   their 255, a longer line being one item all the same. A count above
+//   TRADEWELL_MAX_ORDER_LINES (front/limits.h) is refused as soon as it is
+//   read: "Too many items, at most <limit>" (error: ORDER "failed. Too many
+//   items: <count>, at most <limit>").
 // USERORDERS <user id>: "Ok" and the listing of the customer's orders (see
 //   orders.h), or "User <id> not found".
 // ALLORDERS: "Ok" and the listing of every active order.

@@ -3,6 +3,8 @@
 // uval.dbf as an independent reader sees them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/support/shop_database_dir.h"
 #include "tests/support/shop_tables.h"
 
@@ -128,6 +130,51 @@ TEST(ShopAccounts, PairsJoinInterleavedRowsInFileOrder) {
   EXPECT_EQ(pairs.rows, (std::vector<std::string>{" 0|email|new", " 1|email|ann@x", " 0|phone|1", "*0|fax|deleted",
                                                   " 1|name|Ann", " 0|email|new", " 7|email|of nobody", " 0|name|Bob",
                                                   " 0|fax|2", " 0|zip|3"}));
+}
+
+// A NEWUSER or UPDATE request of user id, password and `count` pairs.
+std::vector<std::string> with_pairs(const std::string& command, const std::string& user_id, int count) {
+  std::vector<std::string> request = {command, user_id, "pw"};
+  for (int i = 0; i < count; ++i) request.push_back("p" + std::to_string(i) + "=" + std::to_string(i));
+  return request;
+}
+
+// A request with more pairs than the bound is refused before the tables are
+// opened, so they keep every byte; a repeated name is one pair.
+TEST(ShopAccounts, PairsAreBounded) {
+  ShopDatabaseDir db;
+  const std::map<std::string, std::string> two = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "2"}};
+  const ShopStep steps[] = {
+      {with_pairs("NEWUSER", "bob", 1000), "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User bob added"}},
+      {with_pairs("NEWUSER", "ann", 1001), "Too many pairs, at most 1000\n",
+       {"NEWUSER failed. Too many pairs for user ann, at most 1000"}},
+      {with_pairs("UPDATE", "bob", 1001), "Too many pairs, at most 1000\n",
+       {"UPDATE failed. Too many pairs for user bob, at most 1000"}},
+      {with_pairs("UPDATE", "bob", 1000), "Ok\n", {"LOGIN successful. User bob"}},
+      {with_pairs("NEWUSER", "ann", 2), "Ok\n", {"NEWUSER successful. User ann added"}, {}, 0, two},
+      {with_pairs("NEWUSER", "cy", 3), "Too many pairs, at most 2\n",
+       {"NEWUSER failed. Too many pairs for user cy, at most 2"}, {}, 0, two},
+      {{"NEWUSER", "cy", "pw", "a=1", "b=2", "a=3"}, "Ok\n", {"NEWUSER successful. User cy added"}, {}, 0, two},
+      {with_pairs("UPDATE", "ann", 3), "Too many pairs, at most 2\n",
+       {"UPDATE failed. Too many pairs for user ann, at most 2"}, {}, 0, two},
+      {with_pairs("UPDATE", "ann", 3), "Ok\n", {"LOGIN successful. User ann"}, {}, 0,
+       {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "3"}}},
+  };
+  const std::vector<std::string> tables = {"user.dbf", "uval.dbf"};
+  for (const ShopStep& step : steps) {
+    std::vector<std::string> before;
+    for (const std::string& table : tables) before.push_back(read_file(db.file(table)));
+    run_steps(db, {&step, 1});
+    if (step.answer.starts_with("Ok")) continue;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      EXPECT_TRUE(read_file(db.file(tables[i])) == before[i]) << tables[i] << " changed by " << step.request[1];
+  }
+  EXPECT_EQ(db.answer({"LOGIN", "cy", "pw"}), "Ok\na=3\nb=2\nSTOP=OK\n");
+  IndependentDbf pairs = db.table("uval.dbf");
+  ASSERT_TRUE(pairs.ok) << pairs.error;
+  EXPECT_EQ(pairs.rows.size(), 1000u + 3u + 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 
 #include "tests/support/shop_database_dir.h"
 #include "tests/support/shop_tables.h"
@@ -140,6 +141,46 @@ TEST(ShopOrders, ListingsJoinInterleavedRowsInFileOrder) {
       {{"USERORDERS", "ann"}, "Ok\n" + ann2 + ann2},
   };
   run_steps(db, steps);
+}
+
+// Item lines of count n for a NEWORDER of bob.
+std::vector<std::string> order_of(const std::string& count, int lines) {
+  std::vector<std::string> request = {"NEWORDER", "bob", "Bulk", count};
+  for (int i = 0; i < lines; ++i) request.push_back(std::to_string(i) + " x Tea");
+  return request;
+}
+
+// An order of more item lines than the bound is refused as soon as its count
+// is read, before any item line and before the tables are opened: the tables
+// keep every byte.
+TEST(ShopOrders, ItemLinesAreBounded) {
+  ShopDatabaseDir db;
+  const ShopStep sign_up[] = {kSignUpBob};
+  run_steps(db, sign_up);
+  const std::map<std::string, std::string> three = {{"TRADEWELL_MAX_ORDER_LINES", "3"}};
+  const std::string over_default = "ORDER failed. Too many items: 1001, at most 1000";
+  const ShopStep steps[] = {
+      {order_of("1000", 1000), "Ok\n0\n", {"ORDER number 0 from user bob"}},
+      {order_of("1001", 1001), "Too many items, at most 1000\n", {}, {over_default}},
+      // The count alone decides: the lines are not even read.
+      {order_of("1000000", 0), "Too many items, at most 1000\n", {},
+       {"ORDER failed. Too many items: 1000000, at most 1000"}},
+      {order_of("3", 3), "Ok\n1\n", {"ORDER number 1 from user bob"}, {}, 0, three},
+      {order_of("4", 4), "Too many items, at most 3\n", {}, {"ORDER failed. Too many items: 4, at most 3"}, 0, three},
+      {order_of("4", 4), "Ok\n2\n", {"ORDER number 2 from user bob"}, {}, 0, {{"TRADEWELL_MAX_ORDER_LINES", "4"}}},
+  };
+  const std::vector<std::string> tables = {"ord.dbf", "oval.dbf"};
+  for (const ShopStep& step : steps) {
+    std::vector<std::string> before;
+    for (const std::string& table : tables) before.push_back(read_file(db.file(table)));
+    run_steps(db, {&step, 1});
+    if (step.answer.starts_with("Ok")) continue;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      EXPECT_TRUE(read_file(db.file(tables[i])) == before[i]) << tables[i] << " changed by " << step.request[3];
+  }
+  IndependentDbf items = db.table("oval.dbf");
+  ASSERT_TRUE(items.ok) << items.error;
+  EXPECT_EQ(items.rows.size(), 1000u + 3u + 4u);
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 
 ShopDatabaseDir::ShopDatabaseDir() { std::filesystem::create_directory(work.file("db")); }
 
-ProcessResult ShopDatabaseDir::request(const std::vector<std::string>& command_and_args) const {
+ProcessResult ShopDatabaseDir::request(const std::vector<std::string>& command_and_args,
+                                       const std::map<std::string, std::string>& env) const {
   std::vector<std::string> lines = {"x", "y", "db"};
   lines.insert(lines.end(), command_and_args.begin(), command_and_args.end());
-  return run_shop_request({.body = request_body(lines), .cwd = work.path()});
+  return run_shop_request({.body = request_body(lines), .cwd = work.path(), .env = env});
 }
 
 std::string ShopDatabaseDir::answer(const std::vector<std::string>& command_and_args) const {
@@ -43,7 +44,7 @@ void run_steps(const ShopDatabaseDir& database, std::span<const ShopStep> steps)
     const ShopStep& step = steps[i];
     const std::size_t access_before = database.log("access_log").size();
     const std::size_t error_before = database.log("error_log").size();
-    ProcessResult run = database.request(step.request);
+    ProcessResult run = database.request(step.request, step.env);
     const std::string where = "step " + std::to_string(i) + ": " + (step.request.empty() ? "" : step.request[0]);
     EXPECT_EQ(answer_text(run), step.answer) << where;
     EXPECT_EQ(run.status, step.status) << where << "\n" << run.err;

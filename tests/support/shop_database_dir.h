@@ -5,12 +5,14 @@
 // `run_steps` runs a table of requests in order on one database and checks
 // each answer, each exit status and the log lines each request added.
 //
-// `request` runs build/bin/shop on the command and its argument lines.
+// `request` runs build/bin/shop on the command and its argument lines, with
+// `env` added to its environment.
 // `answer` is what the run wrote after the answer header, with each "\r\n"
 // turned back into "\n". `log` gives the lines of a log of the database
 // directory without their time stamps ("unknown TAG message"); `table`
 // reads a table with the independent reader.
 #pragma once
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,7 +26,8 @@ class ShopDatabaseDir {
  public:
   ShopDatabaseDir();
 
-  ProcessResult request(const std::vector<std::string>& command_and_args) const;
+  ProcessResult request(const std::vector<std::string>& command_and_args,
+                        const std::map<std::string, std::string>& env = {}) const;
   std::string answer(const std::vector<std::string>& command_and_args) const;
   std::vector<std::string> log(const std::string& name) const;
   IndependentDbf table(const std::string& name) const;
@@ -38,13 +41,15 @@ class ShopDatabaseDir {
 
 // One request of a scenario: its lines after the database directory, the
 // whole answer after the header, and the lines it adds to each log as
-// "TAG message" (the client host is added).
+// "TAG message" (the client host is added); `env` is added to the run's
+// environment.
 struct ShopStep {
   std::vector<std::string> request;
   std::string answer;
   std::vector<std::string> access_log = {};
   std::vector<std::string> error_log = {};
   int status = 0;
+  std::map<std::string, std::string> env = {};
 };
 
 void run_steps(const ShopDatabaseDir& database, std::span<const ShopStep> steps);
