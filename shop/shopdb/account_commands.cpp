@@ -7,6 +7,7 @@
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/customer.h"
+#include "shop/shopdb/numbering.h"
 #include "shop/shopdb/request_args.h"
 
 namespace {
@@ -62,15 +63,22 @@ void cmd_newuser(const std::string& database_dir) {
   AccountRequest request = read_account_request(true);
   if (refused_for_pairs("NEWUSER", request)) return;
   ShopDatabase database = open_database(database_dir);
-  const int number = dbcount(database.users.get());
-  if (!add_user(database, request.user_id, request.password)) {
+  const std::optional<int> number = next_number(database.users.get());
+  if (!number) {
+    close_database(database);
+    log_error("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
+    log_access("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
+    std::printf("User table is full\n");
+    return;
+  }
+  if (!add_user(database, *number, request.user_id, request.password)) {
     close_database(database);
     log_access("NEWUSER", "failed. User %s already exists", request.user_id.c_str());
     std::printf("User %s already exists\n", request.user_id.c_str());
     return;
   }
   take_columns_from_pairs(request.customer);
-  request.customer.id = number;
+  request.customer.id = *number;
   store_user(database, request.customer);
   log_access("NEWUSER", "successful. User %s added", request.user_id.c_str());
   close_database(database);

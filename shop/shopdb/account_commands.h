@@ -12,7 +12,10 @@
 // NEWUSER and UPDATE refuse a request with more pairs than TRADEWELL_MAX_
 // CUSTOMER_PAIRS (front/limits.h) before the database is opened: "Too many
 // pairs, at most <limit>" (access: NEWUSER or UPDATE "failed. Too many pairs
-// for user <id>, at most <limit>"), so nothing is written.
+// for user <id>, at most <limit>"). NEWUSER on a user table that counts a
+// million rows answers "User table is full" (access and error: NEWUSER
+// "failed. User table is full, user <id> not added"; see numbering.h).
+// Nothing is written by a refused request.
 #pragma once
 #include <string>
 

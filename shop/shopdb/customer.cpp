@@ -47,9 +47,8 @@ bool check_login(ShopDatabase& database, const std::string& user_id, const std::
   return false;
 }
 
-bool add_user(ShopDatabase& database, std::string_view user_id, std::string_view password) {
+bool add_user(ShopDatabase& database, int number, std::string_view user_id, std::string_view password) {
   DbfTable* users = database.users.get();
-  const int number = dbcount(users);
   if (find_user(database, user_id)) return false;
   appendrec(users);
   iPF(users, "id", number);

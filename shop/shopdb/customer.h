@@ -6,8 +6,8 @@
 // `check_login` accepts the account's own password (compared with the 20
 // characters that the column holds, as it came: a trailing blank never
 // matches) or the administrator password (compared whole), and logs one LOGIN
-// line in the access log either way. `add_user` appends a row numbered by the
-// table's record count unless the user id is taken, and stands on it.
+// line in the access log either way. `add_user` appends a row numbered
+// `number` (see numbering.h) unless the user id is taken, and stands on it.
 // `load_user` fills a customer from the current user row and its pairs (a
 // repeated pair name keeps its first place and last value). `store_user`
 // writes email and name into the current user row, updates the customer's
@@ -30,6 +30,6 @@ struct Customer {
 
 bool find_user(ShopDatabase& database, std::string_view user_id);
 bool check_login(ShopDatabase& database, const std::string& user_id, const std::string& password);
-bool add_user(ShopDatabase& database, std::string_view user_id, std::string_view password);
+bool add_user(ShopDatabase& database, int number, std::string_view user_id, std::string_view password);
 void load_user(ShopDatabase& database, Customer& customer);
 void store_user(ShopDatabase& database, Customer& customer);

@@ -1,6 +1,7 @@
 #include "shop/shopdb/order_commands.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "shop/dbf/fields.h"
@@ -10,6 +11,7 @@
 #include "shop/front/readers.h"
 #include "shop/front/response_buffer.h"
 #include "shop/shopdb/customer.h"
+#include "shop/shopdb/numbering.h"
 #include "shop/shopdb/orders.h"
 #include "shop/shopdb/request_args.h"
 
@@ -81,11 +83,18 @@ void cmd_neworder(const std::string& database_dir) {
     log_access("ORDER", "failed. Unknown user %s", user_id.c_str());
     return;
   }
-  const int number = dbcount(database.orders.get());
-  store_order(database, number, user_id, text, items);
-  log_access("ORDER", "number %d from user %s", number, user_id.c_str());
+  const std::optional<int> number = next_number(database.orders.get());
+  if (!number) {
+    close_database(database);
+    std::printf("Order table is full\n");
+    log_error("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
+    log_access("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
+    return;
+  }
+  store_order(database, *number, user_id, text, items);
+  log_access("ORDER", "number %d from user %s", *number, user_id.c_str());
   close_database(database);
-  std::printf("Ok\n%d\n", number);
+  std::printf("Ok\n%d\n", *number);
 }
 
 void cmd_userorders(const std::string& database_dir) {

@@ -11,7 +11,10 @@
 //   their 255, a longer line being one item all the same. A count above
 //   TRADEWELL_MAX_ORDER_LINES (front/limits.h) is refused as soon as it is
 //   read: "Too many items, at most <limit>" (error: ORDER "failed. Too many
-//   items: <count>, at most <limit>").
+//   items: <count>, at most <limit>"). On an order table that counts a
+//   million rows the answer is "Order table is full" (error and access:
+//   ORDER "failed. Order table is full, order of user <id> not stored"; see
+//   numbering.h).
 // USERORDERS <user id>: "Ok" and the listing of the customer's orders (see
 //   orders.h), or "User <id> not found".
 // ALLORDERS: "Ok" and the listing of every active order.
