@@ -9,19 +9,23 @@
 
 namespace {
 
-bool opens_admin(const std::string& stored, const std::string& given) { return stored.empty() || stored == given; }
+bool opens_admin(const std::optional<std::string>& stored, const std::string& given) {
+  return stored && (stored->empty() || *stored == given);
+}
 
 }  // namespace
 
-std::string admin_password(ShopDatabase& database) {
-  gorec(database.info.get(), 0);
-  return sGF(database.info.get(), "admpwd");
+std::optional<std::string> admin_password(ShopDatabase& database) {
+  DbfTable* info = database.info.get();
+  if (dbcount(info) == 0) return std::nullopt;
+  gorec(info, 0);
+  return sGF(info, "admpwd");
 }
 
 void cmd_checkpwd(const std::string& database_dir) {
   const std::string password = read_arg(kArgMaxChars);
   ShopDatabase database = open_database(database_dir);
-  const std::string stored = admin_password(database);
+  const std::optional<std::string> stored = admin_password(database);
   close_database(database);
   if (!opens_admin(stored, password)) {
     log_access("CHECKPWD", "failed. Invalid password");

@@ -9,12 +9,18 @@
 //   password" (access and error: "failed. Invalid password"); the password
 //   then stays as it was.
 // Passwords are read up to 31 characters and compared exactly.
+//
+// `admin_password` reads the column of info.dbf's first record. A damaged
+// info.dbf that holds no record has no password at all, which opens nothing:
+// CHECKPWD and SETPWD refuse every password, and accounts open with their own
+// password only.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "shop/shopdb/database.h"
 
-std::string admin_password(ShopDatabase& database);
+std::optional<std::string> admin_password(ShopDatabase& database);
 
 void cmd_checkpwd(const std::string& database_dir);
 void cmd_setpwd(const std::string& database_dir);

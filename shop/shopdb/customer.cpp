@@ -39,7 +39,7 @@ bool check_login(ShopDatabase& database, const std::string& user_id, const std::
     log_access("LOGIN", "successful. User %s", user_id.c_str());
     return true;
   }
-  if (password == admin_password(database)) {
+  if (const std::optional<std::string> admin = admin_password(database); admin && password == *admin) {
     log_access("LOGIN", "successful. Admin password entered for user %s", user_id.c_str());
     return true;
   }

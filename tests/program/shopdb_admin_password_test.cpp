@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/shop_database_dir.h"
+#include "tests/support/shop_tables.h"
 
 namespace {
 
@@ -35,6 +36,36 @@ TEST(ShopAdminPassword, CheckAndSet) {
   IndependentDbf info = db.table("info.dbf");
   ASSERT_TRUE(info.ok) << info.error;
   EXPECT_EQ(info.rows, std::vector<std::string>{" " + std::string(31, 'p')});
+}
+
+// A damaged info.dbf that holds no record has no administrator password at
+// all, which opens nothing (an empty password would open everything): a
+// login check falls back to the account's own password, CHECKPWD and SETPWD
+// refuse, and nothing is written into the table.
+TEST(ShopAdminPassword, InfoTableWithoutRecordOpensNothing) {
+  ShopDatabaseDir db;
+  const ShopStep sign_up[] = {{{"NEWUSER", "bob", "pw", "email=b@x"},
+                               "Ok\n",
+                               {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+                                "NEWUSER successful. User bob added"}}};
+  run_steps(db, sign_up);
+  write_shop_table(db.file("info.dbf"), {});
+  const std::string illegal = "Illegal name or password\n";
+  const std::vector<std::string> wrong = {"LOGIN failed. Invalid password for user bob"};
+  const ShopStep steps[] = {
+      {{"LOGIN", "bob", "wrong"}, illegal, wrong},
+      {{"LOGIN", "bob", ""}, illegal, wrong},
+      {{"UPDATE", "bob", "", "email=c@x"}, illegal, wrong},
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=b@x\nSTOP=OK\n", {"LOGIN successful. User bob"}},
+      {{"CHECKPWD", ""}, "Illegal password\n", {"CHECKPWD failed. Invalid password"},
+       {"CHECKPWD Admin password check failed"}},
+      {{"SETPWD", "new", ""}, "Illegal password\n", {"SETPWD failed. Invalid password"},
+       {"SETPWD failed. Invalid password"}},
+  };
+  run_steps(db, steps);
+  IndependentDbf info = db.table("info.dbf");
+  ASSERT_TRUE(info.ok) << info.error;
+  EXPECT_EQ(info.rows, std::vector<std::string>{});
 }
 
 }  // namespace
