@@ -1,15 +1,18 @@
 """Writes a shop database of N customers and N orders for the benchmarks.
 
-Usage: make_shop_database.py DIRECTORY N
+Usage: make_shop_database.py DIRECTORY N [--pairs P] [--items K]
 
 Customer i is "user<i>" with password "pw<i>" and two pairs (email, name);
-order i belongs to customer i and has two item lines. The five tables are
+order i belongs to customer i and has two item lines. --pairs gives customer 0
+P pairs ("pair<j>=value <j>") instead, --items gives order 0 K item lines
+("<j> x Tea"): more than a request may bring, so only a writer of the tables
+makes them. The five tables are
 written directly in the dBASE III layout that shop uses, so that large
 databases take seconds to make instead of N runs of the program.
 """
+import argparse
 import os
 import struct
-import sys
 
 USER = [("ID", "N", 6, 0), ("USERID", "C", 20, 0), ("PASSWORD", "C", 20, 0), ("EMAIL", "C", 60, 0),
         ("NAME", "C", 60, 0)]
@@ -38,21 +41,36 @@ def write_table(path, fields, rows):
             out.write(b" " + b"".join(cell(f, v) for f, v in zip(fields, row)))
 
 
-def main(directory, n):
+def customer_pairs(i, pairs):
+    if i == 0 and pairs is not None:
+        return [(0, "pair%d" % j, "value %d" % j) for j in range(pairs)]
+    return [(i, "email", "user%d@example.org" % i), (i, "name", "Customer %d" % i)]
+
+
+def order_items(i, items):
+    if i == 0 and items is not None:
+        return [(0, "item%d" % j, "%d x Tea" % j) for j in range(items)]
+    return [(i, "item0", "2 x Tea"), (i, "item1", "1 x Cup")]
+
+
+def main(directory, n, pairs, items):
     os.makedirs(directory, exist_ok=True)
     join = lambda name: os.path.join(directory, name)
     write_table(join("user.dbf"), USER,
                 [(i, "user%d" % i, "pw%d" % i, "user%d@example.org" % i, "Customer %d" % i) for i in range(n)])
-    write_table(join("uval.dbf"), PAIRS,
-                [row for i in range(n)
-                 for row in ((i, "email", "user%d@example.org" % i), (i, "name", "Customer %d" % i))])
+    write_table(join("uval.dbf"), PAIRS, [row for i in range(n) for row in customer_pairs(i, pairs)])
     write_table(join("ord.dbf"), ORDERS,
                 [(i, i, "user%d" % i, "no=%d|Order %d" % (i, i), None, None) for i in range(n)])
-    write_table(join("oval.dbf"), PAIRS,
-                [row for i in range(n) for row in ((i, "item0", "2 x Tea"), (i, "item1", "1 x Cup"))])
+    write_table(join("oval.dbf"), PAIRS, [row for i in range(n) for row in order_items(i, items)])
     write_table(join("info.dbf"), INFO, [("",)])
     open(join("lockfile"), "w").close()
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("directory")
+    parser.add_argument("n", type=int)
+    parser.add_argument("--pairs", type=int)
+    parser.add_argument("--items", type=int)
+    args = parser.parse_args()
+    main(args.directory, args.n, args.pairs, args.items)
