@@ -37,7 +37,7 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   std::string database_dir = "./";
   std::string command;
   next_arg(line, kLineMaxChars);
-  if (next_arg(line, kDirectoryMaxChars)) database_dir = line;
+  if (next_arg(line, kLineMaxChars)) database_dir = line;
   if (database_dir.empty() || (database_dir.back() != '/' && database_dir.back() != '\\'))
     database_dir += '\\';
   next_arg(command, kCommandMaxChars);

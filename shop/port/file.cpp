@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "shop/port/path.h"
@@ -180,7 +181,9 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
     errno = EINVAL;
     return nullptr;
   }
-  int fd = ::open(host_path(path).c_str(), parsed.flags, permissions);
+  std::optional<std::string> host = host_path(path);
+  if (!host) return nullptr;
+  int fd = ::open(host->c_str(), parsed.flags, permissions);
   if (fd < 0) return nullptr;
   std::FILE* stream = parsed.text ? open_text_stream(fd, true, parsed.stdio_mode)
                                   : ::fdopen(fd, parsed.stdio_mode.c_str());
@@ -192,10 +195,15 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
   return stream;
 }
 
-bool remove_file(std::string_view path) { return ::unlink(host_path(path).c_str()) == 0; }
+bool remove_file(std::string_view path) {
+  std::optional<std::string> host = host_path(path);
+  return host && ::unlink(host->c_str()) == 0;
+}
 
 bool rename_file(std::string_view from, std::string_view to) {
-  return std::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+  std::optional<std::string> host_from = host_path(from);
+  std::optional<std::string> host_to = host_path(to);
+  return host_from && host_to && std::rename(host_from->c_str(), host_to->c_str()) == 0;
 }
 
 void use_text_mode_standard_streams() {
