@@ -1,6 +1,7 @@
 #include "shop/port/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -173,9 +174,16 @@ std::FILE* open_text_stream(int fd, bool owns_fd, const std::string& mode) {
   return stream;
 }
 
-}  // namespace
+// Takes the group's and others' rights off a regular file; a device or pipe
+// keeps its own.
+bool keep_to_owner(int fd) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return false;
+  if (!S_ISREG(status.st_mode) || (status.st_mode & 077) == 0) return true;
+  return ::fchmod(fd, status.st_mode & 07700) == 0;
+}
 
-std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions) {
+std::FILE* open_stream(std::string_view path, const char* mode, unsigned permissions, bool owner_only) {
   OpenMode parsed = parse_mode(mode);
   if (!parsed.valid) {
     errno = EINVAL;
@@ -185,6 +193,12 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
   if (!host) return nullptr;
   int fd = ::open(host->c_str(), parsed.flags, permissions);
   if (fd < 0) return nullptr;
+  if (owner_only && !keep_to_owner(fd)) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return nullptr;
+  }
   std::FILE* stream = parsed.text ? open_text_stream(fd, true, parsed.stdio_mode)
                                   : ::fdopen(fd, parsed.stdio_mode.c_str());
   if (!stream) {
@@ -193,6 +207,16 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
     errno = saved;
   }
   return stream;
+}
+
+}  // namespace
+
+std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions) {
+  return open_stream(path, mode, permissions, false);
+}
+
+std::FILE* open_owner_only_file(std::string_view path, const char* mode) {
+  return open_stream(path, mode, 0600, true);
 }
 
 bool remove_file(std::string_view path) {
