@@ -213,6 +213,19 @@ TEST_F(ValidateCybercash, AUrlWithoutAPortMeansPort80) {
   EXPECT_NE(read_file(log_path()).find("POST to host: payments.invalid, port: 80\r\n"), std::string::npos);
 }
 
+TEST_F(ValidateCybercash, TheConnectFailureShowsThePortAsConfigured) {
+  for (const std::string port : {"65536", "70000", "-1", "123456789012", "8x"}) {
+    std::remove(log_path().c_str());
+    write_conf("CCPS_HOST http://127.0.0.1:" + port + "/ccpay\n");
+    EXPECT_EQ(validate().out, answer_header() + crlf("Could not connect socket to the Merchant Payment Server.\r\n"
+                                                     "It may not be running or your configuration may be incorrect.\n"))
+        << port;
+    EXPECT_NE(read_file(log_path()).find(" (127.0.0.1: " + port + "), error: "), std::string::npos)
+        << port << ":\n" << read_file(log_path());
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(ValidateCybercash, MissingConfiguration) {
   std::remove(dir.file("merchant_conf").c_str());
   EXPECT_EQ(validate().out, answer_header() + crlf("Tradewell: Cannot open MCK Configuration file [-350] \n"));
