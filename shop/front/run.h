@@ -4,7 +4,11 @@
 // empty body gets the congratulation text alone. Otherwise the body's first
 // four lines are read (two uninterpreted lines, the database directory, the
 // command name), the answer header and banners are written, and the command
-// is dispatched through `table`. The command name is cut to 31 characters, as
+// is dispatched through `table`, unless the directory lies outside the
+// configured database root (database_root.h): then no command runs, the
+// answer is "Could not write to directory '<dir>'. Might be it is not exists.
+// Please check permissions." and the status -1, as for a directory that
+// cannot be written. The command name is cut to 31 characters, as
 // the field that held it in the original. The directory line is never cut
 // short of the reader's kLineMaxChars: a directory too long for the names
 // joined to it makes every file in it refused (shop/port/path.h), never a

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace port {
 
@@ -13,6 +15,14 @@ std::optional<std::string> host_path(std::string_view path) {
   std::string host(path);
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
+}
+
+std::optional<std::string> canonical_path(std::string_view path) {
+  std::optional<std::string> host = host_path(path);
+  if (!host) return std::nullopt;
+  char resolved[PATH_MAX];
+  if (!::realpath(host->c_str(), resolved)) return std::nullopt;
+  return std::string(resolved);
 }
 
 }  // namespace port

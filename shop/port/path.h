@@ -19,4 +19,10 @@ constexpr std::size_t kPathMaxChars = 511;
 
 std::optional<std::string> host_path(std::string_view path);
 
+// The absolute host path that `path` resolves to, with ".", "..", repeated
+// separators and symbolic links resolved (relative to the working
+// directory); nothing when it does not resolve: a component missing, a loop,
+// no permission to search, or a path over the limit.
+std::optional<std::string> canonical_path(std::string_view path);
+
 }  // namespace port
