@@ -1,7 +1,6 @@
 #include "shop/front/files.h"
 
 #include "shop/front/fatal.h"
-#include "shop/front/paths.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
 
@@ -12,7 +11,7 @@ std::string last_completed_name;
 }  // namespace
 
 std::FILE* open_with_ext(std::string_view path, std::string_view extension, const char* mode) {
-  std::string name(path.substr(0, kPathMaxChars));
+  std::string name(path);
   std::size_t mark = name.find_last_of("./\\");
   if (mark != std::string::npos && name[mark] == '.') name.resize(mark);
   name.append(extension);

@@ -3,8 +3,10 @@
 // `open_with_ext` completes the name: if the last ".", "/" or "\" of the path
 // is a ".", the extension replaces everything from it on, otherwise the
 // extension is appended (items -> items.dbf, stock.old -> stock.dbf,
-// C:\my.shop\user -> C:\my.shop\user.dbf). It returns the opened stream or
-// nullptr. `open_file` ends the run with
+// C:\my.shop\user -> C:\my.shop\user.dbf). The name is never cut: a
+// completed name longer than the program's path limit opens nothing
+// (shop/port/path.h). It returns the opened stream or nullptr. `open_file`
+// ends the run with
 // "Couldn't create/open file <name> with mode <mode>" when that fails.
 // `completed_file_name` is the name the last of them tried.
 //

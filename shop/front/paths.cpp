@@ -9,7 +9,6 @@ std::string join_path(std::string_view directory, std::string_view file_name) {
   std::string joined;
   joined.reserve(directory.size() + file_name.size());
   joined.append(directory).append(file_name);
-  if (joined.size() > kPathMaxChars) joined.resize(kPathMaxChars);
   std::replace(joined.begin(), joined.end(), '/', '\\');
   return joined;
 }

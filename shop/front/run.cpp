@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shop/front/banners.h"
+#include "shop/front/database_root.h"
 #include "shop/front/fatal.h"
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
@@ -37,15 +38,21 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   std::string database_dir = "./";
   std::string command;
   next_arg(line, kLineMaxChars);
-  if (next_arg(line, kDirectoryMaxChars)) database_dir = line;
+  if (next_arg(line, kLineMaxChars)) database_dir = line;
   if (database_dir.empty() || (database_dir.back() != '/' && database_dir.back() != '\\'))
     database_dir += '\\';
   next_arg(command, kCommandMaxChars);
 
-  set_log_names(database_dir);
+  const bool allowed = database_dir_allowed(database_dir, database_root());
+  if (allowed) set_log_names(database_dir);
   std::printf("Content-type: text/plain\n\n");
   std::printf("%s\n", kProtocolBanner);
   std::printf("%s\n", kVersionBanner);
+  if (!allowed) {
+    std::printf("Could not write to directory '%s'. Might be it is not exists. Please check permissions.\n",
+                database_dir.c_str());
+    return -1;
+  }
   dispatch(table, database_dir, command);
   clear_log_names();
   return 0;

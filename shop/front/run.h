@@ -4,14 +4,20 @@
 // empty body gets the congratulation text alone. Otherwise the body's first
 // four lines are read (two uninterpreted lines, the database directory, the
 // command name), the answer header and banners are written, and the command
-// is dispatched through `table`. The directory is cut to 511 characters and
-// the command name to 31, as the fields that held them in the original.
+// is dispatched through `table`, unless the directory lies outside the
+// configured database root (database_root.h): then no command runs, the
+// answer is "Could not write to directory '<dir>'. Might be it is not exists.
+// Please check permissions." and the status -1, as for a directory that
+// cannot be written. The command name is cut to 31 characters, as
+// the field that held it in the original. The directory line is never cut
+// short of the reader's kLineMaxChars: a directory too long for the names
+// joined to it makes every file in it refused (shop/port/path.h), never a
+// cut name that lands on another file.
 #pragma once
 #include <span>
 
 #include "shop/front/dispatch.h"
 
-constexpr std::size_t kDirectoryMaxChars = 511;
 constexpr std::size_t kCommandMaxChars = 31;
 
 int run_shop(int argc, char** argv, std::span<const CommandEntry> table);

@@ -5,6 +5,7 @@
 
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
+#include "shop/mail/mail_safeguards.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ void mail_command(const std::string& database_dir, std::span<const MailType> typ
       break;
     }
   }
-  if (type) {
+  if (std::optional<std::string> refusal = mail_refusal(mail_safeguards(), request.mail)) {
+    std::printf("%s", refusal->c_str());
+  } else if (type) {
     result = type->send(request, database_dir, input);
   } else {
     std::printf("Unknown mail type: '%s'\n", request.type.c_str());

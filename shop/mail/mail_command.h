@@ -8,8 +8,10 @@
 // the end mark. A missing line reads as empty; carriage returns inside lines
 // 2 to 7 are removed.
 //
-// The type picks the sender from `types` (names compared exactly); every line
-// up to the template is read first. An unknown type prints
+// Every line up to the template is read first. A mail that breaks a limit the
+// merchant set (mail_safeguards.h) is answered with its refusal line, sends
+// nothing and leaves the template unread. Otherwise the type picks the sender
+// from `types` (names compared exactly). An unknown type prints
 // "Unknown mail type: '<type>'" and leaves the template unread. A sent mail
 // is logged as MAIL "Mail sent to <recipient>" and answered "Ok"; any
 // failure is logged to the error log as MAIL "to <recipient> failed." and

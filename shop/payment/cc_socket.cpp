@@ -108,7 +108,8 @@ int parse_port(const std::string& text) {
 
 }  // namespace
 
-int CCSocket(const std::string& host, int port, int timeout_seconds) {
+int CCSocket(const std::string& host, const std::string& port_text, int timeout_seconds) {
+  const int port = parse_port(port_text);
   std::string address = port::resolve_host(host);
   if (address.empty()) {
     mck_error("CCSocket: %s address:%s, error: %d\n", mck_error_text(mck::kUnresolvedHost), host.c_str(),
@@ -120,19 +121,19 @@ int CCSocket(const std::string& host, int port, int timeout_seconds) {
   if (socket == port::kInvalidSocket) {
     int error = port >= 0 ? port::last_socket_error() : 0;
     if (error == port::kTimedOut) {
-      mck_error("CCSocket: %s (%s:%d)\n", mck_error_text(mck::kTimedOut), host.c_str(), port);
+      mck_error("CCSocket: %s (%s:%s)\n", mck_error_text(mck::kTimedOut), host.c_str(), port_text.c_str());
       return mck::kTimedOut;
     }
-    mck_error("CCSocket: %s :%s (%s: %d), error: %d\n", mck_error_text(mck::kConnectFailed), address.c_str(),
-              host.c_str(), port, error);
+    mck_error("CCSocket: %s :%s (%s: %s), error: %d\n", mck_error_text(mck::kConnectFailed), address.c_str(),
+              host.c_str(), port_text.c_str(), error);
     return mck::kConnectFailed;
   }
   const char* failed_option = !port::socket_set_linger(socket, kLingerSeconds) ? "SO_LINGER"
                               : !port::socket_set_nodelay(socket)              ? "TCP_NODELAY"
                                                                                : nullptr;
   if (failed_option) {
-    mck_error("CCSocket: %s - %s (%s:%d), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
-              host.c_str(), port, port::last_socket_error());
+    mck_error("CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
+              host.c_str(), port_text.c_str(), port::last_socket_error());
     port::socket_close(socket);
     return mck::kSetSockOptFailed;
   }
@@ -145,7 +146,7 @@ int CCSocketSend(const std::optional<std::string>& host, const std::optional<std
   if (message.empty()) return mck::kMissingMessage;
   mck_debug(2, "CCSocketSend\n");
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
-  int socket = CCSocket(*host, parse_port(*port), seconds_left(deadline));
+  int socket = CCSocket(*host, *port, seconds_left(deadline));
   if (socket < 0) return socket;
 
   mck_debug(3, "Connected to socket.\n\n");

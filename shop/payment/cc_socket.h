@@ -1,9 +1,10 @@
 // One HTTP exchange with the payment server over a fresh TCP connection.
 //
-// `CCSocket` connects to `host` (a name or a numeric address) on `port` and
+// `CCSocket` connects to `host` (a name or a numeric address) on `port` (a
+// decimal number from 0 to 65535; any other text connects nowhere) and
 // returns the connected socket, or -342 (the name does not resolve), -341
 // (no connection), -344 (a socket option failed) or -361 (no connection
-// within `timeout_seconds`).
+// within `timeout_seconds`). Its debug log lines show the port as configured.
 //
 // `CCSocketSend` sends `message` and reads the HTTP response until the server
 // closes. Connecting and reading together take at most `timeout_seconds`. It
@@ -17,6 +18,6 @@
 #include <string>
 #include <string_view>
 
-int CCSocket(const std::string& host, int port, int timeout_seconds);
+int CCSocket(const std::string& host, const std::string& port, int timeout_seconds);
 int CCSocketSend(const std::optional<std::string>& host, const std::optional<std::string>& port,
                  std::string_view message, long timeout_seconds, std::string& response);

@@ -68,13 +68,11 @@ int mck_encr(std::string_view plain, std::string& body) {
 
   NvList list;
   nv_add(list, "session-key", session);
-  mck_debug(2, "skey: %s\n", session.c_str());
   std::string mac_text = base64_encode(mac);
   nv_add(list, "mac", mac_text);
   mck_debug(2, "mac: %s\n", mac_text.c_str());
   std::string message = base64_encode(cipher);
   nv_add(list, "message", message);
-  mck_debug(2, "msg: %s\n", message.c_str());
   body = nv_encode(list);
   return 0;
 }

@@ -29,7 +29,7 @@ std::string format_text(const char* format, va_list arguments) {
 void append_to_log(const std::string& text) {
   const MckThreadState& state = mck_state();
   const std::string path = state.config && state.config->debug_file ? *state.config->debug_file : kDefaultLog;
-  std::FILE* log = port::open_file(path, "a");
+  std::FILE* log = port::open_owner_only_file(path, "a");
   if (!log) return;
   std::fwrite(text.data(), 1, text.size(), log);
   std::fclose(log);
@@ -59,5 +59,7 @@ void mck_error(const char* format, ...) {
 std::string_view mck_shown_value(std::string_view name, std::string_view value, std::string_view mask) {
   for (std::string_view secret : {"card-", "check-", "cpi."})
     if (name.find(secret) != std::string_view::npos) return mask;
+  for (std::string_view envelope : {"session-key", "message"})
+    if (name == envelope) return mask;
   return value;
 }

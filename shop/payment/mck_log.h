@@ -9,9 +9,15 @@
 // `mck_debug` writes when the level in force is at least `level`.
 // `mck_error` writes "\nERROR: <text>\n" whatever the level, unless it is 0.
 //
-// Card, check and payment-instrument data never go to the log in clear:
+// The log is created readable and writable by its owner only, and an existing
+// log loses the group's and others' rights before an entry is written; when
+// they cannot be taken away the entry is dropped (shop/port/file.h).
+//
+// Card, check and payment-instrument data never go to the log in clear, nor
+// anything that would open the protected message (the merchant key in
+// merchant_conf turns a session key and a message into the card record):
 // `mck_shown_value` gives the mask in place of the value of a pair whose name
-// contains "card-", "check-" or "cpi.".
+// contains "card-", "check-" or "cpi.", or is "session-key" or "message".
 #pragma once
 #include <string_view>
 

@@ -96,9 +96,9 @@ NvList SendCCServer(std::string_view url, const NvList& request) {
   message += std::string("User-Agent: CCMCK-") + kMckVersion + "\r\n";
   message += "Content-type: application/x-www-form-urlencoded\r\n";
   message += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";
-  message += body;
   mck_debug(3, "Encoded/ Encrypted name-value pairs length = %d\n", static_cast<int>(body.size()));
-  mck_debug(5, "Message:\n%s\n", message.c_str());
+  mck_debug(5, "Message:\n%s\n", message.c_str());  // the head alone: the body holds the session key
+  message += body;
 
   std::string response;
   int code = CCSocketSend(destination.host, destination.port, message, timeout_in_force(config.timeout), response);

@@ -9,7 +9,8 @@
 // encoded; a pair with an empty name is left out. `nv_decode` splits a text
 // at "&", skips empty and blank parts, URL-decodes each part and splits it at
 // its first "=" (no "=": an empty value); a part with an empty name is
-// skipped. Both write each pair to the debug log at level 2, card data
+// skipped. Decoded names and values hold no zero byte (url_coding.h: a zero,
+// coded or raw, becomes 08). Both write each pair to the debug log at level 2, card data
 // masked.
 #pragma once
 #include <optional>

@@ -32,6 +32,21 @@ TEST(UrlCoding, DecodesOddPercentSigns) {
   for (const auto& [encoded, text] : cases) EXPECT_EQ(url_decode(encoded), text) << encoded;
 }
 
+TEST(UrlCoding, NoDecodedTextHoldsAZeroByte) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\0b"s, "a\bb"},    {"\0"s, "\x08"},       {"%00"s, "\x08"},       {"%\0"s, "%\x08"},
+      {"%4\0"s, "%4\x08"},    {"%\0\0x"s, "%\x08\x08x"}, {"+\0+"s, " \x08 "},  {"%\0%00"s, "%\x08%00"},
+  };
+  for (const auto& [encoded, text] : cases) EXPECT_EQ(url_decode(encoded), text) << encoded;
+  NvList list = nv_decode("a\0=1&b=\0%00&\0"s);
+  ASSERT_EQ(list.pairs.size(), 3u);
+  EXPECT_EQ(list.pairs[0].name, "a\x08");
+  EXPECT_EQ(list.pairs[0].value, "1");
+  EXPECT_EQ(list.pairs[1].value, "\x08\x08");
+  EXPECT_EQ(list.pairs[2].name, "\x08");
+}
+
 TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
   NvList list;
   EXPECT_EQ(nv_set(list, "a", "x"), mck::kNvListEmpty);

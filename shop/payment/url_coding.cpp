@@ -52,8 +52,7 @@ std::string url_decode(std::string_view text) {
       decoded += '%';
       ++i;
     } else if (i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      char byte = static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      decoded += byte == 0 ? kBackspace : byte;
+      decoded += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
       i += 2;
     } else {
       std::size_t kept = std::min<std::size_t>(2, text.size() - i - 1);
@@ -61,5 +60,6 @@ std::string url_decode(std::string_view text) {
       i += kept;
     }
   }
+  std::replace(decoded.begin(), decoded.end(), '\0', kBackspace);
   return decoded;
 }

@@ -6,8 +6,10 @@
 // text holds a zero byte).
 //
 // `url_decode`: "+" becomes a blank; "%" and two hexadecimal digits (either
-// case) become that byte, a zero byte becoming 08; "%%" becomes "%"; any other
-// "%" stays as it is, together with the (at most two) characters after it.
+// case) become that byte; "%%" becomes "%"; any other "%" stays as it is,
+// together with the (at most two) characters after it. No decoded text holds
+// a zero byte: every zero, "%00" or a raw zero byte in the text, becomes 08,
+// so that a text is never cut short where it is later taken as a C string.
 #pragma once
 #include <string>
 #include <string_view>

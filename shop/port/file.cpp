@@ -1,10 +1,12 @@
 #include "shop/port/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "shop/port/path.h"
@@ -172,16 +174,31 @@ std::FILE* open_text_stream(int fd, bool owns_fd, const std::string& mode) {
   return stream;
 }
 
-}  // namespace
+// Takes the group's and others' rights off a regular file; a device or pipe
+// keeps its own.
+bool keep_to_owner(int fd) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return false;
+  if (!S_ISREG(status.st_mode) || (status.st_mode & 077) == 0) return true;
+  return ::fchmod(fd, status.st_mode & 07700) == 0;
+}
 
-std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions) {
+std::FILE* open_stream(std::string_view path, const char* mode, unsigned permissions, bool owner_only) {
   OpenMode parsed = parse_mode(mode);
   if (!parsed.valid) {
     errno = EINVAL;
     return nullptr;
   }
-  int fd = ::open(host_path(path).c_str(), parsed.flags, permissions);
+  std::optional<std::string> host = host_path(path);
+  if (!host) return nullptr;
+  int fd = ::open(host->c_str(), parsed.flags, permissions);
   if (fd < 0) return nullptr;
+  if (owner_only && !keep_to_owner(fd)) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return nullptr;
+  }
   std::FILE* stream = parsed.text ? open_text_stream(fd, true, parsed.stdio_mode)
                                   : ::fdopen(fd, parsed.stdio_mode.c_str());
   if (!stream) {
@@ -192,10 +209,25 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
   return stream;
 }
 
-bool remove_file(std::string_view path) { return ::unlink(host_path(path).c_str()) == 0; }
+}  // namespace
+
+std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions) {
+  return open_stream(path, mode, permissions, false);
+}
+
+std::FILE* open_owner_only_file(std::string_view path, const char* mode) {
+  return open_stream(path, mode, 0600, true);
+}
+
+bool remove_file(std::string_view path) {
+  std::optional<std::string> host = host_path(path);
+  return host && ::unlink(host->c_str()) == 0;
+}
 
 bool rename_file(std::string_view from, std::string_view to) {
-  return std::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+  std::optional<std::string> host_from = host_path(from);
+  std::optional<std::string> host_to = host_path(to);
+  return host_from && host_to && std::rename(host_from->c_str(), host_to->c_str()) == 0;
 }
 
 void use_text_mode_standard_streams() {

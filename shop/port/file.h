@@ -7,6 +7,11 @@
 // binary. The result is an ordinary stdio stream, or nullptr with errno set.
 // `permissions` applies only when the file is created.
 //
+// `open_owner_only_file` is `open_file` for a file that only its owner may
+// read: it is created with permissions 0600, and an existing regular file
+// loses the group's and others' rights before anything is written (a device
+// or pipe keeps its own); when they cannot be taken away nothing is opened.
+//
 // `use_text_mode_standard_streams` puts standard input and output into text
 // mode; the program calls it once at start.
 #pragma once
@@ -18,6 +23,7 @@ namespace port {
 std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions = 0666);
 bool remove_file(std::string_view path);
 bool rename_file(std::string_view from, std::string_view to);
+std::FILE* open_owner_only_file(std::string_view path, const char* mode);
 void use_text_mode_standard_streams();
 
 }  // namespace port

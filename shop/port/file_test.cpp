@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "shop/port/path.h"
 #include "tests/support/scratch_dir.h"
@@ -13,6 +15,40 @@ TEST(HostPath, OnlyBackslashesChange) {
   EXPECT_EQ(port::host_path("C:\\shop\\db\\user.dbf"), "C:/shop/db/user.dbf");
   EXPECT_EQ(port::host_path("/srv/shop/db/"), "/srv/shop/db/");
   EXPECT_EQ(port::host_path("a b\\c.d"), "a b/c.d");
+}
+
+// The scratch directory, padded with "./" so that the path of `name` in it
+// has exactly `length` characters.
+std::string padded_path(const ScratchDir& dir, const std::string& name, std::size_t length) {
+  std::string path = dir.path() + "/";
+  while (path.size() + name.size() + 2 <= length) path += "./";
+  if (path.size() + name.size() < length) path += "/";
+  return path + name;
+}
+
+TEST(HostPath, LongerThanTheLimitIsRefusedEverywhere) {
+  ScratchDir dir;
+  const std::string fits = padded_path(dir, "f", port::kPathMaxChars);
+  const std::string too_long = padded_path(dir, "f", port::kPathMaxChars + 1);
+  ASSERT_EQ(fits.size(), port::kPathMaxChars);
+  ASSERT_EQ(too_long.size(), port::kPathMaxChars + 1);
+
+  errno = 0;
+  EXPECT_EQ(port::host_path(too_long), std::nullopt);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  errno = 0;
+  EXPECT_EQ(port::open_file(too_long, "w"), nullptr);
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_FALSE(file_exists(dir.file("f"))) << "nothing is created";
+
+  std::FILE* file = port::open_file(fits, "w");
+  ASSERT_NE(file, nullptr) << "a path of exactly the limit opens";
+  std::fclose(file);
+  EXPECT_FALSE(port::rename_file(too_long, fits));
+  EXPECT_FALSE(port::rename_file(fits, too_long));
+  EXPECT_FALSE(port::remove_file(too_long));
+  EXPECT_TRUE(file_exists(dir.file("f"))) << "neither renamed nor removed";
+  EXPECT_TRUE(port::remove_file(fits));
 }
 
 TEST(TextMode, WritesCrLfAndReadsItBack) {

@@ -2,6 +2,8 @@
 // the latter against the test payment server on loopback.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <regex>
 
@@ -211,6 +213,19 @@ TEST_F(ValidateCybercash, AUrlWithoutAPortMeansPort80) {
   EXPECT_NE(read_file(log_path()).find("POST to host: payments.invalid, port: 80\r\n"), std::string::npos);
 }
 
+TEST_F(ValidateCybercash, TheConnectFailureShowsThePortAsConfigured) {
+  for (const std::string port : {"65536", "70000", "-1", "123456789012", "8x"}) {
+    std::remove(log_path().c_str());
+    write_conf("CCPS_HOST http://127.0.0.1:" + port + "/ccpay\n");
+    EXPECT_EQ(validate().out, answer_header() + crlf("Could not connect socket to the Merchant Payment Server.\r\n"
+                                                     "It may not be running or your configuration may be incorrect.\n"))
+        << port;
+    EXPECT_NE(read_file(log_path()).find(" (127.0.0.1: " + port + "), error: "), std::string::npos)
+        << port << ":\n" << read_file(log_path());
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(ValidateCybercash, MissingConfiguration) {
   std::remove(dir.file("merchant_conf").c_str());
   EXPECT_EQ(validate().out, answer_header() + crlf("Tradewell: Cannot open MCK Configuration file [-350] \n"));
@@ -233,6 +248,59 @@ TEST_F(ValidateCybercash, TheDebugLogNeverShowsCardDataOrTheMerchantKey) {
   EXPECT_NE(log.find("\r\nERROR: Server request timed out\r\n"), std::string::npos);
   for (const std::string& secret : {std::string("4111"), kCard[2], kCard[3], kCard[4], kCard[6], kCard[7], kMerchantKey})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// What the merchant key in merchant_conf would open: the session text and
+// the encrypted message of a request or a reply.
+std::string url_value(const std::string& encoded, const std::string& name) {
+  std::size_t at = ("&" + encoded).find("&" + name + "=");
+  if (at == std::string::npos) return "(no " + name + ")";
+  std::string raw = encoded.substr(at + name.size() + 1);
+  raw = raw.substr(0, raw.find('&'));
+  std::string value;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size()) {
+      value += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      value += raw[i] == '+' ? ' ' : raw[i];
+    }
+  }
+  return value;
+}
+
+TEST_F(ValidateCybercash, TheDebugLogIsTheOwnersAndNothingInItOpensTheMessage) {
+  const std::string reply = server.protected_answer({{"MStatus", "success"}});
+  answer_with(reply);
+  for (mode_t existing : {mode_t(0), mode_t(0644), mode_t(0666)}) {
+    SCOPED_TRACE(existing);
+    std::remove(log_path().c_str());
+    if (existing) {
+      write_file(log_path(), "earlier entries\r\n");
+      ASSERT_EQ(chmod(log_path().c_str(), existing), 0);
+    }
+    const std::size_t before = server.requests().size();
+    ASSERT_EQ(validate().out, answer_header() + crlf("Ok\n"));
+    ASSERT_EQ(server.requests().size(), before + 1);
+    const ReceivedRequest request = server.requests().back();
+
+    struct stat status;
+    ASSERT_EQ(stat(log_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    const std::string log = read_file(log_path());
+    if (existing) {
+      EXPECT_TRUE(log.starts_with("earlier entries\r\n"));
+    }
+    EXPECT_NE(log.find("Message:\r\nPOST /ccpay/cr21api.cgi/mauthonly/shop42 HTTP/1.0\r"), std::string::npos);
+    EXPECT_NE(log.find(">> session-key: [[****]]"), std::string::npos);
+    EXPECT_NE(log.find("<< message: [[****]]"), std::string::npos);
+    const std::string reply_body = reply.substr(reply.find("\r\n\r\n") + 4);
+    for (const std::string& secret : {request.session, url_value(request.body, "message"),
+                                      url_value(reply_body, "session-key"), url_value(reply_body, "message")}) {
+      ASSERT_GT(secret.size(), 10u);
+      EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+  }
 }
 
 TEST_F(ValidateCybercash, DebugLevelZeroWritesNoLog) {
