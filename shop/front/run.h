@@ -6,6 +6,12 @@
 // command name), the answer header and banners are written, and the command
 // is dispatched through `table`. The directory is cut to 511 characters and
 // the command name to 31, as the fields that held them in the original.
+//
+// The body is read whole before anything else happens (load_request). One
+// longer than TRADEWELL_MAX_REQUEST_BYTES (limits.h) gets the header, the
+// banners and "Request is longer than <n> bytes", logged in the error log as
+// INTERNAL "failed. Request <command> is longer than <n> bytes."; its command
+// is not run, so nothing is written or sent.
 #pragma once
 #include <span>
 
