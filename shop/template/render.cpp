@@ -11,10 +11,11 @@
 
 namespace {
 
-// A brace field whose value is one number in range is written in words.
+// A brace field whose value is one number is written in words; a number too
+// large for a double is infinite and comes out as amount_in_words writes it.
 std::string money_or_text(std::string value) {
   DecimalNumber number = read_decimal(value);
-  if (number.length == 0 || number.length != value.size() || number.range == DecimalRange::kOverflow) return value;
+  if (number.length == 0 || number.length != value.size()) return value;
   return amount_in_words(number.value);
 }
 

@@ -15,7 +15,9 @@
 // `render_line` copies the text outside fields unchanged and replaces each
 // field by eval_field (field.h). A brace field whose replacement is one
 // number (leading white space allowed, nothing after it) becomes
-// amount_in_words of it. The finished line goes to the sink, once; nothing
+// amount_in_words of it; a number beyond the double range ("1e999") is
+// infinite and so reads "inf" (or "-inf"), as an expression that overflows
+// does. The finished line goes to the sink, once; nothing
 // goes when a repeat ends (the state is then cleared). An empty line goes out
 // as an empty line. A line that needs more than `room` bytes with its line
 // end is not put and the result is false; its text is built no further than

@@ -2,6 +2,7 @@
 // expressions inside fields, the file sink and every abort.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -79,7 +80,10 @@ TEST(RenderLine, Fields) {
       {"{%10l|sum}", {{"&sum", "5"}}, "5         "},
       {"{x}", {{"&x", "abc"}}, "abc"},
       {"{x}", {{"&x", "0x10"}}, "0x10"},
-      {"{x}", {{"&x", "1e999"}}, "1e999"},
+      {"{x}", {{"&x", "1e999"}}, amount_in_words(INFINITY)},
+      {"{x}", {{"&x", " -1e999"}}, amount_in_words(-INFINITY)},
+      {"{x} {1e308*10}", {{"&x", "1e999"}}, "inf inf"},
+      {"[x]", {{"x", "1e999"}}, "1e999"},
       {"[sum*2]", {{"&sum", "1.5"}}, "3.00"},
       {"[2]", {}, "2.00"},
       {"[%8r|price*qty]", {{"&price", "2.5"}, {"&qty", "3"}}, "    7.50"},
