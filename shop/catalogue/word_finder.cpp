@@ -14,6 +14,10 @@ WordFinder::WordFinder(const std::vector<std::string>& words) : states_(1) {
   for (const std::string& word : words)
     if (!word.empty()) add_word(word);
   link_fallbacks();
+  for (unsigned byte = 0; byte < from_start_.size(); ++byte) {
+    std::uint32_t next = step(0, static_cast<unsigned char>(byte));
+    from_start_[byte] = next == kNone ? 0 : next;
+  }
 }
 
 std::uint32_t WordFinder::step(std::uint32_t state, unsigned char byte) const {
@@ -62,10 +66,15 @@ bool WordFinder::found_in(std::string_view text) const {
   std::uint32_t state = 0;
   for (char c : text) {
     const unsigned char byte = folded(c);
+    if (state == 0) {
+      state = from_start_[byte];
+      if (states_[state].word_ends) return true;
+      continue;
+    }
     std::uint32_t next = step(state, byte);
     while (next == kNone && state != 0) {
       state = states_[state].fallback;
-      next = step(state, byte);
+      next = state == 0 ? from_start_[byte] : step(state, byte);
     }
     state = next == kNone ? 0 : next;
     if (states_[state].word_ends) return true;

@@ -6,6 +6,7 @@
 // (Aho-Corasick), in time and memory linear in their total length; each
 // `found_in` then reads the text once, whatever the number of words.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,4 +32,5 @@ class WordFinder {
   static constexpr std::uint32_t kNone = 0xffffffff;
   std::vector<State> states_;
   std::unordered_map<std::uint64_t, std::uint32_t> edges_;  // state * 256 + byte -> state
+  std::array<std::uint32_t, 256> from_start_;                // the start state's edges, 0 for none
 };
