@@ -8,7 +8,10 @@
 //   record order (what any listing of all items costs at least); DB_GETITEMS
 //   as shop runs it (one pass, the items kept by category); DB_GETITEMS with
 //   one scan of the table per category, as the listing was first laid out;
-//   DB_SEARCH over two text fields with two words;
+//   DB_SEARCH over two text fields with two words; DB_SEARCH with 20 x 20
+//   and 200 x 200 field names and words (the names repeat the three
+//   text fields, no word is found, so every item is read in full), which
+//   should grow with the request, not with fields times words;
 //   whole runs of bin/shop beside this program: DB_GETCATEGORYLIST (one pass,
 //   a short answer), DB_GETITEMS and DB_SEARCH.
 // Prints each time and its multiple of the floor, and checks that both
@@ -154,6 +157,17 @@ double best_seconds(int rounds, const std::function<void()>& work) {
   return best;
 }
 
+// DB_SEARCH arguments: `count` field names (name, linedesc, htmldesc over and
+// over) and `count` words that no item holds.
+std::string search_arguments_of(int count) {
+  const char* fields[] = {"name", "linedesc", "htmldesc"};
+  std::string text = std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) text += std::string(fields[i % 3]) + "\n";
+  text += std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) text += "qz" + std::to_string(i * 7919) + "x\n";
+  return text;
+}
+
 void write_text(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "w");
   std::fputs(text.c_str(), file);
@@ -220,6 +234,14 @@ int main(int, char** argv) {
        best_seconds(kInProcessRounds,
                     [&] { run_in_process([&] { cmd_db_search(dir); }, search_arguments, null_device); })},
   };
+  for (const auto& [count, rounds] : {std::pair{20, 3}, std::pair{200, 1}}) {
+    const std::string arguments = (root / ("search_" + std::to_string(count))).string();
+    write_text(arguments, search_arguments_of(count));
+    rows.push_back({"in-process: DB_SEARCH, " + std::to_string(count) + " fields x " + std::to_string(count) + " words",
+                    best_seconds(rounds, [&] {
+                      run_in_process([&] { cmd_db_search(dir); }, arguments, null_device);
+                    })});
+  }
   const std::string shop = (bin / "shop").string();
   for (const auto& [what, request] : {std::pair{"whole run: DB_GETCATEGORYLIST", list_run},
                                       std::pair{"whole run: DB_GETITEMS", listing_run},

@@ -2,9 +2,13 @@
 // few header lines, 50 item lines that each compute quantity times price,
 // totals and one amount in words. Beside it, the same number of lines of
 // plain text: the ratio of the two shows what the fields cost.
+// BM_ManyVariables renders a mail of n variables, each shown once by its own
+// field (ten fields a line), for n = 1,000, 10,000 and 100,000: the time per
+// variable should stay flat (the fitted complexity is printed).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -13,6 +17,7 @@
 namespace {
 
 constexpr int kItems = 50;
+constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
 
 class CountingSink final : public LineSink {
  public:
@@ -81,7 +86,7 @@ void render_repeatedly(benchmark::State& state, const std::string& text, const V
   CountingSink sink;
   for (auto _ : state) {
     std::rewind(source.get());
-    render_template(source.get(), sink, variables);
+    render_template(source.get(), sink, variables, kNoBound);
   }
   benchmark::DoNotOptimize(sink.bytes);
   state.counters["lines"] = benchmark::Counter(static_cast<double>(sink.lines), benchmark::Counter::kIsRate);
@@ -97,8 +102,22 @@ void BM_PlainLines(benchmark::State& state) {
   render_repeatedly(state, plain_text_like(mail.text), mail.variables);
 }
 
+void BM_ManyVariables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  VarList variables;
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "field" + std::to_string(i * 7919 % count);
+    var_add(variables, name, "value " + name);
+    text += "[%16r|" + name + "]" + (i % 10 == 9 ? "\n" : " ");
+  }
+  render_repeatedly(state, text, variables);
+  state.SetComplexityN(count);
+}
+
 BENCHMARK(BM_OrderMail);
 BENCHMARK(BM_PlainLines);
+BENCHMARK(BM_ManyVariables)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -1,23 +1,27 @@
 #include "shop/catalogue/search.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <string_view>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
 #include "shop/catalogue/argument_list.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
+#include "shop/catalogue/word_finder.h"
 #include "shop/dbf/fields.h"
 #include "shop/front/ascii.h"
 
 namespace {
 
-bool word_matches(std::string_view word, std::string_view text) {
-  if (word.empty() || word.size() > text.size()) return false;
-  auto equal = [](char a, char b) { return ascii_upper(a) == ascii_upper(b); };
-  return std::search(text.begin(), text.end(), word.begin(), word.end(), equal) != text.end();
+// The fields in list order, each once: names that differ only in the case of
+// letters name the same field, whose text and verdict are the same again.
+std::vector<std::string> distinct_fields(const std::vector<std::string>& fields) {
+  std::set<std::string> seen;
+  std::vector<std::string> distinct;
+  for (const std::string& field : fields)
+    if (seen.insert(ascii_upper(field)).second) distinct.push_back(field);
+  return distinct;
 }
 
 void print_found(DbfTable* table, const DbfPredicate& matches) {
@@ -43,15 +47,13 @@ void cmd_db_search_id(const std::string& database_dir) {
 
 void cmd_db_search(const std::string& database_dir) {
   auto table = open_items_table(database_dir, {"SEARCH", "File '%sitems.dbf' is not readable."});
-  std::vector<std::string> fields = read_argument_list();
-  std::vector<std::string> words = read_argument_list();
+  const std::vector<std::string> fields = distinct_fields(read_argument_list());
+  const std::vector<std::string> words = read_argument_list();
+  const WordFinder finder(words);
   print_found(table.get(), [&](DbfTable* item) {
     if (words.empty()) return false;
-    for (const std::string& field : fields) {
-      std::string text = sGF(item, field);
-      for (const std::string& word : words)
-        if (word_matches(word, text)) return true;
-    }
+    for (const std::string& field : fields)
+      if (finder.found_in(sGF(item, field))) return true;
     return false;
   });
 }

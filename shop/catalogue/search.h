@@ -7,8 +7,10 @@
 // fields of the table), then a list of words, and finds the items of which
 // some listed field contains some listed word, ASCII letters compared without
 // regard to case; an empty word never matches. For each item the fields are
-// tried in list order and for each field the words in list order, the first
-// hit deciding, so a numeric field ends the run only when it is reached.
+// tried in list order, the first hit deciding, so a numeric field ends the
+// run only when it is reached. A field named twice (in any case) is read once,
+// and all words are sought in one pass over its text (word_finder.h), so an
+// item costs the length of its listed fields, not fields times words.
 //
 // Both answer "Ok" and then the item blocks, with their category line, of the
 // items found, in record order, each once, with the largest "prices" among

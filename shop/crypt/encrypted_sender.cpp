@@ -13,6 +13,10 @@ int smtp_send_encrypted(const VarList& variables, const std::string& database_di
   OutgoingMail encrypted = mail;
   encrypted.content_type = encrypted_content_type(mail.content_type);
   return smtp_send(
-      encrypted, [&](LineSink& text) { encrypt_mail(database_dir, text, user_id, source, variables); },
+      encrypted,
+      [&](LineSink& text) {
+        encrypt_mail(database_dir, text, user_id, source, variables);
+        return true;
+      },
       timeout_seconds);
 }

@@ -6,6 +6,7 @@
 #include "shop/crypt/random_pool.h"
 #include "shop/crypt/wipe.h"
 #include "shop/crypt/work_file.h"
+#include "shop/front/limits.h"
 #include "shop/front/paths.h"
 #include "shop/mail/send_file_lines.h"
 #include "shop/port/process.h"
@@ -44,7 +45,12 @@ std::optional<std::string> prepare_encrypted_mail(std::string_view database_dir,
 
   WorkFile rendered = create_work_file(database_dir, true);
   FileSink sink(rendered.file);
-  render_template(source, sink, variables);
+  const std::size_t max_text_bytes = request_limits().mail_bytes;
+  if (!render_template(source, sink, variables, max_text_bytes)) {
+    std::fclose(rendered.file);
+    std::printf("Mail text is longer than %zu bytes\n", max_text_bytes);
+    end_run();
+  }
   bool written = std::fflush(rendered.file) == 0 && !std::ferror(rendered.file);
   std::fclose(rendered.file);
   if (!written) {

@@ -13,7 +13,9 @@
 // result into a text work file, whose name it returns; the caller sends it
 // and removes it with remove_work_file. Each step removes the work file
 // before it. A step that fails has printed why; the other work files are
-// removed and the run ends with status 0, so that no mail goes out. When the
+// removed and the run ends with status 0, so that no mail goes out; so does
+// a rendered text longer than TRADEWELL_MAX_MAIL_BYTES (limits.h), with "Mail
+// text is longer than <n> bytes", its rendering stopped there. When the
 // armour needs more lines per part, "value for "armorlines" is too low,
 // using <n>" is printed.
 #pragma once

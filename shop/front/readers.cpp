@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shop/front/fatal.h"
+#include "shop/port/standard_input.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int read_line_impl(std::FILE* stream, std::string& line, std::size_t max_chars, 
 }
 
 }  // namespace
+
+bool load_request(std::size_t max_bytes) { return port::hold_standard_input(max_bytes); }
 
 std::FILE* request_stream() { return stdin; }
 

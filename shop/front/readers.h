@@ -2,6 +2,11 @@
 //
 // A line "<THAT'S EOF>" (the end mark) ends a list of argument lines.
 //
+// `load_request` takes the request body off standard input before anything
+// reads it and keeps it in memory for `request_stream`, so that no handler
+// starts on a body that turns out too long: false when the body has more than
+// `max_bytes` bytes (the stream then gives only its first bytes).
+//
 // `read_line` reads at most `max_chars` characters (a line feed counts among
 // them), so a longer line comes in pieces; trailing "\r" and "\n" are removed
 // and the text stops at a NUL byte. A line that starts with a NUL byte is the
@@ -39,6 +44,7 @@
 constexpr std::string_view kEndMark = "<THAT'S EOF>";
 constexpr std::size_t kLineMaxChars = 1023;
 
+bool load_request(std::size_t max_bytes);
 std::FILE* request_stream();
 
 int read_line(std::FILE* stream, std::string& line, std::size_t max_chars = kLineMaxChars);

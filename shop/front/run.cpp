@@ -5,6 +5,7 @@
 #include "shop/front/banners.h"
 #include "shop/front/database_root.h"
 #include "shop/front/fatal.h"
+#include "shop/front/limits.h"
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/front/selftest.h"
@@ -14,6 +15,12 @@
 namespace {
 
 std::string started_as;
+
+// A body over the limit is answered, and nothing of it is carried out.
+void refuse_long_request(const std::string& command, std::size_t max_bytes) {
+  std::printf("Request is longer than %zu bytes\n", max_bytes);
+  log_error("INTERNAL", "failed. Request %s is longer than %zu bytes.", command.c_str(), max_bytes);
+}
 
 }  // namespace
 
@@ -30,6 +37,8 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
     return 0;
   }
 
+  const std::size_t max_request_bytes = request_limits().request_bytes;
+  const bool whole_request = load_request(max_request_bytes);
   std::string line;
   if (!next_arg(line, kLineMaxChars)) {
     std::printf("\nCongratulations! Script is successfuly runned by browser\n");
@@ -53,7 +62,11 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
                 database_dir.c_str());
     return -1;
   }
-  dispatch(table, database_dir, command);
+  if (whole_request) {
+    dispatch(table, database_dir, command);
+  } else {
+    refuse_long_request(command, max_request_bytes);
+  }
   clear_log_names();
   return 0;
 }

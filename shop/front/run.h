@@ -13,6 +13,12 @@
 // short of the reader's kLineMaxChars: a directory too long for the names
 // joined to it makes every file in it refused (shop/port/path.h), never a
 // cut name that lands on another file.
+//
+// The body is read whole before anything else happens (load_request). One
+// longer than TRADEWELL_MAX_REQUEST_BYTES (limits.h) gets the header, the
+// banners and "Request is longer than <n> bytes", logged in the error log as
+// INTERNAL "failed. Request <command> is longer than <n> bytes."; its command
+// is not run, so nothing is written or sent.
 #pragma once
 #include <span>
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "shop/front/limits.h"
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/mail/mail_safeguards.h"
@@ -34,7 +35,7 @@ MailRequest read_mail_request(std::FILE* input) {
 }  // namespace
 
 int send_plain_mail(const MailRequest& request, const std::string&, std::FILE* template_source) {
-  return smtp_send_plain(request.variables, request.mail, template_source);
+  return smtp_send_plain(request.variables, request.mail, template_source, request_limits().mail_bytes);
 }
 
 void mail_command(const std::string& database_dir, std::span<const MailType> types) {

@@ -18,7 +18,10 @@
 // answered only with the sender's own failure line.
 //
 // The command table's MAIL row passes the types it knows; `send_plain_mail`
-// is the type "plain".
+// is the type "plain". A rendered text longer than TRADEWELL_MAX_MAIL_BYTES
+// (limits.h) is not sent: "Mail text is longer than <n> bytes", and the
+// dialogue ends before the mail is whole (smtp_client.h), so it counts as a
+// failure.
 #pragma once
 #include <cstdio>
 #include <span>

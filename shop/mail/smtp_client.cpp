@@ -91,8 +91,11 @@ int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int ti
   text.put_line("To: " + recipient);
   text.put_line("Subject: " + single_line(mail.subject));
   text.put_line("");
-  write_text(text);
   // A mail cut short must not be ended with "." as if it were whole.
+  if (!write_text(text)) {
+    close_connection(connection);
+    return 1;
+  }
   if (text.failed())
     return fail(dialogue, "Message send failed. Response: %s\n", read_reply(connection, timeout_seconds), false);
 
@@ -103,7 +106,12 @@ int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int ti
   return 0;
 }
 
-int smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source, int timeout_seconds) {
-  return smtp_send(
-      mail, [&](LineSink& text) { render_template(source, text, variables); }, timeout_seconds);
+int smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source, std::size_t max_text_bytes,
+                    int timeout_seconds) {
+  auto render = [&](LineSink& text) {
+    if (render_template(source, text, variables, max_text_bytes)) return true;
+    std::printf("Mail text is longer than %zu bytes\n", max_text_bytes);
+    return false;
+  };
+  return smtp_send(mail, render, timeout_seconds);
 }

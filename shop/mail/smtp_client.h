@@ -4,6 +4,9 @@
 // port 25 by default): greeting, HELO, MAIL FROM, RCPT TO, DATA, the header
 // lines Content-type, From, To and Subject and an empty line, the mail text
 // that `write_text` puts onto the sink it is given, the final "." and QUIT.
+// A writer that returns false has cut the text short and printed why: the
+// connection is then closed without the final ".", so that the server
+// discards the mail, and the result is 1.
 // The HELO name is LOCAL_ADDR (its first 1024 characters; "tradewell" when
 // it is unset or longer than 1018). Carriage returns and line feeds are
 // removed from the addresses, the header values and the HELO name, so that
@@ -24,7 +27,9 @@
 // in step with the dialogue; the connection is closed on every path.
 //
 // `smtp_send_plain` sends the rest of the template source, rendered with
-// `variables` (render.h), as the text of the mail.
+// `variables` (render.h), as the text of the mail. A text that would take more
+// than `max_text_bytes` bytes (each line with one line end) is cut short with
+// "Mail text is longer than <n> bytes", before its first line too many.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -45,11 +50,11 @@ struct OutgoingMail {
   std::string content_type;
 };
 
-using MailTextWriter = std::function<void(LineSink& text)>;
+using MailTextWriter = std::function<bool(LineSink& text)>;
 
 int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text,
               int timeout_seconds = kSmtpTimeoutSeconds);
-int smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source,
+int smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source, std::size_t max_text_bytes,
                     int timeout_seconds = kSmtpTimeoutSeconds);
 
 // The text without its carriage returns and line feeds.

@@ -24,9 +24,10 @@ const OutgoingMail kMail = {.server = "",
                             .sender = "shop@example.com",
                             .content_type = "text/plain"};
 
-void two_lines(LineSink& text) {
+bool two_lines(LineSink& text) {
   text.put_line("first");
   text.put_line("second");
+  return true;
 }
 
 struct SendResult {
@@ -65,6 +66,7 @@ TEST(SmtpSend, DeliversAndSendsExactlyTheseBytes) {
   SendResult run = send_to(server, [&](LineSink& text) {
     for (const std::string& line : {std::string("Dear Bob,"), std::string("."), std::string(".."), long_line})
       text.put_line(line);
+    return true;
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
@@ -179,6 +181,7 @@ TEST(SmtpSend, ServerThatAbortsDuringTheTextIsAFailure) {
   auto start = std::chrono::steady_clock::now();
   SendResult run = send_mail(kMail, sink.server(), [](LineSink& text) {
     for (int i = 0; i < 100000; ++i) text.put_line(std::string(100, 't'));
+    return true;
   });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(run.status, 1);

@@ -11,19 +11,36 @@
 
 namespace {
 
-// A brace field whose value is one number in range is written in words.
+// A brace field whose value is one number is written in words; a number too
+// large for a double is infinite and comes out as amount_in_words writes it.
 std::string money_or_text(std::string value) {
   DecimalNumber number = read_decimal(value);
-  if (number.length == 0 || number.length != value.size() || number.range == DecimalRange::kOverflow) return value;
+  if (number.length == 0 || number.length != value.size()) return value;
   return amount_in_words(number.value);
 }
 
+// Passes lines on and counts the bytes they take, one line end each.
+class CountingSink final : public LineSink {
+ public:
+  explicit CountingSink(LineSink& sink) : sink_(sink) {}
+  void put_line(std::string_view line) override {
+    sink_.put_line(line);
+    bytes += line.size() + 1;
+  }
+  std::size_t bytes = 0;
+
+ private:
+  LineSink& sink_;
+};
+
 }  // namespace
 
-void render_template(std::FILE* source, LineSink& sink, const VarList& variables) {
+bool render_template(std::FILE* source, LineSink& sink, const VarList& variables, std::size_t max_text_bytes) {
   use_variables(&variables);
+  CountingSink counted(sink);
   RepeatState state;
   std::string line;
+  bool whole = true;
   for (;;) {
     if (!state.repeating) {
       if (std::feof(source) || std::ferror(source)) break;
@@ -31,19 +48,31 @@ void render_template(std::FILE* source, LineSink& sink, const VarList& variables
       if (!next) break;
       line = std::move(*next);
     }
-    render_line(line, sink, state);
+    if (!render_line(line, counted, state, max_text_bytes - counted.bytes)) {
+      whole = false;
+      break;
+    }
     if (state.repeating) ++state.pass;
   }
   use_variables(nullptr);
+  return whole;
 }
 
-void render_line(std::string_view line, LineSink& sink, RepeatState& state) {
+bool render_line(std::string_view line, LineSink& sink, RepeatState& state, std::size_t room) {
   TextBuffer text;
+  bool fits = true;
+  auto append = [&](std::string_view part) {
+    if (fits && text.size() + part.size() < room) {
+      text.append(part);
+    } else {
+      fits = false;
+    }
+  };
   std::size_t at = 0;
   while (at < line.size()) {
     std::size_t open = line.find_first_of("[{", at);
     if (open == std::string_view::npos) open = line.size();
-    text.append(line.substr(at, open - at));
+    append(line.substr(at, open - at));
     if (open == line.size()) break;
 
     bool brace = line[open] == '{';
@@ -52,11 +81,13 @@ void render_line(std::string_view line, LineSink& sink, RepeatState& state) {
     std::string replacement = eval_field(line.substr(open + 1, close - open - 1), state, brace);
     if (state.stop) {
       state = RepeatState{};
-      return;
+      return true;
     }
-    if (brace) replacement = money_or_text(std::move(replacement));
-    text.append(replacement);
+    if (brace && fits) replacement = money_or_text(std::move(replacement));
+    append(replacement);
     at = close + 1;
   }
+  if (!fits || room == 0) return false;
   sink.put_line(text);
+  return true;
 }

@@ -2,7 +2,9 @@
 // expressions inside fields, the file sink and every abort.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +19,8 @@
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
 
 class CollectSink final : public LineSink {
  public:
@@ -44,7 +48,7 @@ std::string render(const std::string& source_text, const Pairs& pairs) {
   Stream source = source_of(source_text);
   VarList variables = make_variables(pairs);
   CollectSink sink;
-  render_template(source.get(), sink, variables);
+  render_template(source.get(), sink, variables, kNoBound);
   return sink.text;
 }
 
@@ -76,7 +80,10 @@ TEST(RenderLine, Fields) {
       {"{%10l|sum}", {{"&sum", "5"}}, "5         "},
       {"{x}", {{"&x", "abc"}}, "abc"},
       {"{x}", {{"&x", "0x10"}}, "0x10"},
-      {"{x}", {{"&x", "1e999"}}, "1e999"},
+      {"{x}", {{"&x", "1e999"}}, amount_in_words(INFINITY)},
+      {"{x}", {{"&x", " -1e999"}}, amount_in_words(-INFINITY)},
+      {"{x} {1e308*10}", {{"&x", "1e999"}}, "inf inf"},
+      {"[x]", {{"x", "1e999"}}, "1e999"},
       {"[sum*2]", {{"&sum", "1.5"}}, "3.00"},
       {"[2]", {}, "2.00"},
       {"[%8r|price*qty]", {{"&price", "2.5"}, {"&qty", "3"}}, "    7.50"},
@@ -113,6 +120,71 @@ TEST(RenderTemplate, LinesAndRepetition) {
   for (const Case& c : cases) EXPECT_EQ(render(c.source, c.variables), c.expected) << c.name;
 }
 
+// The text is bounded: each line counts with one line end, a line that would
+// go past the bound is not put, and nothing after it is read.
+TEST(RenderTemplate, TextBound) {
+  struct Case {
+    const char* name;
+    std::string source;
+    Pairs variables;
+    std::size_t max_bytes;
+    bool whole;
+    std::string expected;
+  };
+  const Pairs wide = {{"x", "abc"}, {"item0", "Tea"}, {"item1", "Milk"}};
+  const Case cases[] = {
+      {"exactly at the bound", "ab\ncd", {}, 6, true, "ab\ncd\n"},
+      {"one byte over", "ab\ncd", {}, 5, false, "ab\n"},
+      {"the final empty line counts", "ab\n", {}, 3, false, "ab\n"},
+      {"the final empty line fits", "ab\n", {}, 4, true, "ab\n\n"},
+      {"field values count", "[%10|x]", wide, 10, false, ""},
+      {"formatted width fits", "[%10|x]", wide, 11, true, "abc       \n"},
+      {"repeat passes count", "[*item]", wide, 8, false, "Tea\n"},
+      {"the dropped last pass costs nothing", "[*item]", wide, 9, true, "Tea\nMilk\n"},
+      {"a dropped pass is dropped even when too long", "[%20|x][*item]", {{"x", "abc"}, {"item0", "T"}}, 22, true,
+       "abc                 T\n"},
+      {"a bound of 0 takes no line", "", {}, 0, false, ""},
+      {"wide fields stop at the bound", "[%1023|x][%1023|x][%1023|x]", wide, 2000, false, ""},
+  };
+  for (const Case& c : cases) {
+    Stream source = source_of(c.source);
+    VarList variables = make_variables(c.variables);
+    CollectSink sink;
+    EXPECT_EQ(render_template(source.get(), sink, variables, c.max_bytes), c.whole) << c.name;
+    EXPECT_EQ(sink.text, c.expected) << c.name;
+  }
+  // A template cut short leaves the source right after the line that did not fit.
+  Stream source = source_of("ab\ncd\nef\n");
+  CollectSink sink;
+  EXPECT_FALSE(render_template(source.get(), sink, VarList{}, 4));
+  char rest[16] = {};
+  EXPECT_EQ(std::string(std::fgets(rest, sizeof rest, source.get())), "ef\n");
+}
+
+// Lookups go through an index of the list; they keep its rules: the newest of
+// equal names, names compared byte for byte, "&" only for numeric lookups.
+TEST(RenderTemplate, ManyVariables) {
+  Pairs pairs;
+  std::string line;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    pairs.push_back({"v" + n, "old" + n});
+    pairs.push_back({"&v" + n, n});
+    if (i % 3 == 0) pairs.push_back({"v" + n, "new" + n});
+    if (i % 5 == 0) pairs.push_back({"V" + n, "upper" + n});
+  }
+  for (int i = 0; i < 3000; i += 7) {
+    const std::string n = std::to_string(i);
+    line += "[v" + n + "][V" + n + "][w" + n + "]{v" + n + "} ";
+    expected += (i % 3 == 0 ? "new" : "old") + n + (i % 5 == 0 ? "upper" + n : "[V" + n + "]") + "[w" + n + "]" +
+                amount_in_words(i) + " ";
+  }
+  line.pop_back();  // a template line loses its trailing blanks
+  expected.pop_back();
+  EXPECT_EQ(render(line, pairs), expected + "\n");
+}
+
 TEST(RenderTemplate, FileSinkEndsLinesInTextMode) {
   ScratchDir dir;
   std::FILE* file = port::open_file(dir.file("work"), "w");
@@ -120,7 +192,7 @@ TEST(RenderTemplate, FileSinkEndsLinesInTextMode) {
   Stream source = source_of("Dear [name],\n\n[*item]: [%5r|*qty]\nBye");
   VarList variables = make_variables({{"name", "Ann"}, {"item0", "Tea"}, {"qty0", "2"}});
   FileSink sink(file);
-  render_template(source.get(), sink, variables);
+  render_template(source.get(), sink, variables, kNoBound);
   std::fclose(file);
   EXPECT_EQ(read_file(dir.file("work")), "Dear Ann,\r\n\r\nTea:     2\r\nBye\r\n");
 }
@@ -158,7 +230,7 @@ TEST(RenderTemplate, AbortsEndTheRun) {
       Stream source = source_of("before\n" + c.line + "\nafter\n");
       VarList variables = make_variables(c.variables);
       FileSink sink(file);
-      render_template(source.get(), sink, variables);
+      render_template(source.get(), sink, variables, kNoBound);
       std::printf("returned\n");
     });
     EXPECT_EQ(run.out, c.output) << c.line;

@@ -10,7 +10,9 @@
 // `render_template` sets for the length of its call); nullptr clears it. The
 // key is `name`, or "&" followed by `name` when `numeric` is set. The result is
 // the value of the first pair with that exact name, or nullptr when there is
-// none or no list is in use. The list must outlive its use.
+// none or no list is in use. `use_variables` indexes the list by name once
+// (n log n), so a lookup costs log n name comparisons however many variables
+// a request sends. The list must outlive its use and stay unchanged during it.
 #pragma once
 #include <deque>
 #include <string>

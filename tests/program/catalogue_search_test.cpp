@@ -61,6 +61,12 @@ TEST(CatalogueSearch, AnswersByRequest) {
       {"no words: a numeric field is never read", "DB_SEARCH", {"1", "price1", "0"}, "Ok\n"},
       {"end mark in the fields, words still read", "DB_SEARCH", {"2", end_mark, "name", "1", "mug"}, "Ok\n"},
       {"lines after the end mark are skipped", "DB_SEARCH", {"2", "name", end_mark, "1", "mug"}, "Ok\n" + kM1Single},
+      {"a field named again in any case", "DB_SEARCH", {"4", "name", "NAME", "Name", "linedesc", "1", "leaves"},
+       "Ok\n" + kA1},
+      {"many words, one of them found", "DB_SEARCH", {"1", "linedesc", "4", "strongest", "tr", "xyz", "ONG"},
+       "Ok\n" + kB7Single},
+      {"words sharing beginnings and ends", "DB_SEARCH", {"1", "name", "3", "greex", "reen tex", "n te"},
+       "Ok\n" + kA1},
   };
   for (const SearchCase& c : cases) {
     ProcessResult run = run_shop_request({.body = catalogue_request(c.command, c.arguments), .cwd = dir.path()});

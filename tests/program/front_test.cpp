@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
@@ -42,6 +45,51 @@ TEST(Front, AnswersByRequest) {
     EXPECT_EQ(run.out, c.expected) << c.name;
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.name << ": the front end writes no file";
+  }
+}
+
+// A body over the request limit is refused after the header: its command
+// does not run, so NEWUSER creates no table. Bytes are counted as they come,
+// "\r\n" as two.
+TEST(Front, RequestBodyLimit) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::string line_end;
+    std::size_t body_bytes;
+    bool refused;
+  };
+  const std::map<std::string, std::string> limit_300 = {{"TRADEWELL_MAX_REQUEST_BYTES", "300"}};
+  const Case cases[] = {
+      {"default, at the limit", {}, "\n", 1048576, false},
+      {"default, one byte over", {}, "\n", 1048577, true},
+      {"configured, at the limit", limit_300, "\n", 300, false},
+      {"configured, one byte over", limit_300, "\n", 301, true},
+      {"carriage returns count", limit_300, "\r\n", 301, true},
+      {"malformed limit keeps the default", {{"TRADEWELL_MAX_REQUEST_BYTES", "300x"}}, "\n", 301, false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.file("db"));
+    std::string body;
+    for (const char* line : {"x", "y", "db", "NEWUSER", "bob", "secret", "name=Bob"}) body += line + c.line_end;
+    const std::string filler = "note=";
+    body += filler + std::string(c.body_bytes - body.size() - filler.size() - c.line_end.size(), 'n') + c.line_end;
+    ASSERT_EQ(body.size(), c.body_bytes) << c.name;
+    ProcessResult run = run_shop_request({.body = body, .cwd = dir.path(), .env = c.env});
+    const std::string limit = c.env.empty() || c.env.begin()->second == "300x" ? "1048576" : "300";
+    EXPECT_EQ(run.status, 0) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(run.out, answer_header() + crlf("Request is longer than " + limit + " bytes\n")) << c.name;
+      EXPECT_EQ(log_lines(read_file(dir.file("db/error_log"))),
+                std::vector<std::string>{"unknown INTERNAL failed. Request NEWUSER is longer than " + limit +
+                                         " bytes."})
+          << c.name;
+      EXPECT_FALSE(std::filesystem::exists(dir.file("db/user.dbf"))) << c.name;
+    } else {
+      EXPECT_EQ(answer_text(run).substr(0, 3), "Ok\n") << c.name;
+      EXPECT_TRUE(std::filesystem::exists(dir.file("db/user.dbf"))) << c.name;
+    }
   }
 }
 

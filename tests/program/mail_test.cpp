@@ -210,6 +210,56 @@ TEST(Mail, NoConnection) {
   }
 }
 
+// A rendered text over the mail limit (each line with one line end) is not
+// sent: the answer says so, the failure is logged, the server keeps nothing.
+TEST(Mail, TextLimit) {
+  SmtpSink sink;
+  ASSERT_TRUE(sink.ok());
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    int wide_lines;  // lines of 1023 characters, then the final empty line
+    bool sent;
+  };
+  const std::map<std::string, std::string> limit_3073 = {{"TRADEWELL_MAX_MAIL_BYTES", "3073"}};
+  const Case cases[] = {
+      {"default, under the limit", {}, 1023, true},
+      {"default, over the limit", {}, 1024, false},
+      {"configured, at the limit", limit_3073, 3, true},
+      {"configured, one byte over", {{"TRADEWELL_MAX_MAIL_BYTES", "3072"}}, 3, false},
+  };
+  std::size_t mails = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = envelope(sink.server());
+    for (int i = 0; i < c.wide_lines; ++i) lines.insert(lines.end(), {"v" + std::to_string(i), "x"});
+    lines.insert(lines.end(), {"", "[%1023|*v]"});
+    MailRun run = run_mail(lines, c.env);
+    if (c.sent) {
+      ++mails;
+      EXPECT_EQ(run.answer, "Ok\n") << c.name;
+      EXPECT_EQ(run.access_log, kOk) << c.name;
+    } else {
+      const std::string limit = c.env.empty() ? "1048576" : c.env.begin()->second;
+      EXPECT_EQ(run.answer, "Mail text is longer than " + limit + " bytes\n") << c.name;
+      EXPECT_EQ(run.error_log, kFailed) << c.name;
+    }
+    ASSERT_EQ(sink.mails().size(), mails) << c.name;
+  }
+  const std::string wide_line = "x" + std::string(1022, ' ') + "\n";
+  EXPECT_EQ(received_mail(sink.mails().back()).text, wide_line + wide_line + wide_line + "\n");
+}
+
+// A MAIL request over the request limit never reaches the server.
+TEST(Mail, RequestOverTheLimitIsNotSent) {
+  SmtpSink sink;
+  ASSERT_TRUE(sink.ok());
+  MailRun run = run_mail(envelope(sink.server()) + std::vector<std::string>{"", std::string(400, 't')},
+                         {{"TRADEWELL_MAX_REQUEST_BYTES", "400"}});
+  EXPECT_EQ(run.answer, "Request is longer than 400 bytes\n");
+  EXPECT_TRUE(run.access_log.empty());
+  EXPECT_TRUE(sink.mails().empty());
+}
+
 TEST(Mail, UnknownTypesSendNothing) {
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());

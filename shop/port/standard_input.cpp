@@ -1,0 +1,71 @@
+#include "shop/port/standard_input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace port {
+namespace {
+
+struct HeldInput {
+  std::string bytes;
+  std::size_t pos = 0;
+};
+
+ssize_t held_read(void* cookie, char* out, size_t size) {
+  auto* input = static_cast<HeldInput*>(cookie);
+  std::size_t n = std::min(size, input->bytes.size() - input->pos);
+  std::memcpy(out, input->bytes.data() + input->pos, n);
+  input->pos += n;
+  return static_cast<ssize_t>(n);
+}
+
+int held_close(void* cookie) {
+  delete static_cast<HeldInput*>(cookie);
+  return 0;
+}
+
+// At most `max_bytes` + 1 bytes of standard input, as they came.
+std::string read_raw(std::size_t max_bytes) {
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() <= max_bytes) {
+    std::size_t want = std::min(sizeof buffer, max_bytes + 1 - bytes.size());
+    ssize_t n = ::read(STDIN_FILENO, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+void drop_carriage_returns_before_line_feeds(std::string& bytes) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    bytes[kept++] = bytes[i];
+  }
+  bytes.resize(kept);
+}
+
+}  // namespace
+
+bool hold_standard_input(std::size_t max_bytes) {
+  auto* input = new HeldInput{read_raw(max_bytes)};
+  const bool whole = input->bytes.size() <= max_bytes;
+  drop_carriage_returns_before_line_feeds(input->bytes);
+  cookie_io_functions_t io{held_read, nullptr, nullptr, held_close};
+  std::FILE* stream = ::fopencookie(input, "r", io);
+  if (!stream) {
+    delete input;
+    return false;
+  }
+  stdin = stream;
+  return whole;
+}
+
+}  // namespace port
