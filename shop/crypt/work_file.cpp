@@ -3,19 +3,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "shop/port/file.h"
+#include "shop/port/file_claim.h"
 #include "shop/port/process.h"
+#include "shop/port/signal_cleanup.h"
 
 namespace pgp {
 namespace {
 
+// A work file of this run: its claim shows other runs that it is in use,
+// and a signal that ends the run removes it.
+struct LiveWorkFile {
+  std::string name;
+  port::FileClaim claim;
+  int signal_record;
+};
+
 // Never destroyed: the exit handler below still needs it after static
 // objects are gone.
-std::vector<std::string>& live_work_files() {
-  static auto* names = new std::vector<std::string>;
-  return *names;
+std::vector<LiveWorkFile>& live_work_files() {
+  static auto* files = new std::vector<LiveWorkFile>;
+  return *files;
 }
 
 void overwrite_and_remove(const std::string& name) {
@@ -31,9 +42,37 @@ void overwrite_and_remove(const std::string& name) {
   port::remove_file(name);
 }
 
+void remove_live_work_file(const LiveWorkFile& file) {
+  overwrite_and_remove(file.name);
+  port::keep_on_signal(file.signal_record);
+  port::release_claim(file.claim);
+}
+
 void remove_live_work_files() {
-  for (const std::string& name : live_work_files()) overwrite_and_remove(name);
+  for (const LiveWorkFile& file : live_work_files()) remove_live_work_file(file);
   live_work_files().clear();
+}
+
+// A work file that a run left behind when it was killed: no live run holds
+// it. Its contents are overwritten and its name is freed.
+bool reclaim_left_over(const std::string& name) {
+  std::optional<port::FileClaim> claim = port::claim_left_over_file(name);
+  if (!claim) return false;
+  overwrite_and_remove(name);
+  port::release_claim(*claim);
+  return true;
+}
+
+// Creates and claims `name`; nothing when the name is taken by a live run's
+// file or by something that is not a work file.
+std::optional<port::FileClaim> claim_name(const std::string& name) {
+  std::optional<port::FileClaim> claim = port::create_claimed_file(name, 0600);
+  if (claim || errno != EEXIST) return claim;
+  if (!reclaim_left_over(name)) {
+    errno = EEXIST;
+    return std::nullopt;
+  }
+  return port::create_claimed_file(name, 0600);  // EEXIST again when another run was quicker
 }
 
 [[noreturn]] void give_up() { port::end_process(0); }
@@ -51,26 +90,29 @@ WorkFile create_work_file(std::string_view work_dir, bool text) {
     char name_part[32];
     std::snprintf(name_part, sizeof name_part, "%s.%c%02d", "pgptemp", '$', number);
     std::string name = std::string(work_dir) + name_part;
-    std::FILE* file = port::open_file(name, text ? "w+x" : "w+bx", 0600);
-    if (file) {
-      live_work_files().push_back(name);
-      return {name, file};
-    }
-    if (errno != EEXIST) {
+    std::optional<port::FileClaim> claim = claim_name(name);
+    if (!claim && errno == EEXIST) continue;
+    // The claim keeps other runs off the name, so the file can be opened
+    // again as the stream the caller asked for.
+    std::FILE* file = claim ? port::open_file(name, text ? "w+" : "w+b") : nullptr;
+    if (!file) {
       std::printf("Cannot create temporary file '%s'\n", name.c_str());
       give_up();
     }
+    live_work_files().push_back({name, *claim, port::remove_on_signal(name, *claim)});
+    return {name, file};
   }
   std::printf("tempfile: cannot find unique name\n");
   give_up();
 }
 
 void remove_work_file(const std::string& name) {
-  auto& names = live_work_files();
-  for (auto it = names.begin(); it != names.end(); ++it) {
-    if (*it == name) {
-      names.erase(it);
-      overwrite_and_remove(name);
+  auto& files = live_work_files();
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    if (it->name == name) {
+      LiveWorkFile file = *it;
+      files.erase(it);
+      remove_live_work_file(file);
       return;
     }
   }

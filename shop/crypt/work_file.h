@@ -2,9 +2,14 @@
 // directory (the database directory, which ends in a path separator).
 //
 // `create_work_file` takes the lowest free number and creates that file at
-// once, exclusively (an existing name, file or link, is skipped and never
-// opened) and readable by the owner only; it returns the name and the file
-// opened for reading and writing, in text or binary mode. At most 8 work
+// once, exclusively and readable by the owner only, and claims it for the
+// run (shop/port/file_claim.h); it returns the name and the file opened for
+// reading and writing, in text or binary mode. A name is free when nothing
+// has it, or when a killed run left its work file there: a file that no live
+// run claims and that looks like a work file (a private regular file of ours)
+// is overwritten and removed, and the name is used. Anything else under a
+// name, a live run's file, another's file or a link, is skipped and never
+// written. At most 8 work
 // files exist at a time. When none can be made it prints why and ends the
 // run with status 0: "Out of temporary files" (on standard error) beyond 8,
 // "tempfile: cannot find unique name" when all 100 names are taken, "Cannot
@@ -12,7 +17,8 @@
 //
 // `remove_work_file` overwrites the file's contents with zeros and removes
 // it; the caller has closed it. Work files still there when the process ends
-// through exit (a fatal error included) are removed the same way.
+// through exit (a fatal error included) are removed the same way; when a
+// signal ends it, they are removed and overwritten (shop/port/signal_cleanup.h).
 #pragma once
 #include <cstdio>
 #include <string>

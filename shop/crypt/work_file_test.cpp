@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include "tests/support/child_run.h"
@@ -102,6 +104,22 @@ TEST(WorkFile, ProcessEndRemovesWhatIsLeft) {
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(file_exists(dir.file("pgptemp.$00")));
   EXPECT_FALSE(file_exists(dir.file("pgptemp.$01")));
+}
+
+// A signal ends the run as the web server sees it, by that signal; the name
+// is gone and a second link shows that the text was overwritten.
+TEST(WorkFile, EndingSignalRemovesAndOverwrites) {
+  ScratchDir dir;
+  ProcessResult result = run_in_child([&] {
+    WorkFile file = create_work_file(dir.path() + "/", false);
+    std::fputs("card 4111 1111 1111 1111", file.file);
+    std::fflush(file.file);
+    if (link(file.name.c_str(), dir.file("witness").c_str()) != 0) std::exit(1);
+    raise(SIGTERM);
+  }, dir.path());
+  EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_FALSE(file_exists(dir.file("pgptemp.$00")));
+  EXPECT_EQ(read_file(dir.file("witness")), std::string(24, '\0'));
 }
 
 }  // namespace

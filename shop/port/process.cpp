@@ -44,8 +44,15 @@ std::string current_directory() {
   return buffer;
 }
 
+namespace {
+ProcessEndHandler process_end_handler = nullptr;
+}  // namespace
+
+void set_process_end_handler(ProcessEndHandler handler) { process_end_handler = handler; }
+
 void end_process(int status) {
   std::fflush(stdout);
+  if (process_end_handler) process_end_handler(status);
   std::exit(status);
 }
 

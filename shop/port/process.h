@@ -23,4 +23,12 @@ std::string current_directory();
 // Flushes standard output and ends the process with `status`.
 [[noreturn]] void end_process(int status);
 
+// For a program that runs many requests in one process, as the fuzz targets
+// do: `end_process` calls the handler after the flush instead of ending the
+// process. The handler must not return; the fuzz targets throw an exception
+// of their own, which unwinds the run. Without a handler (nullptr, the
+// default) the process ends.
+using ProcessEndHandler = void (*)(int status);
+void set_process_end_handler(ProcessEndHandler handler);
+
 }  // namespace port

@@ -46,6 +46,10 @@ ScriptedSmtpServer::ScriptedSmtpServer(SmtpScript script) : script_(std::move(sc
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
+  if (script_.stall_in_text) {
+    int smallest = 1;  // the kernel raises it to its minimum
+    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+  }
   if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener_, 4) == 0 &&
       getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
     port_ = ntohs(address.sin_port);
@@ -97,6 +101,10 @@ void ScriptedSmtpServer::handle(int connection) {
       std::string reply = reply_to(line, in_text);
       send_all(connection, reply);
       if (!in_text && line == "QUIT") return;
+      if (in_text && script_.stall_in_text) {
+        while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
+      }
     }
   }
 }

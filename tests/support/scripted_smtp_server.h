@@ -9,7 +9,10 @@
 // "RCPT", "DATA", "QUIT"); after a 354 reply to DATA the lines up to "." are
 // mail text, and the reply to that is the one for ".". A missing entry gets
 // an ordinary positive reply; an empty greeting or reply means saying
-// nothing. The connection is closed after the reply to QUIT.
+// nothing. The connection is closed after the reply to QUIT. With
+// `stall_in_text` the server reads nothing more after its 354 reply to DATA,
+// through a small receive buffer, so a client with a long mail text is held
+// in the middle of sending it until the server stops.
 //
 // `received` is every byte received, once the client has closed (it waits
 // up to five seconds for that).
@@ -23,6 +26,7 @@
 struct SmtpScript {
   std::string greeting = "220 scripted ready\r\n";
   std::map<std::string, std::string> replies;
+  bool stall_in_text = false;
 };
 
 class ScriptedSmtpServer {

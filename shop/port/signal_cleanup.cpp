@@ -1,0 +1,94 @@
+#include "shop/port/signal_cleanup.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "shop/port/path.h"
+
+namespace port {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXCPU, SIGXFSZ};
+
+struct Record {
+  volatile std::sig_atomic_t in_use = 0;
+  int descriptor = -1;
+  char host_name[kSignalCleanupName] = {};
+};
+
+// Read by the handler, so plain static storage that is never destroyed.
+Record records[kSignalCleanupFiles];
+
+void wipe(int descriptor, off_t size) {
+  static const char zeros[4096] = {};
+  for (off_t at = 0; at < size;) {
+    size_t chunk = size - at < static_cast<off_t>(sizeof zeros) ? static_cast<size_t>(size - at) : sizeof zeros;
+    ssize_t written = ::pwrite(descriptor, zeros, chunk, at);
+    if (written <= 0) return;
+    at += written;
+  }
+}
+
+void remove_recorded_files(int signal_number) {
+  const int saved_errno = errno;
+  for (Record& record : records) {
+    if (!record.in_use) continue;
+    struct stat claimed {}, named {};
+    if (::fstat(record.descriptor, &claimed) != 0 || ::lstat(record.host_name, &named) != 0 ||
+        claimed.st_dev != named.st_dev || claimed.st_ino != named.st_ino)
+      continue;
+    ::unlink(record.host_name);
+    wipe(record.descriptor, claimed.st_size);
+  }
+  errno = saved_errno;
+  // SA_RESETHAND gave the signal its default action back: raised again, it
+  // ends the process once this handler returns, if not at once.
+  ::raise(signal_number);
+}
+
+void install_handler() {
+  struct sigaction action {};
+  action.sa_handler = remove_recorded_files;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kEndingSignals) sigaddset(&action.sa_mask, signal_number);
+  for (int signal_number : kEndingSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+int remove_on_signal(std::string_view path, FileClaim claim) {
+  static const bool installed = (install_handler(), true);
+  (void)installed;
+  const std::string host = host_path(path);
+  if (host.size() >= kSignalCleanupName || host.find('\0') != std::string::npos) return -1;
+  for (std::size_t i = 0; i < kSignalCleanupFiles; ++i) {
+    Record& record = records[i];
+    if (record.in_use) continue;
+    record.descriptor = claim.descriptor;
+    std::memcpy(record.host_name, host.c_str(), host.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    record.in_use = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void keep_on_signal(int record) {
+  if (record < 0 || record >= static_cast<int>(kSignalCleanupFiles)) return;
+  records[record].in_use = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+}  // namespace port

@@ -1,0 +1,137 @@
+// Fuzz target: a request from the command line on, through the command
+// table, against a database directory of the target's own that starts each
+// input with no shop tables and a small catalogue. The bytes are the request
+// stream, in text mode as in a run: the command line, then its arguments.
+// The two commands that reach the network, MAIL and VALIDATE_CYBERCASH, are
+// left out (their parsers have targets of their own); so are the first three
+// request lines, which name the directory.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "shop/command_table.h"
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
+#include "shop/front/dispatch.h"
+#include "shop/front/log.h"
+#include "shop/front/readers.h"
+#include "shop/front/run.h"
+#include "shop/port/file.h"
+
+namespace {
+
+struct CatalogueItem {
+  const char* category;
+  const char* catalogid;
+  const char* name;
+  int prices;
+  const char* price1;
+  bool deleted;
+};
+
+// The merchant's layout of items.dbf, with a few items.
+void write_catalogue(const std::string& database_dir) {
+  std::unique_ptr<DbfTable> table = dbfcreate_in(database_dir, "items");
+  struct Field {
+    const char* name;
+    char type;
+    int length, decimals;
+  } fields[] = {{"database", 'C', 10, 0}, {"category", 'C', 20, 0}, {"catalogid", 'C', 10, 0},
+                {"name", 'C', 30, 0},     {"prices", 'N', 3, 0},    {"price1", 'N', 10, 2},
+                {"price2", 'N', 10, 2},   {"price3", 'N', 10, 2},   {"price4", 'N', 10, 2},
+                {"price5", 'N', 10, 2},   {"linedesc", 'C', 40, 0}, {"htmldesc", 'C', 60, 0},
+                {"image", 'C', 20, 0},    {"target", 'C', 10, 0},   {"sound", 'C', 10, 0},
+                {"tax", 'N', 6, 2}};
+  for (const Field& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  alloc_buffers(table.get());
+  const CatalogueItem items[] = {{"Tea", "T1", "Green tea", 1, "3.50", false},
+                                 {"Tea", "T2", "Black tea", 2, "4.25", false},
+                                 {"Coffee", "C1", "Arabica beans", 1, "12.00", true},
+                                 {"Coffee", "C2", "Robusta beans", 1, "9.90", false}};
+  for (const CatalogueItem& item : items) {
+    appendrec(table.get());
+    bPF(table.get(), "database", "shop");
+    bPF(table.get(), "category", item.category);
+    bPF(table.get(), "catalogid", item.catalogid);
+    bPF(table.get(), "name", item.name);
+    iPF(table.get(), "prices", item.prices);
+    PF(table.get(), "price1", item.price1);
+    bPF(table.get(), "linedesc", item.name);
+    writerec(table.get());
+    if (item.deleted) deleterec(table.get());
+  }
+  dbfclose(table.get());
+}
+
+std::string read_whole(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* file = port::open_file(path, "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+struct Setup {
+  std::string database_dir;
+  std::string catalogue;
+  std::vector<CommandEntry> commands;
+  int request_fd = -1;
+};
+
+const Setup& setup() {
+  static const Setup ready = [] {
+    Setup s;
+    s.database_dir = scratch_directory() + "db/";
+    std::filesystem::create_directory(s.database_dir);
+    run_once([&] { write_catalogue(s.database_dir); });
+    s.catalogue = read_whole(s.database_dir + "items.dbf");
+    if (s.catalogue.empty()) std::abort();
+    for (const CommandEntry& entry : command_table())
+      if (std::strcmp(entry.name, "MAIL") != 0 && std::strcmp(entry.name, "VALIDATE_CYBERCASH") != 0)
+        s.commands.push_back(entry);
+    // The request stream is standard input, as in a run: a file in memory
+    // on descriptor 0, refilled for each input.
+    s.request_fd = memfd_create("request", MFD_CLOEXEC);
+    if (s.request_fd < 0 || ::dup2(s.request_fd, STDIN_FILENO) < 0) std::abort();
+    port::use_text_mode_standard_streams();
+    return s;
+  }();
+  return ready;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  start_fuzzing();
+  const Setup& s = setup();
+  empty_directory(s.database_dir);
+  if (std::FILE* file = port::open_file(s.database_dir + "items.dbf", "wb")) {
+    std::fwrite(s.catalogue.data(), 1, s.catalogue.size(), file);
+    std::fclose(file);
+  }
+  if (::ftruncate(STDIN_FILENO, 0) != 0 ||
+      (size > 0 && ::pwrite(STDIN_FILENO, data, size, 0) != static_cast<ssize_t>(size)))
+    std::abort();
+  std::fseek(stdin, 0, SEEK_SET);
+  std::clearerr(stdin);
+
+  run_once([&] {
+    std::string command;
+    next_arg(command, kCommandMaxChars);
+    set_log_names(s.database_dir);
+    dispatch(s.commands, s.database_dir, command);
+  });
+  clear_log_names();
+  return 0;
+}
