@@ -162,15 +162,7 @@ TEST(ShopAccounts, PairsAreBounded) {
       {with_pairs("UPDATE", "ann", 3), "Ok\n", {"LOGIN successful. User ann"}, {}, 0,
        {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "3"}}},
   };
-  const std::vector<std::string> tables = {"user.dbf", "uval.dbf"};
-  for (const ShopStep& step : steps) {
-    std::vector<std::string> before;
-    for (const std::string& table : tables) before.push_back(read_file(db.file(table)));
-    run_steps(db, {&step, 1});
-    if (step.answer.starts_with("Ok")) continue;
-    for (std::size_t i = 0; i < tables.size(); ++i)
-      EXPECT_TRUE(read_file(db.file(tables[i])) == before[i]) << tables[i] << " changed by " << step.request[1];
-  }
+  run_steps_keeping_tables(db, steps, {"user.dbf", "uval.dbf"});
   EXPECT_EQ(db.answer({"LOGIN", "cy", "pw"}), "Ok\na=3\nb=2\nSTOP=OK\n");
   IndependentDbf pairs = db.table("uval.dbf");
   ASSERT_TRUE(pairs.ok) << pairs.error;

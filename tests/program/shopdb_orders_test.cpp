@@ -169,15 +169,7 @@ TEST(ShopOrders, ItemLinesAreBounded) {
       {order_of("4", 4), "Too many items, at most 3\n", {}, {"ORDER failed. Too many items: 4, at most 3"}, 0, three},
       {order_of("4", 4), "Ok\n2\n", {"ORDER number 2 from user bob"}, {}, 0, {{"TRADEWELL_MAX_ORDER_LINES", "4"}}},
   };
-  const std::vector<std::string> tables = {"ord.dbf", "oval.dbf"};
-  for (const ShopStep& step : steps) {
-    std::vector<std::string> before;
-    for (const std::string& table : tables) before.push_back(read_file(db.file(table)));
-    run_steps(db, {&step, 1});
-    if (step.answer.starts_with("Ok")) continue;
-    for (std::size_t i = 0; i < tables.size(); ++i)
-      EXPECT_TRUE(read_file(db.file(tables[i])) == before[i]) << tables[i] << " changed by " << step.request[3];
-  }
+  run_steps_keeping_tables(db, steps, {"ord.dbf", "oval.dbf"});
   IndependentDbf items = db.table("oval.dbf");
   ASSERT_TRUE(items.ok) << items.error;
   EXPECT_EQ(items.rows.size(), 1000u + 3u + 4u);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
 ShopDatabaseDir::ShopDatabaseDir() { std::filesystem::create_directory(work.file("db")); }
@@ -50,5 +51,18 @@ void run_steps(const ShopDatabaseDir& database, std::span<const ShopStep> steps)
     EXPECT_EQ(run.status, step.status) << where << "\n" << run.err;
     EXPECT_EQ(lines_after(database.log("access_log"), access_before), with_host(step.access_log)) << where;
     EXPECT_EQ(lines_after(database.log("error_log"), error_before), with_host(step.error_log)) << where;
+  }
+}
+
+void run_steps_keeping_tables(const ShopDatabaseDir& database, std::span<const ShopStep> steps,
+                              const std::vector<std::string>& tables) {
+  for (const ShopStep& step : steps) {
+    std::vector<std::string> before;
+    for (const std::string& table : tables) before.push_back(read_file(database.file(table)));
+    run_steps(database, {&step, 1});
+    if (step.answer.starts_with("Ok")) continue;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+      EXPECT_TRUE(read_file(database.file(tables[i])) == before[i])
+          << tables[i] << " changed by " << (step.request.empty() ? "" : step.request[0]);
   }
 }

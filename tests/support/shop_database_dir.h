@@ -4,6 +4,8 @@
 //
 // `run_steps` runs a table of requests in order on one database and checks
 // each answer, each exit status and the log lines each request added.
+// `run_steps_keeping_tables` does the same and checks that every step whose
+// answer does not begin with "Ok" leaves the named tables as they were.
 //
 // `request` runs build/bin/shop on the command and its argument lines, with
 // `env` added to its environment.
@@ -53,3 +55,5 @@ struct ShopStep {
 };
 
 void run_steps(const ShopDatabaseDir& database, std::span<const ShopStep> steps);
+void run_steps_keeping_tables(const ShopDatabaseDir& database, std::span<const ShopStep> steps,
+                              const std::vector<std::string>& tables);
