@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "shop/port/path.h"
@@ -30,11 +31,12 @@ bool lock(int descriptor, int how) {
 }  // namespace
 
 std::optional<FileClaim> create_claimed_file(std::string_view path, unsigned permissions) {
-  const std::string host = host_path(path);
-  int descriptor = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  const std::optional<std::string> host = host_path(path);
+  if (!host) return std::nullopt;
+  int descriptor = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
-  if (!lock(descriptor, LOCK_EX) || !still_named(descriptor, host, info)) {
+  if (!lock(descriptor, LOCK_EX) || !still_named(descriptor, *host, info)) {
     ::close(descriptor);
     errno = EEXIST;
     return std::nullopt;
@@ -43,11 +45,12 @@ std::optional<FileClaim> create_claimed_file(std::string_view path, unsigned per
 }
 
 std::optional<FileClaim> claim_left_over_file(std::string_view path) {
-  const std::string host = host_path(path);
-  int descriptor = ::open(host.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const std::optional<std::string> host = host_path(path);
+  if (!host) return std::nullopt;
+  int descriptor = ::open(host->c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
-  if (!lock(descriptor, LOCK_EX | LOCK_NB) || !still_named(descriptor, host, info) || !S_ISREG(info.st_mode) ||
+  if (!lock(descriptor, LOCK_EX | LOCK_NB) || !still_named(descriptor, *host, info) || !S_ISREG(info.st_mode) ||
       info.st_uid != ::geteuid() || info.st_nlink != 1 || (info.st_mode & 07777) != 0600) {
     ::close(descriptor);
     return std::nullopt;

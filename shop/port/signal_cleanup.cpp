@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "shop/port/path.h"
@@ -71,13 +72,13 @@ void install_handler() {
 int remove_on_signal(std::string_view path, FileClaim claim) {
   static const bool installed = (install_handler(), true);
   (void)installed;
-  const std::string host = host_path(path);
-  if (host.size() >= kSignalCleanupName || host.find('\0') != std::string::npos) return -1;
+  const std::optional<std::string> host = host_path(path);
+  if (!host || host->size() >= kSignalCleanupName || host->find('\0') != std::string::npos) return -1;
   for (std::size_t i = 0; i < kSignalCleanupFiles; ++i) {
     Record& record = records[i];
     if (record.in_use) continue;
     record.descriptor = claim.descriptor;
-    std::memcpy(record.host_name, host.c_str(), host.size() + 1);
+    std::memcpy(record.host_name, host->c_str(), host->size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     record.in_use = 1;
     return static_cast<int>(i);
