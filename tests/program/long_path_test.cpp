@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::size_t kPathMaxChars = 511;
 const std::string kWatched = "watched file, must stay as it is\n";
+const std::string kSeed(408, 's');
 
 // `dir`/db, padded with "./" to `length` characters, ending in "/".
 std::string padded_db_dir(const ScratchDir& dir, std::size_t length) {
@@ -85,6 +86,17 @@ TEST(LongPath, NoCutNameIsEverOpened) {
          return std::vector<std::string>{"MAIL", "pgp", server, "text/plain", "orders@example.com", "Order",
                                          "shop@example.com", "Shop Orders", "", "text"};
        }, [](const std::string& dir) { return "Cannot create temporary file '" + dir + "pgptemp.$00'\n"; }},
+      // The seed file is read once three work files have been made and
+      // before the key ring; its name is longer than theirs, so all of those
+      // fit and only the seed file's path is over the limit.
+      {"randseed.bin", {}, [](const std::string& server) {
+         return std::vector<std::string>{"MAIL", "pgp", server, "text/plain", "orders@example.com", "Order",
+                                         "shop@example.com", "Shop Orders", "", "text"};
+       }, [](const std::string& dir) {
+         std::string seed_path = dir + "randseed.bin";
+         std::replace(seed_path.begin(), seed_path.end(), '/', '\\');
+         return "Could not read file (" + seed_path + ") required for PGP...\n";
+       }},
   };
   for (const LongPathCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -97,6 +109,7 @@ TEST(LongPath, NoCutNameIsEverOpened) {
     for (const std::string& other : c.also_watched) watched.push_back(other.substr(0, other.size() - 1));
     for (const std::string& cut : watched) write_file(work.file("db/" + cut), kWatched);
     write_file(work.file("db/pubring.pgp"), pgp_public_ring_entry(key, "Shop Orders"));
+    write_file(work.file("db/randseed.bin"), kSeed);
     const std::vector<std::string> before = sorted_files(work.file("db"));
 
     std::vector<std::string> body = {"x", "y", dir};
@@ -106,6 +119,7 @@ TEST(LongPath, NoCutNameIsEverOpened) {
     EXPECT_EQ(answer_text(run), c.answer(dir));
     EXPECT_EQ(run.status, c.status);
     for (const std::string& cut : watched) EXPECT_EQ(read_file(work.file("db/" + cut)), kWatched) << cut;
+    EXPECT_EQ(read_file(work.file("db/randseed.bin")), kSeed) << "the seed is neither used nor rewritten";
     EXPECT_EQ(sorted_files(work.file("db")), before) << "nothing is created in the directory";
     EXPECT_EQ(sorted_files(work.path()), std::vector<std::string>{"db"}) << "nor in the working directory";
   }

@@ -1,8 +1,8 @@
 // MAIL requests of the type "pgp" through Postfix's smtp-sink: which key the
 // user ID selects, the warnings that go with a key, the refusals and failures
 // that end the run before the mail is complete (the server then drops it),
-// the seed file, and the split of a long armour into parts. gpg1 lists the
-// packets of what arrives.
+// the seed file, the bound on the rendered text, and the split of a long
+// armour into parts. gpg1 lists the packets of what arrives, or decrypts it.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -177,6 +177,62 @@ TEST(PgpMail, ShortSeedFileIsRewrittenTo408Bytes) {
   EXPECT_EQ(rewritten.size(), 408u);
   EXPECT_NE(rewritten.substr(0, 24), seed);
   EXPECT_EQ(sink.mails().size(), 1u);
+}
+
+// The rendered text (each line counted with one line end) is bounded as for
+// a plain mail. Within the bound the whole text is encrypted and the
+// merchant reads it; past it the rendering stops where the bound is
+// reached, leaving the rest of the template unread, and the run ends before
+// the mail is complete: no key or seed is used, no log line is written, no
+// work file stays.
+TEST(PgpMail, TextLimit) {
+  const PgpTestKey key = make_pgp_test_key(512);
+  const std::string wide_line = "x" + std::string(1022, ' ') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string limit;
+    std::vector<std::string> tail;  // template lines after three lines of 1023 characters
+    bool sent;
+  } cases[] = {
+      {"at the limit", "3073", {}, true},
+      {"one byte over", "3072", {}, false},
+      // Were the line after the limit read, its field would end the run.
+      {"over, a broken field further on", "3072", {"over", "[unclosed"}, false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_db_file(dir, "pubring.pgp", pgp_public_ring_entry(key, "Shop Orders"));
+    const std::string seed(408, 's');
+    write_db_file(dir, "randseed.bin", seed);
+    SmtpSink sink;
+    ASSERT_TRUE(sink.ok());
+    std::vector<std::string> lines = pgp_mail_lines(sink.server(), "orders");
+    for (int i = 0; i < 3; ++i) lines.insert(lines.end(), {"v" + std::to_string(i), "x"});
+    lines.insert(lines.end(), {"", "[%1023|*v]"});
+    lines.insert(lines.end(), c.tail.begin(), c.tail.end());
+    MailRun run = run_mail(dir, lines, {{"TRADEWELL_MAX_MAIL_BYTES", c.limit}});
+    EXPECT_EQ(run.status, 0) << c.name;
+    std::vector<std::string> mails = sink.mails();
+    if (c.sent) {
+      EXPECT_EQ(run.answer, "Ok\n") << c.name;
+      EXPECT_EQ(run.access_log, kSent) << c.name;
+      ASSERT_EQ(mails.size(), 1u) << c.name;
+      const std::string home = dir.file("gnupg");
+      write_file(dir.file("secring.pgp"), pgp_secret_ring_entry(key, "Shop Orders"));
+      ProcessResult imported = run_gpg1(home, {"--import", dir.file("secring.pgp")});
+      ASSERT_EQ(imported.status, 0) << imported.err;
+      ProcessResult decrypted = run_gpg1(home, {"--decrypt"}, received_mail(mails[0]).text);
+      ASSERT_EQ(decrypted.status, 0) << decrypted.err;
+      EXPECT_EQ(decrypted.out, wide_line + wide_line + wide_line + "\r\n") << c.name;
+    } else {
+      EXPECT_EQ(run.answer, "Mail text is longer than " + c.limit + " bytes\n") << c.name;
+      EXPECT_TRUE(run.access_log.empty()) << c.name;
+      EXPECT_TRUE(run.error_log.empty()) << c.name;
+      EXPECT_EQ(run.db_files, (std::vector<std::string>{"pubring.pgp", "randseed.bin"})) << c.name;
+      EXPECT_EQ(read_file(dir.file("db/randseed.bin")), seed) << c.name;
+      EXPECT_TRUE(mails.empty()) << c.name;
+    }
+  }
 }
 
 // A mail text of incompressible bytes, so that the message grows byte for byte
