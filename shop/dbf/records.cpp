@@ -103,6 +103,7 @@ void writerec(DbfTable* table) {
             std::fflush(table->file) == 0,
         "Record write error");
   update_window(*table, offset, table->record.data(), table->record.size());
+  table->records_written = true;
 }
 
 void appendrec(DbfTable* table) {

@@ -7,6 +7,7 @@
 #include "shop/front/fatal.h"
 #include "shop/front/files.h"
 #include "shop/front/paths.h"
+#include "shop/port/durable.h"
 #include "shop/port/process.h"
 
 namespace {
@@ -91,6 +92,7 @@ std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode) {
   table->record_length = le16(header + 10);
   table->record_count = le32(header + 4);
   table->header_length = le16(header + 8);
+  table->stored_count = table->record_count;
   read_struct(table.get());
   check_fits_file(*table);
   alloc_buffers(table.get());
@@ -113,8 +115,10 @@ int dbfclose(DbfTable* table) {
   require_open(table, "dbfclose");
   check(std::fseek(table->file, 0, SEEK_SET) == 0, "Seek error");
   if (!table->read_only) {
+    if (table->records_written) check(port::sync_file(table->file), "Record write error");
     write_header(table);
     write_struct(table);
+    if (table->record_count != table->stored_count) check(port::sync_file(table->file), "Header write error");
   }
   table->record.clear();
   table->scratch.clear();

@@ -1,6 +1,7 @@
 #include "shop/port/file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -190,6 +191,11 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
     errno = saved;
   }
   return stream;
+}
+
+bool file_exists(std::string_view path) {
+  struct stat facts;
+  return ::lstat(host_path(path).c_str(), &facts) == 0;
 }
 
 bool remove_file(std::string_view path) { return ::unlink(host_path(path).c_str()) == 0; }

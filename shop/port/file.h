@@ -7,6 +7,9 @@
 // binary. The result is an ordinary stdio stream, or nullptr with errno set.
 // `permissions` applies only when the file is created.
 //
+// `file_exists` tells whether the directory holds an entry of that name,
+// whatever it is (a link that leads nowhere included).
+//
 // `use_text_mode_standard_streams` puts standard input and output into text
 // mode; the program calls it once at start.
 #pragma once
@@ -16,6 +19,7 @@
 namespace port {
 
 std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions = 0666);
+bool file_exists(std::string_view path);
 bool remove_file(std::string_view path);
 bool rename_file(std::string_view from, std::string_view to);
 void use_text_mode_standard_streams();

@@ -6,8 +6,10 @@
 
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/front/fatal.h"
 #include "shop/front/log.h"
 #include "shop/front/paths.h"
+#include "shop/port/durable.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"
 #include "shop/port/process.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-// The longest name joined to the directory here ("writetest"). Paths are cut
+// The longest name joined to the directory here ("writetest"; the tables'
+// temporary names are no longer). Paths are cut
 // to kPathMaxChars characters, so in a longer directory a cut name would
 // empty or remove some other file.
 constexpr std::size_t kLongestFileName = 9;
@@ -48,20 +51,27 @@ std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& lock_path
   return lock;
 }
 
-// A table to create: one that does not exist, or an empty file that a
-// creation which never finished left behind. The exclusive create ("x") makes
-// sure that an existing file is never emptied; a table that exists but cannot
-// be read is left for the open to report.
+// A table to create: one that does not exist, or an empty file (as a creation
+// by an earlier version that never finished left behind). A table that exists
+// but cannot be read is left for the open to report.
 bool table_missing(const std::string& dir, std::string_view file_name) {
-  std::FILE* file = port::open_file(join_path(dir, file_name), "rb");
-  if (!file) return can_open(dir, file_name, "wbx") == 1;
+  const std::string path = join_path(dir, file_name);
+  std::FILE* file = port::open_file(path, "rb");
+  if (!file) return !port::file_exists(path);
   bool empty = std::fgetc(file) == EOF;
   std::fclose(file);
   return empty;
 }
 
+// The table is written whole under its temporary name, on the disk, and only
+// then renamed into place (and the rename made durable), so that a run that
+// ends at any point leaves the table either absent or whole. Temporaries are
+// made only under the lock, so one found here is a dead run's: its table is
+// still missing, and the temporary is replaced.
 void create_table(const std::string& dir, const TableLayout& layout) {
-  std::unique_ptr<DbfTable> table = dbfcreate_in(dir, layout.file_name);
+  const std::string temporary = join_path(dir, layout.temporary_name);
+  port::remove_file(temporary);
+  std::unique_ptr<DbfTable> table = dbfcreate_in(dir, layout.temporary_name);
   for (const FieldLayout& field : layout.fields)
     add_field(table.get(), field.name, field.type, field.length, field.decimals);
   if (layout.file_name == "info.dbf") {
@@ -71,6 +81,9 @@ void create_table(const std::string& dir, const TableLayout& layout) {
     writerec(table.get());
   }
   dbfclose(table.get());
+  const std::string path = join_path(dir, layout.file_name);
+  if (!port::rename_file(temporary, path) || !port::sync_directory(dir))
+    fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "w+b");
 }
 
 void create_missing_tables(const std::string& dir) {
