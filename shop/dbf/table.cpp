@@ -190,19 +190,22 @@ void read_struct(DbfTable* table) {
 void write_struct(DbfTable* table) {
   require_open(table, "write_struct");
   check(std::fseek(table->file, kHeaderSize, SEEK_SET) == 0, "Seek error");
+  // All descriptors and the terminator go out in one write.
+  std::string descriptors;
   for (const DbfField& field : table->fields) {
     unsigned char descriptor[kDescriptorSize] = {};
     field.name.copy(reinterpret_cast<char*>(descriptor), kMaxNameChars);
     descriptor[11] = static_cast<unsigned char>(field.type);
     for (int i = 0; i < 4; ++i) descriptor[12 + i] = kDescriptorConstant[i];
     put16(descriptor + 16, static_cast<unsigned>(field.length + 256 * field.decimals));
-    check(write_flushed(table->file, descriptor, sizeof descriptor), "Field descr write error");
+    descriptors.append(reinterpret_cast<const char*>(descriptor), sizeof descriptor);
   }
   // A header written by another program may leave room for one terminator
   // byte only; the byte at the header length is already record data.
   long long room = table->header_length - (kHeaderSize + static_cast<long long>(kDescriptorSize) * table->field_count);
-  std::size_t terminator_size = room < 2 ? 1 : 2;
-  check(room >= 1 && write_flushed(table->file, kTerminator, terminator_size), "Field descr write error");
+  check(room >= 1, "Field descr write error");
+  descriptors.append(reinterpret_cast<const char*>(kTerminator), room < 2 ? 1 : 2);
+  check(write_flushed(table->file, descriptors.data(), descriptors.size()), "Field descr write error");
 }
 
 void write_header(DbfTable* table) {
