@@ -116,6 +116,14 @@ void appendrec(DbfTable* table) {
   table->positioned = 1;
 }
 
+void truncaterecs(DbfTable* table, int record_count) {
+  require_open(table, "truncaterecs");
+  checkf(record_count >= 0 && record_count <= table->record_count, "Record %d not in DBF range [0..%d]",
+         record_count, table->record_count);
+  table->record_count = record_count;
+  table->positioned = 0;
+}
+
 void deleterec(DbfTable* table) {
   require_open(table, "deleterec");
   readrec(table);

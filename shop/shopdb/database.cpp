@@ -102,6 +102,23 @@ void create_missing_tables(const std::string& dir) {
   if (whole_database) log_access("INIT", "DATABASE IN %s WAS SUCCESSFULLY CREATED", dir.c_str());
 }
 
+// A command commits the rows that a row points to before that row (see
+// close_database), so a run that ended between the two commits leaves counted
+// item lines or pairs at the end of their table under the number that the
+// parent table's record count gives out next: rows of an order or customer
+// that was never stored. They are forgotten before anything reads or appends,
+// so that the next order or customer of that number does not inherit them.
+void forget_unfinished_rows(DbfTable* rows, const DbfTable* parents) {
+  const int unstored_number = dbcount(parents);
+  int kept = dbcount(rows);
+  while (kept > 0) {
+    gorec(rows, kept - 1);
+    if (!dbskipOK(rows) || iGF(rows, "id") != unstored_number) break;
+    kept -= 1;
+  }
+  if (kept != dbcount(rows)) truncaterecs(rows, kept);
+}
+
 }  // namespace
 
 ShopDatabase open_database(const std::string& database_dir) {
@@ -122,11 +139,18 @@ ShopDatabase open_database(const std::string& database_dir) {
   auto handles = tables_of(database);
   for (std::size_t i = 0; i < handles.size(); ++i)
     *handles[i] = dbfopen_in(database_dir, shop_tables()[i].file_name, kDbfUpdate);
+  forget_unfinished_rows(database.user_values.get(), database.users.get());
+  forget_unfinished_rows(database.order_values.get(), database.orders.get());
   return database;
 }
 
+// Each close brings the table's new rows and then its header to the disk
+// (table.h). Pairs are committed before their customer and item lines before
+// their order, so a run that ends between two closes never leaves a counted
+// customer or order without its rows.
 void close_database(ShopDatabase& database) {
-  for (std::unique_ptr<DbfTable>* table : tables_of(database)) {
+  for (std::unique_ptr<DbfTable>* table : {&database.user_values, &database.users, &database.order_values,
+                                           &database.orders, &database.info}) {
     dbfclose(table->get());
     table->reset();
   }

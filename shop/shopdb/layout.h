@@ -26,7 +26,7 @@ struct TableLayout {
   std::span<const FieldLayout> fields;
 };
 
-// The tables in the order in which they are probed, opened and closed.
+// The tables in the order in which they are probed and opened.
 std::span<const TableLayout> shop_tables();
 
 // Column widths that requests are cut to.
