@@ -103,6 +103,7 @@ void writerec(DbfTable* table) {
             std::fflush(table->file) == 0,
         "Record write error");
   update_window(*table, offset, table->record.data(), table->record.size());
+  table->records_written = true;
 }
 
 void appendrec(DbfTable* table) {
@@ -113,6 +114,14 @@ void appendrec(DbfTable* table) {
   table->current = table->record_count - 1;
   writerec(table);
   table->positioned = 1;
+}
+
+void truncaterecs(DbfTable* table, int record_count) {
+  require_open(table, "truncaterecs");
+  checkf(record_count >= 0 && record_count <= table->record_count, "Record %d not in DBF range [0..%d]",
+         record_count, table->record_count);
+  table->record_count = record_count;
+  table->positioned = 0;
 }
 
 void deleterec(DbfTable* table) {

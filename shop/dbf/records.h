@@ -18,6 +18,10 @@
 // `appendrec` adds a record of blanks at the end, writes it and stands on it;
 // the count in the file's header follows at `dbfclose`. `deleterec` re-reads
 // the current record (dropping unsaved changes), marks it "*" and writes it.
+// `truncaterecs`(n) forgets the records from n on (0 <= n <= count, else the
+// range error above with count as the upper bound) and leaves the table not
+// positioned: their bytes stay in the file past the count, the next append
+// overwrites them, and the header follows at `dbfclose`.
 // `isdeleted` tells whether the buffer holds a deleted record. Writes reach the
 // file at once; reads come from a read-ahead window, so a forward scan costs
 // about one read of the file.
@@ -36,4 +40,5 @@ void readrec(DbfTable* table);
 void writerec(DbfTable* table);
 void appendrec(DbfTable* table);
 void deleterec(DbfTable* table);
+void truncaterecs(DbfTable* table, int record_count);
 int isdeleted(const DbfTable* table);

@@ -7,6 +7,7 @@
 #include "shop/front/fatal.h"
 #include "shop/front/files.h"
 #include "shop/front/paths.h"
+#include "shop/port/durable.h"
 #include "shop/port/process.h"
 
 namespace {
@@ -91,6 +92,7 @@ std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode) {
   table->record_length = le16(header + 10);
   table->record_count = le32(header + 4);
   table->header_length = le16(header + 8);
+  table->stored_count = table->record_count;
   read_struct(table.get());
   check_fits_file(*table);
   alloc_buffers(table.get());
@@ -113,8 +115,10 @@ int dbfclose(DbfTable* table) {
   require_open(table, "dbfclose");
   check(std::fseek(table->file, 0, SEEK_SET) == 0, "Seek error");
   if (!table->read_only) {
+    if (table->records_written) check(port::sync_file(table->file), "Record write error");
     write_header(table);
     write_struct(table);
+    if (table->record_count != table->stored_count) check(port::sync_file(table->file), "Header write error");
   }
   table->record.clear();
   table->scratch.clear();
@@ -186,19 +190,22 @@ void read_struct(DbfTable* table) {
 void write_struct(DbfTable* table) {
   require_open(table, "write_struct");
   check(std::fseek(table->file, kHeaderSize, SEEK_SET) == 0, "Seek error");
+  // All descriptors and the terminator go out in one write.
+  std::string descriptors;
   for (const DbfField& field : table->fields) {
     unsigned char descriptor[kDescriptorSize] = {};
     field.name.copy(reinterpret_cast<char*>(descriptor), kMaxNameChars);
     descriptor[11] = static_cast<unsigned char>(field.type);
     for (int i = 0; i < 4; ++i) descriptor[12 + i] = kDescriptorConstant[i];
     put16(descriptor + 16, static_cast<unsigned>(field.length + 256 * field.decimals));
-    check(write_flushed(table->file, descriptor, sizeof descriptor), "Field descr write error");
+    descriptors.append(reinterpret_cast<const char*>(descriptor), sizeof descriptor);
   }
   // A header written by another program may leave room for one terminator
   // byte only; the byte at the header length is already record data.
   long long room = table->header_length - (kHeaderSize + static_cast<long long>(kDescriptorSize) * table->field_count);
-  std::size_t terminator_size = room < 2 ? 1 : 2;
-  check(room >= 1 && write_flushed(table->file, kTerminator, terminator_size), "Field descr write error");
+  check(room >= 1, "Field descr write error");
+  descriptors.append(reinterpret_cast<const char*>(kTerminator), room < 2 ? 1 : 2);
+  check(write_flushed(table->file, descriptors.data(), descriptors.size()), "Field descr write error");
 }
 
 void write_header(DbfTable* table) {

@@ -33,8 +33,15 @@
 // created, dated today, then closes the file; a read-only table is never
 // written. The rewrite never writes at or past the header length, so the
 // records of a file with a one-byte terminator or a longer header stay intact.
-// After the close the handle reports "dbf not open"; a handle destroyed without
-// `dbfclose` closes its file without writing the header (as a fatal end does).
+// What the close makes durable, in this order: records written since the
+// open reach the disk before the header that counts them is written, and a
+// header whose record count changed (or the first one of a created table)
+// reaches the disk before `dbfclose` returns; a header rewritten only for its
+// date does not wait. A power cut thus leaves the stored count, old or new,
+// over whole records. A failure to reach the disk is "Record write error" or
+// "Header write error". After the close the handle reports "dbf not open"; a
+// handle destroyed without `dbfclose` closes its file without writing the
+// header (as a fatal end does).
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -71,6 +78,12 @@ struct DbfTable {
   std::string scratch;        // text of the field last read or formatted
   std::vector<DbfField> fields;
   int read_only = 0;
+
+  // What `dbfclose` has to make durable: the count in the header on disk (-1
+  // while the file has no header) and whether records were written since the
+  // open or create.
+  int stored_count = -1;
+  bool records_written = false;
 
   // Bytes of the file read ahead from `window_start`, so that a scan does not
   // pay one read per record. Writes through this layer keep it current.

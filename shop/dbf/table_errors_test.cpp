@@ -58,6 +58,7 @@ TEST(DbfMisuse, OperationsOnAMissingOrClosedHandleNameThemselves) {
       {"gorec", [](DbfTable* t) { gorec(t, 0); }},
       {"locaterec", [](DbfTable* t) { locaterec(t, [](DbfTable*) { return true; }); }},
       {"deleterec", [](DbfTable* t) { deleterec(t); }},
+      {"truncaterecs", [](DbfTable* t) { truncaterecs(t, 0); }},
       {"dbcount", [](DbfTable* t) { dbcount(t); }},
   };
   ScratchDir dir;
@@ -99,6 +100,8 @@ TEST(DbfMisuse, EachFailureEndsTheRunWithItsMessage) {
       {assertion("Record 5 not in DBF range [0..4]"), [] { gorec(dbfopen("t.dbf", kDbfReadOnly).get(), 5); }},
       {assertion("Record -1 not in DBF range [0..4]"), [] { gorec(dbfopen("t.dbf", kDbfReadOnly).get(), -1); }},
       {assertion("Record 0 not in DBF range [0..-1]"), [&] { gorec(created().get(), 0); }},
+      {assertion("Record 6 not in DBF range [0..5]"), [] { truncaterecs(dbfopen("t.dbf", kDbfUpdate).get(), 6); }},
+      {assertion("Record -1 not in DBF range [0..5]"), [] { truncaterecs(dbfopen("t.dbf", kDbfUpdate).get(), -1); }},
       {assertion("No DBF record buffer"), [&] { appendrec(created().get()); }},
       {assertion("No DBF record buffer"), [&] { readrec(created().get()); }},
       {assertion("No DBF record buffer"), [&] { isdeleted(created().get()); }},

@@ -237,6 +237,31 @@ TEST(DbfRecords, DeleteMarksTheStoredRecordAndDropsUnsavedChanges) {
   EXPECT_EQ(seen, (std::vector<std::string>{"r0", "r2"}));
 }
 
+// Forgotten records stay in the file past the count until appends overwrite
+// them; the header counts only the kept ones.
+TEST(DbfRecords, TruncatedRecordsAreOverwrittenByTheNextAppend) {
+  ScratchDir dir;
+  std::string path = table_with(dir, "   ");
+  const std::string before = read_file(path);
+  auto table = dbfopen(path, kDbfUpdate);
+  truncaterecs(table.get(), 1);
+  EXPECT_EQ(dbcount(table.get()), 1);
+  EXPECT_EQ(dbskipOK(table.get()), 0);
+  EXPECT_EQ(read_file(path).substr(32), before.substr(32)) << "nothing is written before the close";
+  appendrec(table.get());
+  bPF(table.get(), "v", "new");
+  writerec(table.get());
+  dbfclose(table.get());
+  std::string bytes = read_file(path);
+  EXPECT_EQ(le32_at(bytes, 4), 2u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 15), " r0   new  r2  ");
+
+  auto reread = dbfopen(path, kDbfReadOnly);
+  std::vector<std::string> seen;
+  for (; dbskipOK(reread.get()); skiprec(reread.get(), 1)) seen.push_back(sGF(reread.get(), "v"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"r0", "new"}));
+}
+
 TEST(DbfRecords, WritesDuringAScanAreSeenByLaterReads) {
   ScratchDir dir;
   std::string path = table_with(dir, "    ");

@@ -219,6 +219,12 @@ std::FILE* open_owner_only_file(std::string_view path, const char* mode) {
   return open_stream(path, mode, 0600, true);
 }
 
+bool file_exists(std::string_view path) {
+  std::optional<std::string> host = host_path(path);
+  struct stat facts;
+  return host && ::lstat(host->c_str(), &facts) == 0;
+}
+
 bool remove_file(std::string_view path) {
   std::optional<std::string> host = host_path(path);
   return host && ::unlink(host->c_str()) == 0;

@@ -11,6 +11,8 @@
 // read: it is created with permissions 0600, and an existing regular file
 // loses the group's and others' rights before anything is written (a device
 // or pipe keeps its own); when they cannot be taken away nothing is opened.
+// `file_exists` tells whether the directory holds an entry of that name,
+// whatever it is (a link that leads nowhere included).
 //
 // `use_text_mode_standard_streams` puts standard input and output into text
 // mode; the program calls it once at start.
@@ -21,6 +23,7 @@
 namespace port {
 
 std::FILE* open_file(std::string_view path, const char* mode, unsigned permissions = 0666);
+bool file_exists(std::string_view path);
 bool remove_file(std::string_view path);
 bool rename_file(std::string_view from, std::string_view to);
 std::FILE* open_owner_only_file(std::string_view path, const char* mode);

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
+#include "shop/port/durable.h"
 #include "shop/port/path.h"
 #include "tests/support/scratch_dir.h"
 
@@ -118,6 +120,25 @@ TEST(OpenModes, ExclusiveAppendAndFailures) {
   EXPECT_EQ(read_file(dir.file("app")), "line\r\nline\r\n");
   EXPECT_TRUE(port::remove_file(dir.file("app")));
   EXPECT_FALSE(file_exists(dir.file("app")));
+}
+
+// A name that cannot be opened may still be taken: a link that leads nowhere
+// exists, and a file of that name must not be created through it.
+TEST(Entries, ExistenceAndSync) {
+  ScratchDir dir;
+  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("link"));
+  EXPECT_TRUE(port::file_exists(dir.path() + "\\link"));
+  EXPECT_FALSE(port::file_exists(dir.file("nowhere")));
+
+  std::FILE* file = port::open_file(dir.file("t.bin"), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("unflushed", file);
+  EXPECT_TRUE(port::sync_file(file));
+  EXPECT_EQ(read_file(dir.file("t.bin")), "unflushed");
+  std::fclose(file);
+  EXPECT_TRUE(port::sync_directory(dir.path() + "\\"));
+  EXPECT_FALSE(port::sync_directory(dir.file("nowhere")));
+  EXPECT_FALSE(port::sync_directory(dir.file("t.bin")));
 }
 
 }  // namespace

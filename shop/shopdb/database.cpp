@@ -6,8 +6,10 @@
 
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/front/fatal.h"
 #include "shop/front/log.h"
 #include "shop/front/paths.h"
+#include "shop/port/durable.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"
 #include "shop/port/process.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-// The longest name joined to the directory here ("writetest"). Paths are cut
+// The longest name joined to the directory here ("writetest"; the tables'
+// temporary names are no longer). Paths are cut
 // to kPathMaxChars characters, so in a longer directory a cut name would
 // empty or remove some other file.
 constexpr std::size_t kLongestFileName = 9;
@@ -48,20 +51,27 @@ std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& lock_path
   return lock;
 }
 
-// A table to create: one that does not exist, or an empty file that a
-// creation which never finished left behind. The exclusive create ("x") makes
-// sure that an existing file is never emptied; a table that exists but cannot
-// be read is left for the open to report.
+// A table to create: one that does not exist, or an empty file (as a creation
+// by an earlier version that never finished left behind). A table that exists
+// but cannot be read is left for the open to report.
 bool table_missing(const std::string& dir, std::string_view file_name) {
-  std::FILE* file = port::open_file(join_path(dir, file_name), "rb");
-  if (!file) return can_open(dir, file_name, "wbx") == 1;
+  const std::string path = join_path(dir, file_name);
+  std::FILE* file = port::open_file(path, "rb");
+  if (!file) return !port::file_exists(path);
   bool empty = std::fgetc(file) == EOF;
   std::fclose(file);
   return empty;
 }
 
+// The table is written whole under its temporary name, on the disk, and only
+// then renamed into place (and the rename made durable), so that a run that
+// ends at any point leaves the table either absent or whole. Temporaries are
+// made only under the lock, so one found here is a dead run's: its table is
+// still missing, and the temporary is replaced.
 void create_table(const std::string& dir, const TableLayout& layout) {
-  std::unique_ptr<DbfTable> table = dbfcreate_in(dir, layout.file_name);
+  const std::string temporary = join_path(dir, layout.temporary_name);
+  port::remove_file(temporary);
+  std::unique_ptr<DbfTable> table = dbfcreate_in(dir, layout.temporary_name);
   for (const FieldLayout& field : layout.fields)
     add_field(table.get(), field.name, field.type, field.length, field.decimals);
   if (layout.file_name == "info.dbf") {
@@ -71,6 +81,9 @@ void create_table(const std::string& dir, const TableLayout& layout) {
     writerec(table.get());
   }
   dbfclose(table.get());
+  const std::string path = join_path(dir, layout.file_name);
+  if (!port::rename_file(temporary, path) || !port::sync_directory(dir))
+    fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "w+b");
 }
 
 void create_missing_tables(const std::string& dir) {
@@ -87,6 +100,23 @@ void create_missing_tables(const std::string& dir) {
                 join_path(dir, layout->file_name).c_str());
   }
   if (whole_database) log_access("INIT", "DATABASE IN %s WAS SUCCESSFULLY CREATED", dir.c_str());
+}
+
+// A command commits the rows that a row points to before that row (see
+// close_database), so a run that ended between the two commits leaves counted
+// item lines or pairs at the end of their table under the number that the
+// parent table's record count gives out next: rows of an order or customer
+// that was never stored. They are forgotten before anything reads or appends,
+// so that the next order or customer of that number does not inherit them.
+void forget_unfinished_rows(DbfTable* rows, const DbfTable* parents) {
+  const int unstored_number = dbcount(parents);
+  int kept = dbcount(rows);
+  while (kept > 0) {
+    gorec(rows, kept - 1);
+    if (!dbskipOK(rows) || iGF(rows, "id") != unstored_number) break;
+    kept -= 1;
+  }
+  if (kept != dbcount(rows)) truncaterecs(rows, kept);
 }
 
 }  // namespace
@@ -109,11 +139,18 @@ ShopDatabase open_database(const std::string& database_dir) {
   auto handles = tables_of(database);
   for (std::size_t i = 0; i < handles.size(); ++i)
     *handles[i] = dbfopen_in(database_dir, shop_tables()[i].file_name, kDbfUpdate);
+  forget_unfinished_rows(database.user_values.get(), database.users.get());
+  forget_unfinished_rows(database.order_values.get(), database.orders.get());
   return database;
 }
 
+// Each close brings the table's new rows and then its header to the disk
+// (table.h). Pairs are committed before their customer and item lines before
+// their order, so a run that ends between two closes never leaves a counted
+// customer or order without its rows.
 void close_database(ShopDatabase& database) {
-  for (std::unique_ptr<DbfTable>* table : tables_of(database)) {
+  for (std::unique_ptr<DbfTable>* table : {&database.user_values, &database.users, &database.order_values,
+                                           &database.orders, &database.info}) {
     dbfclose(table->get());
     table->reset();
   }

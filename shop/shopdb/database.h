@@ -14,9 +14,20 @@
 // Under the lock it creates the tables that are missing: all five in a new
 // directory (logged as INIT in the access log), only the missing ones in a
 // directory that holds some (each logged as INTERNAL in the error log); an
-// existing table is never emptied. Last it opens the five for update.
+// existing table is never emptied. Each is written whole under its temporary
+// name (layout.h), brought to the disk and renamed into place, so that a run
+// that ends anywhere leaves every table absent or whole; a temporary that a
+// dead run left is replaced when its table is created. A rename that fails is
+// "Couldn't create/open file <path> with mode w+b". Last it opens the five
+// for update, and forgets the rows that a run which ended before its last
+// close left at the end of "uval.dbf" or "oval.dbf" under the number that
+// "user.dbf" or "ord.dbf" gives out next (rows of a customer or order that
+// was never stored); the count drops at the close.
 //
-// `close_database` closes the tables (each close rewrites its header) and
+// `close_database` closes the tables (each close rewrites its header and
+// brings what changed to the disk, table.h) in the order uval, user, oval,
+// ord, info: pairs before their customer, item lines before their order.
+// When it returns, what the command stored survives a power cut. Then it
 // releases the lock. The end of the process releases the lock too, so a run
 // that ends by a fatal error never leaves the database locked.
 #pragma once

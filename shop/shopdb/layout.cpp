@@ -19,8 +19,9 @@ constexpr FieldLayout kInfoFields[] = {
 };
 
 constexpr TableLayout kTables[] = {
-    {"user.dbf", kUserFields}, {"uval.dbf", kPairFields}, {"ord.dbf", kOrderFields},
-    {"oval.dbf", kPairFields}, {"info.dbf", kInfoFields},
+    {"user.dbf", "~user.dbf", kUserFields}, {"uval.dbf", "~uval.dbf", kPairFields},
+    {"ord.dbf", "~ord.dbf", kOrderFields},   {"oval.dbf", "~oval.dbf", kPairFields},
+    {"info.dbf", "~info.dbf", kInfoFields},
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 //   oval.dbf  id N6, name C20, value C255     (item lines of an order)
 //   info.dbf  admpwd C32                      (exactly one record)
 //
+// A table is created under its temporary name, "~" and the file name.
+//
 // `sum` and `date` are defined but never written.
 #pragma once
 #include <span>
@@ -20,10 +22,11 @@ struct FieldLayout {
 
 struct TableLayout {
   std::string_view file_name;
+  std::string_view temporary_name;  // what the table is created under, then renamed from
   std::span<const FieldLayout> fields;
 };
 
-// The tables in the order in which they are probed, opened and closed.
+// The tables in the order in which they are probed and opened.
 std::span<const TableLayout> shop_tables();
 
 // Column widths that requests are cut to.

@@ -64,3 +64,30 @@ IndependentDbf read_with_independent_reader(const std::string& table_path) {
   while (std::getline(lines, line)) table.rows.push_back(line);
   return table;
 }
+
+std::vector<IndependentDbf> read_all_with_independent_reader(const std::vector<std::string>& table_paths) {
+  std::string input;
+  for (const std::string& path : table_paths) input += path + "\n";
+  ProcessResult run = run_script("dumps", "", input);
+  EXPECT_EQ(run.status, 0) << "independent_dbf.py dumps: " << run.err;
+  std::vector<IndependentDbf> tables;
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("table ", 0) == 0) {
+      tables.emplace_back();
+    } else if (tables.empty()) {
+      continue;
+    } else if (line.rfind("complaint ", 0) == 0) {
+      tables.back().error = line.substr(10);
+    } else if (line.rfind("fields", 0) == 0 && !tables.back().ok) {
+      tables.back().ok = true;
+      tables.back().fields = line;
+    } else {
+      tables.back().rows.push_back(line);
+    }
+  }
+  EXPECT_EQ(tables.size(), table_paths.size()) << run.out;
+  tables.resize(table_paths.size());
+  return tables;
+}

@@ -23,3 +23,5 @@ struct IndependentDbf {
 };
 
 IndependentDbf read_with_independent_reader(const std::string& table_path);
+// Many tables in one run of the reader, in the order given.
+std::vector<IndependentDbf> read_all_with_independent_reader(const std::vector<std::string>& table_paths);

@@ -18,6 +18,9 @@ implementation independent of ours, for the tests.
                                   dates empty when blank. A complaint of the
                                   reader ends the script with status 1 and its
                                   message on standard output.
+  independent_dbf.py dumps        stdin: one FILE a line. stdout: for each,
+                                  "table FILE", then its dump, or "complaint"
+                                  and the reader's message.
 """
 import datetime
 import json
@@ -84,21 +87,39 @@ def shown(value):
     return str(value)
 
 
+def dump_lines(path):
+    table = open_table(path)
+    described = []
+    for name in table.field_names:
+        info = table.field_info(name)
+        described.append("%s %s %d %d" % (name.upper(), chr(info.field_type), info.length, info.decimal))
+    lines = ["fields " + ", ".join(described)]
+    for record in table:
+        flag = "*" if dbf.is_deleted(record) else " "
+        lines.append(flag + "|".join(shown(record[name]) for name in table.field_names))
+    table.close()
+    return lines
+
+
+def complaint(error):
+    return "%s: %s" % (type(error).__name__, error)
+
+
 def dump(path):
     try:
-        table = open_table(path)
-        described = []
-        for name in table.field_names:
-            info = table.field_info(name)
-            described.append("%s %s %d %d" % (name.upper(), chr(info.field_type), info.length, info.decimal))
-        print("fields " + ", ".join(described))
-        for record in table:
-            flag = "*" if dbf.is_deleted(record) else " "
-            print(flag + "|".join(shown(record[name]) for name in table.field_names))
-        table.close()
+        print("\n".join(dump_lines(path)))
     except Exception as error:  # the reader's complaint is the test's finding
-        print("%s: %s" % (type(error).__name__, error))
+        print(complaint(error))
         sys.exit(1)
 
 
-{"write": write, "read": read, "dump": dump}[sys.argv[1]](sys.argv[2])
+def dump_many(_):
+    for path in sys.stdin.read().splitlines():
+        print("table " + path)
+        try:
+            print("\n".join(dump_lines(path)))
+        except Exception as error:
+            print("complaint " + complaint(error))
+
+
+{"write": write, "read": read, "dump": dump, "dumps": dump_many}[sys.argv[1]](sys.argv[2] if len(sys.argv) > 2 else "")

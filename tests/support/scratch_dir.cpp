@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tradewell-test-XXXXXX").string();
+ScratchDir::ScratchDir(const std::string& parent) {
+  std::filesystem::path base = parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (base / "tradewell-test-XXXXXX").string();
   path_ = mkdtemp(pattern.data()) ? pattern : std::string();
 }
 

@@ -1,0 +1,39 @@
+#include "shop/port/durable.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "shop/port/path.h"
+
+namespace port {
+namespace {
+
+bool sync_descriptor(int fd) {
+  while (::fsync(fd) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+}  // namespace
+
+bool sync_file(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return false;
+  int fd = ::fileno(stream);
+  return fd >= 0 && sync_descriptor(fd);
+}
+
+bool sync_directory(std::string_view path) {
+  // An empty directory joined to a file name means the working directory.
+  const std::optional<std::string> host = path.empty() ? std::string(".") : host_path(path);
+  if (!host) return false;
+  int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = sync_descriptor(fd);
+  return ::close(fd) == 0 && synced;
+}
+
+}  // namespace port
