@@ -46,8 +46,8 @@ long long file_size(std::FILE* file) {
   return std::ftell(file);
 }
 
-// Paths longer than the front end's path fields would be cut into the name of
-// some other file; they cannot be opened.
+// A path longer than the program's path limit names no file: it is refused
+// with the message of a failed open, showing the name as the caller gave it.
 std::string table_path(std::string_view directory, std::string_view table_name, const char* mode) {
   if (directory.size() + table_name.size() > kPathMaxChars)
     fatalf("Couldn't create/open file %.*s%.*s with mode %s", static_cast<int>(directory.size()), directory.data(),

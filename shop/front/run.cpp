@@ -57,11 +57,7 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   std::printf("Content-type: text/plain\n\n");
   std::printf("%s\n", kProtocolBanner);
   std::printf("%s\n", kVersionBanner);
-  if (!allowed) {
-    std::printf("Could not write to directory '%s'. Might be it is not exists. Please check permissions.\n",
-                database_dir.c_str());
-    return -1;
-  }
+  if (!allowed) refuse_unwritable_directory(database_dir);
   if (whole_request) {
     dispatch(table, database_dir, command);
   } else {

@@ -6,6 +6,7 @@
 
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/front/database_root.h"
 #include "shop/front/fatal.h"
 #include "shop/front/log.h"
 #include "shop/front/paths.h"
@@ -18,9 +19,9 @@
 namespace {
 
 // The longest name joined to the directory here ("writetest"; the tables'
-// temporary names are no longer). Paths are cut
-// to kPathMaxChars characters, so in a longer directory a cut name would
-// empty or remove some other file.
+// temporary names are no longer). A directory too long for it is refused
+// before anything is made in it, so that no table is created while another
+// could not be.
 constexpr std::size_t kLongestFileName = 9;
 
 // The handles in the order of shop_tables().
@@ -123,8 +124,7 @@ void forget_unfinished_rows(DbfTable* rows, const DbfTable* parents) {
 
 ShopDatabase open_database(const std::string& database_dir) {
   if (database_dir.size() + kLongestFileName > kPathMaxChars || !can_open(database_dir, "writetest", "w"))
-    refuse("Could not write to directory '%s'. Might be it is not exists. Please check permissions.\n",
-           database_dir);
+    refuse_unwritable_directory(database_dir);
   port::remove_file(join_path(database_dir, "writetest"));
 
   const std::string lock_path = join_path(database_dir, "lockfile");
