@@ -1,6 +1,7 @@
 #include "shop/shopdb/account_commands.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "shop/dbf/fields.h"
 #include "shop/front/limits.h"
@@ -26,13 +27,19 @@ AccountRequest read_account_request(bool with_pairs) {
   return request;
 }
 
-// Answers and logs the refusal of a request that brings more pairs than a
-// customer may have; true if it refused.
+// Answers and logs the refusal of a customer who would have more pairs than
+// `limit`.
+void refuse_pairs(const char* tag, const AccountRequest& request, std::size_t limit) {
+  log_access(tag, "failed. Too many pairs for user %s, at most %zu", request.user_id.c_str(), limit);
+  std::printf("Too many pairs, at most %zu\n", limit);
+}
+
+// Refuses, before the database is opened, a request that alone brings more
+// pairs than a customer may have; true if it refused.
 bool refused_for_pairs(const char* tag, const AccountRequest& request) {
   const std::size_t limit = request_limits().customer_pairs;
   if (request.customer.pairs.pairs.size() <= limit) return false;
-  log_access(tag, "failed. Too many pairs for user %s, at most %zu", request.user_id.c_str(), limit);
-  std::printf("Too many pairs, at most %zu\n", limit);
+  refuse_pairs(tag, request, limit);
   return true;
 }
 
@@ -79,7 +86,8 @@ void cmd_newuser(const std::string& database_dir) {
   }
   take_columns_from_pairs(request.customer);
   request.customer.id = *number;
-  store_user(database, request.customer);
+  // A new customer has no pairs yet, and the request's own were bounded above.
+  store_user(database, request.customer, std::numeric_limits<std::size_t>::max());
   log_access("NEWUSER", "successful. User %s added", request.user_id.c_str());
   close_database(database);
   std::printf("Ok\n");
@@ -96,7 +104,12 @@ void cmd_update(const std::string& database_dir) {
   }
   take_columns_from_pairs(request.customer);
   request.customer.id = iGF(database.users.get(), "id");
-  store_user(database, request.customer);
+  const std::size_t limit = request_limits().customer_pairs;
+  if (!store_user(database, request.customer, limit)) {
+    close_database(database);
+    refuse_pairs("UPDATE", request, limit);
+    return;
+  }
   close_database(database);
   std::printf("Ok\n");
 }

@@ -1,5 +1,9 @@
 #include "shop/shopdb/customer.h"
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "shop/front/log.h"
@@ -73,20 +77,33 @@ void load_user(ShopDatabase& database, Customer& customer) {
   });
 }
 
-void store_user(ShopDatabase& database, Customer& customer) {
+bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pairs) {
+  DbfTable* values = database.user_values.get();
+  std::vector<std::pair<int, const NameValuePair*>> updates;  // record number, its new value
+  std::unordered_set<std::string> kept_names;                 // the customer's names the request lacks
+  for_each_row_of(values, customer.id, [&] {
+    std::string name = sGF(values, "name");
+    if (NameValuePair* pair = nvl_find(customer.pairs, name)) {
+      pair->mark = 1;
+      updates.emplace_back(values->current, pair);
+    } else {
+      kept_names.insert(std::move(name));
+    }
+  });
+  if (kept_names.size() + customer.pairs.pairs.size() > max_pairs) {
+    nvl_unmark(customer.pairs);
+    return false;
+  }
+
   DbfTable* users = database.users.get();
   bPF(users, "email", customer.email);
   bPF(users, "name", customer.name);
   writerec(users);
-
-  DbfTable* values = database.user_values.get();
-  for_each_row_of(values, customer.id, [&] {
-    if (NameValuePair* pair = nvl_find(customer.pairs, sGF(values, "name"))) {
-      bPF(values, "value", pair->value);
-      pair->mark = 1;
-      writerec(values);
-    }
-  });
+  for (const auto& [record_number, pair] : updates) {
+    gorec(values, record_number);
+    bPF(values, "value", pair->value);
+    writerec(values);
+  }
   for (NameValuePair& pair : customer.pairs.pairs) {
     if (pair.mark) continue;
     appendrec(values);
@@ -96,4 +113,5 @@ void store_user(ShopDatabase& database, Customer& customer) {
     writerec(values);
   }
   nvl_unmark(customer.pairs);
+  return true;
 }

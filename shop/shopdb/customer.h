@@ -11,7 +11,9 @@
 // `load_user` fills a customer from the current user row and its pairs (a
 // repeated pair name keeps its first place and last value). `store_user`
 // writes email and name into the current user row, updates the customer's
-// pair rows whose names it carries and appends rows for its other pairs.
+// pair rows whose names it carries and appends rows for its other pairs;
+// when the customer would then have more than `max_pairs` pair names, it
+// writes nothing and returns false.
 #pragma once
 #include <string>
 #include <string_view>
@@ -32,4 +34,4 @@ bool find_user(ShopDatabase& database, std::string_view user_id);
 bool check_login(ShopDatabase& database, const std::string& user_id, const std::string& password);
 bool add_user(ShopDatabase& database, int number, std::string_view user_id, std::string_view password);
 void load_user(ShopDatabase& database, Customer& customer);
-void store_user(ShopDatabase& database, Customer& customer);
+bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pairs);

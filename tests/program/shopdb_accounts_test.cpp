@@ -139,11 +139,13 @@ std::vector<std::string> with_pairs(const std::string& command, const std::strin
   return request;
 }
 
-// A request with more pairs than the bound is refused before the tables are
-// opened, so they keep every byte; a repeated name is one pair.
+// A request with more pairs than the bound, or one that would give the
+// customer more, is refused and the tables keep every byte; a repeated name
+// is one pair.
 TEST(ShopAccounts, PairsAreBounded) {
   ShopDatabaseDir db;
   const std::map<std::string, std::string> two = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "2"}};
+  const std::map<std::string, std::string> three = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "3"}};
   const ShopStep steps[] = {
       {with_pairs("NEWUSER", "bob", 1000), "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
@@ -159,14 +161,18 @@ TEST(ShopAccounts, PairsAreBounded) {
       {{"NEWUSER", "cy", "pw", "a=1", "b=2", "a=3"}, "Ok\n", {"NEWUSER successful. User cy added"}, {}, 0, two},
       {with_pairs("UPDATE", "ann", 3), "Too many pairs, at most 2\n",
        {"UPDATE failed. Too many pairs for user ann, at most 2"}, {}, 0, two},
-      {with_pairs("UPDATE", "ann", 3), "Ok\n", {"LOGIN successful. User ann"}, {}, 0,
-       {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "3"}}},
+      {with_pairs("UPDATE", "ann", 3), "Ok\n", {"LOGIN successful. User ann"}, {}, 0, three},
+      // The bound holds for the customer, not only for one request: cy has a
+      // and b, so two new names would make four.
+      {{"UPDATE", "cy", "pw", "c=1", "d=2"}, "Too many pairs, at most 3\n",
+       {"LOGIN successful. User cy", "UPDATE failed. Too many pairs for user cy, at most 3"}, {}, 0, three},
+      {{"UPDATE", "cy", "pw", "a=9", "c=1"}, "Ok\n", {"LOGIN successful. User cy"}, {}, 0, three},
   };
   run_steps_keeping_tables(db, steps, {"user.dbf", "uval.dbf"});
-  EXPECT_EQ(db.answer({"LOGIN", "cy", "pw"}), "Ok\na=3\nb=2\nSTOP=OK\n");
+  EXPECT_EQ(db.answer({"LOGIN", "cy", "pw"}), "Ok\na=9\nb=2\nc=1\nSTOP=OK\n");
   IndependentDbf pairs = db.table("uval.dbf");
   ASSERT_TRUE(pairs.ok) << pairs.error;
-  EXPECT_EQ(pairs.rows.size(), 1000u + 3u + 2u);
+  EXPECT_EQ(pairs.rows.size(), 1000u + 3u + 2u + 1u);
 }
 
 }  // namespace
