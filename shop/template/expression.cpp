@@ -6,7 +6,6 @@
 #include "shop/front/ascii.h"
 #include "shop/front/decimal.h"
 #include "shop/template/abort_msg.h"
-#include "shop/template/var_list.h"
 
 namespace {
 
@@ -35,15 +34,15 @@ double variable(ExprCursor& at) {
     char c = at.text[at.pos++];
     if (c != ' ') name.push_back(c);
   }
-  std::optional<double> value = num_var(name);
+  std::optional<double> value = num_var(at.variables, name);
   if (!value) abort_msgf("Variable %s is not defined", name.c_str());
   return *value;
 }
 
 }  // namespace
 
-double eval_expr(std::string_view text) {
-  ExprCursor at{text};
+double eval_expr(std::string_view text, const VarIndex& variables) {
+  ExprCursor at{text, variables};
   double value = expr_sum(at);
   if (at.pos < text.size()) abort_msgf("Unexpected end of expression '%s'", std::string(text).c_str());
   return value;
@@ -97,8 +96,8 @@ double expr_factor(ExprCursor& at) {
   return variable(at);
 }
 
-std::optional<double> num_var(std::string_view name) {
-  const std::string* value = var_lookup(name, true);
+std::optional<double> num_var(const VarIndex& variables, std::string_view name) {
+  const std::string* value = var_lookup(variables, name, true);
   if (!value) return std::nullopt;
   DecimalNumber number = read_decimal(*value);
   if (number.length != value->size()) {

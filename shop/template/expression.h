@@ -21,8 +21,9 @@
 //   "Bad number format. Variable name: '<name>', value: '<value>', '<rest>'"
 //   "Parentheses nested more than 200 deep"
 //
-// `eval_expr` evaluates a whole text. The three levels read from a shared
-// cursor and leave it on the first character they did not use.
+// `eval_expr` evaluates a whole text with the variables of `variables`. The
+// three levels read from a shared cursor, which carries the variables, and
+// leave it on the first character they did not use.
 // `num_var` reads the numeric variable "&"+name with var_lookup: nothing when
 // it does not exist; its value must be one whole number (an empty value is 0).
 #pragma once
@@ -30,17 +31,20 @@
 #include <optional>
 #include <string_view>
 
+#include "shop/template/var_list.h"
+
 constexpr int kMaxParenthesesDepth = 200;
 constexpr std::size_t kMaxNameRun = 255;
 
 struct ExprCursor {
   std::string_view text;
+  const VarIndex& variables;
   std::size_t pos = 0;
   int depth = 0;  // open parentheses around the cursor
 };
 
-double eval_expr(std::string_view text);
+double eval_expr(std::string_view text, const VarIndex& variables);
 double expr_sum(ExprCursor& at);
 double expr_product(ExprCursor& at);
 double expr_factor(ExprCursor& at);
-std::optional<double> num_var(std::string_view name);
+std::optional<double> num_var(const VarIndex& variables, std::string_view name);

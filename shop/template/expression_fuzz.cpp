@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     var_add(list, "&empty", "");
     return list;
   }();
-  use_variables(&variables);
-  run_once([&] { eval_expr(std::string_view(reinterpret_cast<const char*>(data), size)); });
-  use_variables(nullptr);
+  static const VarIndex index(variables);
+  run_once([&] { eval_expr(std::string_view(reinterpret_cast<const char*>(data), size), index); });
   return 0;
 }

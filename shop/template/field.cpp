@@ -7,7 +7,6 @@
 #include "shop/front/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/expression.h"
-#include "shop/template/var_list.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ bool is_identifier(std::string_view text) {
   return true;
 }
 
-std::string eval_field(std::string_view text, RepeatState& state, bool brace) {
+std::string eval_field(std::string_view text, const VarIndex& variables, RepeatState& state, bool brace) {
   if (text.empty()) return "[]";
   FieldFormat format = read_format(text);
   std::string_view body = format.body;
@@ -72,15 +71,15 @@ std::string eval_field(std::string_view text, RepeatState& state, bool brace) {
     state.stop = false;
     std::string key(body.substr(1));
     key += std::to_string(state.pass);
-    if (const std::string* value = var_lookup(key, brace)) return aligned(*value, format);
+    if (const std::string* value = var_lookup(variables, key, brace)) return aligned(*value, format);
     state.stop = true;
     return tb_bracket(body);
   }
   if (is_identifier(body)) {
-    if (const std::string* value = var_lookup(body, brace)) return aligned(*value, format);
+    if (const std::string* value = var_lookup(variables, body, brace)) return aligned(*value, format);
     return tb_bracket(body);
   }
   TextBuffer number;
-  tb_putnum(number, eval_expr(body));
+  tb_putnum(number, eval_expr(body, variables));
   return aligned(number, format);
 }

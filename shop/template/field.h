@@ -7,7 +7,7 @@
 // The value is padded to the width (tb_align; left when no letter is given).
 // A brace field reads numeric variables ("&" + name).
 //
-// `eval_field` returns the field's replacement:
+// `eval_field` returns the field's replacement, read from `variables`:
 //   - empty text: "[]";
 //   - a variable that is missing: its name in square brackets, format dropped;
 //   - a repeat variable: marks `state` as repeating; when the variable of this
@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "shop/template/var_list.h"
+
 constexpr long kMaxFieldWidth = 1023;
 
 // Kept by render_template across the lines of one template.
@@ -33,5 +35,5 @@ struct RepeatState {
   bool stop = false;       // a repeat variable was missing: drop the line, end
 };
 
-std::string eval_field(std::string_view text, RepeatState& state, bool brace);
+std::string eval_field(std::string_view text, const VarIndex& variables, RepeatState& state, bool brace);
 bool is_identifier(std::string_view text);

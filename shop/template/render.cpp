@@ -36,7 +36,7 @@ class CountingSink final : public LineSink {
 }  // namespace
 
 bool render_template(std::FILE* source, LineSink& sink, const VarList& variables, std::size_t max_text_bytes) {
-  use_variables(&variables);
+  const VarIndex index(variables);
   CountingSink counted(sink);
   RepeatState state;
   std::string line;
@@ -48,17 +48,17 @@ bool render_template(std::FILE* source, LineSink& sink, const VarList& variables
       if (!next) break;
       line = std::move(*next);
     }
-    if (!render_line(line, counted, state, max_text_bytes - counted.bytes)) {
+    if (!render_line(line, index, counted, state, max_text_bytes - counted.bytes)) {
       whole = false;
       break;
     }
     if (state.repeating) ++state.pass;
   }
-  use_variables(nullptr);
   return whole;
 }
 
-bool render_line(std::string_view line, LineSink& sink, RepeatState& state, std::size_t room) {
+bool render_line(std::string_view line, const VarIndex& variables, LineSink& sink, RepeatState& state,
+                 std::size_t room) {
   TextBuffer text;
   bool fits = true;
   auto append = [&](std::string_view part) {
@@ -78,7 +78,7 @@ bool render_line(std::string_view line, LineSink& sink, RepeatState& state, std:
     bool brace = line[open] == '{';
     std::size_t close = line.find(brace ? '}' : ']', open + 1);
     if (close == std::string_view::npos) abort_msg("']' or '}' expected");
-    std::string replacement = eval_field(line.substr(open + 1, close - open - 1), state, brace);
+    std::string replacement = eval_field(line.substr(open + 1, close - open - 1), variables, state, brace);
     if (state.stop) {
       state = RepeatState{};
       return true;

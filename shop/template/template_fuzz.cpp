@@ -1,6 +1,7 @@
 // Fuzz target: a MAIL request's template and its variables. The input is
 // "name=value" lines up to the first empty line, the template after it.
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "fuzz/harness.h"
@@ -31,9 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       var_add(variables, line.substr(0, equals), equals == std::string::npos ? "" : line.substr(equals + 1));
     }
     DiscardingSink sink;
-    render_template(source, sink, variables);
+    render_template(source, sink, variables, std::numeric_limits<std::size_t>::max());
   });
-  use_variables(nullptr);
   std::fclose(source);
   return 0;
 }

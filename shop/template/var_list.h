@@ -6,17 +6,18 @@
 // with "&" is a numeric variable (read by brace fields and expressions); other
 // names are text variables.
 //
-// `var_lookup` searches the list in use, which `use_variables` sets (and
-// `render_template` sets for the length of its call); nullptr clears it. The
-// key is `name`, or "&" followed by `name` when `numeric` is set. The result is
-// the value of the first pair with that exact name, or nullptr when there is
-// none or no list is in use. `use_variables` indexes the list by name once
-// (n log n), so a lookup costs log n name comparisons however many variables
-// a request sends. The list must outlive its use and stay unchanged during it.
+// A `VarIndex` is what the formatter and the evaluator read a list through:
+// it orders the list's pairs by name once (n log n), so that `var_lookup`
+// costs log n name comparisons however many variables a request sends. The
+// list must outlive its index and stay unchanged while the index is used.
+// `var_lookup`'s key is `name`, or "&" followed by `name` when `numeric` is
+// set; the result is the value of the first pair with that exact name, or
+// nullptr when there is none.
 #pragma once
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VarPair {
   std::string name;
@@ -27,6 +28,10 @@ struct VarList {
   std::deque<VarPair> pairs;  // newest first
 };
 
+struct VarIndex {
+  explicit VarIndex(const VarList& list);
+  std::vector<const VarPair*> by_name;  // pairs of one name keep the list's order
+};
+
 void var_add(VarList& list, std::string_view name, std::string_view value);
-void use_variables(const VarList* list);
-const std::string* var_lookup(std::string_view name, bool numeric);
+const std::string* var_lookup(const VarIndex& variables, std::string_view name, bool numeric);
