@@ -6,8 +6,6 @@
 #include <cstdlib>
 
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_log.h"
-#include "shop/payment/mck_state.h"
 #include "shop/port/socket.h"
 
 namespace {
@@ -24,8 +22,9 @@ int seconds_left(Clock::time_point deadline) {
 }
 
 // The response, byte by byte, until the peer closes, a read fails or time
-// runs out (which sets the thread's timed-out flag).
+// runs out (which sets the state's timed-out flag).
 struct ResponseReader {
+  MckThreadState& state;
   port::Socket socket;
   Clock::time_point deadline;
   char buffer[4096];
@@ -43,9 +42,9 @@ struct ResponseReader {
     int wait = seconds_left(deadline);
     long n = wait > 0 ? port::socket_recv(socket, buffer, sizeof buffer, wait) : -1;
     if (n < 0 && (wait == 0 || port::last_socket_error() == port::kTimedOut)) {
-      mck_state().timed_out = true;
+      state.timed_out = true;
     } else if (n < 0) {
-      mck_debug(1, "CCSocket: read error: %d\n", port::last_socket_error());
+      mck_debug(state.log(), 1, "CCSocket: read error: %d\n", port::last_socket_error());
     }
     used = 0;
     filled = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -89,13 +88,13 @@ int check_status_line(std::string_view line, std::string& status) {
 int read_response(ResponseReader& reader, std::string& response) {
   std::string line;
   read_chunk(reader, line);
-  if (mck_state().timed_out) return mck::kTimedOut;
+  if (reader.state.timed_out) return mck::kTimedOut;
   if (int code = check_status_line(line, response); code != 0) return code;
   while (read_chunk(reader, line) && !line.empty())
     if (contains_ignoring_case(line, "x-go-away-message")) return mck::kServerRejected;
   std::string body;
   while (read_chunk(reader, line)) body += line;
-  if (mck_state().timed_out) return mck::kTimedOut;
+  if (reader.state.timed_out) return mck::kTimedOut;
   response = std::move(body);
   return 0;
 }
@@ -108,11 +107,13 @@ int parse_port(const std::string& text) {
 
 }  // namespace
 
-int CCSocket(const std::string& host, const std::string& port_text, int timeout_seconds) {
+int CCSocket(const MckThreadState& state, const std::string& host, const std::string& port_text,
+             int timeout_seconds) {
+  const MckLog log = state.log();
   const int port = parse_port(port_text);
   std::string address = port::resolve_host(host);
   if (address.empty()) {
-    mck_error("CCSocket: %s address:%s, error: %d\n", mck_error_text(mck::kUnresolvedHost), host.c_str(),
+    mck_error(log, "CCSocket: %s address:%s, error: %d\n", mck_error_text(mck::kUnresolvedHost), host.c_str(),
               port::last_socket_error());
     return mck::kUnresolvedHost;
   }
@@ -121,10 +122,10 @@ int CCSocket(const std::string& host, const std::string& port_text, int timeout_
   if (socket == port::kInvalidSocket) {
     int error = port >= 0 ? port::last_socket_error() : 0;
     if (error == port::kTimedOut) {
-      mck_error("CCSocket: %s (%s:%s)\n", mck_error_text(mck::kTimedOut), host.c_str(), port_text.c_str());
+      mck_error(log, "CCSocket: %s (%s:%s)\n", mck_error_text(mck::kTimedOut), host.c_str(), port_text.c_str());
       return mck::kTimedOut;
     }
-    mck_error("CCSocket: %s :%s (%s: %s), error: %d\n", mck_error_text(mck::kConnectFailed), address.c_str(),
+    mck_error(log, "CCSocket: %s :%s (%s: %s), error: %d\n", mck_error_text(mck::kConnectFailed), address.c_str(),
               host.c_str(), port_text.c_str(), error);
     return mck::kConnectFailed;
   }
@@ -132,7 +133,7 @@ int CCSocket(const std::string& host, const std::string& port_text, int timeout_
                               : !port::socket_set_nodelay(socket)              ? "TCP_NODELAY"
                                                                                : nullptr;
   if (failed_option) {
-    mck_error("CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
+    mck_error(log, "CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
               host.c_str(), port_text.c_str(), port::last_socket_error());
     port::socket_close(socket);
     return mck::kSetSockOptFailed;
@@ -140,27 +141,28 @@ int CCSocket(const std::string& host, const std::string& port_text, int timeout_
   return socket;
 }
 
-int CCSocketSend(const std::optional<std::string>& host, const std::optional<std::string>& port,
+int CCSocketSend(MckThreadState& state, const std::optional<std::string>& host, const std::optional<std::string>& port,
                  std::string_view message, long timeout_seconds, std::string& response) {
   if (!host || !port) return mck::kMissingHostOrPort;
   if (message.empty()) return mck::kMissingMessage;
-  mck_debug(2, "CCSocketSend\n");
+  const MckLog log = state.log();
+  mck_debug(log, 2, "CCSocketSend\n");
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
-  int socket = CCSocket(*host, *port, seconds_left(deadline));
+  int socket = CCSocket(state, *host, *port, seconds_left(deadline));
   if (socket < 0) return socket;
 
-  mck_debug(3, "Connected to socket.\n\n");
+  mck_debug(log, 3, "Connected to socket.\n\n");
   if (port::socket_send(socket, message.data(), message.size()) < 0)
-    mck_debug(1, "CCSocket: write error: %d\n", port::last_socket_error());
-  mck_state().timed_out = false;
-  mck_debug(3, "Wrote message to socket.\n");
-  mck_debug(3, "Reading response.\n");
+    mck_debug(log, 1, "CCSocket: write error: %d\n", port::last_socket_error());
+  state.timed_out = false;
+  mck_debug(log, 3, "Wrote message to socket.\n");
+  mck_debug(log, 3, "Reading response.\n");
 
-  ResponseReader reader{socket, deadline, {}};
+  ResponseReader reader{state, socket, deadline, {}};
   int code = read_response(reader, response);
   port::socket_shutdown(socket);
   port::socket_close(socket);
-  if (code == mck::kTimedOut) mck_error("%s", mck_error_text(mck::kTimedOut));
-  if (code == 0) mck_debug(3, "Finished reading response.\n");
+  if (code == mck::kTimedOut) mck_error(log, "%s", mck_error_text(mck::kTimedOut));
+  if (code == 0) mck_debug(log, 3, "Finished reading response.\n");
   return code;
 }

@@ -7,17 +7,21 @@
 // within `timeout_seconds`). Its debug log lines show the port as configured.
 //
 // `CCSocketSend` sends `message` and reads the HTTP response until the server
-// closes. Connecting and reading together take at most `timeout_seconds`. It
-// returns 0 with the response body (its lines joined without their line
-// ends), or: -334 no host or port, -335 no message, a code of `CCSocket`,
-// -332 a status line that is not HTTP, -333 a status other than 2xx (with the
-// status from its code on in `response`), -360 a header X-Go-Away-Message,
-// -361 time ran out.
+// closes. Connecting and reading together take at most `timeout_seconds`; when
+// time runs out it sets the timed-out flag of `state`. It returns 0 with the
+// response body (its lines joined without their line ends), or: -334 no host
+// or port, -335 no message, a code of `CCSocket`, -332 a status line that is
+// not HTTP, -333 a status other than 2xx (with the status from its code on in
+// `response`), -360 a header X-Go-Away-Message, -361 time ran out.
+//
+// Both write to the debug log of `state` (mck_state.h).
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 
-int CCSocket(const std::string& host, const std::string& port, int timeout_seconds);
-int CCSocketSend(const std::optional<std::string>& host, const std::optional<std::string>& port,
+#include "shop/payment/mck_state.h"
+
+int CCSocket(const MckThreadState& state, const std::string& host, const std::string& port, int timeout_seconds);
+int CCSocketSend(MckThreadState& state, const std::optional<std::string>& host, const std::optional<std::string>& port,
                  std::string_view message, long timeout_seconds, std::string& response);

@@ -7,16 +7,13 @@
 #include "shop/payment/keyed_sha1.h"
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/mck_keys.h"
-#include "shop/payment/mck_log.h"
-#include "shop/payment/mck_state.h"
 #include "shop/port/process.h"
 
 namespace {
 
-// The merchant key of this thread's configuration, or the code that says why
+// The merchant key of the run's configuration, or the code that says why
 // there is none.
-int merchant_key(std::string& key) {
-  const MckThreadState& state = mck_state();
+int merchant_key(const MckThreadState& state, std::string& key) {
   if (!state.config) return mck::kConfigMissing;
   if (!state.config->merchant_key || state.config->merchant_key->empty()) return mck::kNoMerchantKey;
   key = *state.config->merchant_key;
@@ -40,9 +37,10 @@ std::string mck_session_text() {
   return std::string(when) + " #" + std::to_string(port::process_id());
 }
 
-int mck_encr(std::string_view plain, std::string& body) {
+int mck_encr(const MckThreadState& state, std::string_view plain, std::string& body) {
   std::string key;
-  if (int code = merchant_key(key); code != 0) return code;
+  if (int code = merchant_key(state, key); code != 0) return code;
+  const MckLog log = state.log();
   MerchantMaterial merchant = merchant_material(key);
   std::string session = mck_session_text();
   std::string plain_bytes(plain);
@@ -59,28 +57,29 @@ int mck_encr(std::string_view plain, std::string& body) {
   }
   wipe(std::span(reinterpret_cast<std::uint8_t*>(plain_bytes.data()), plain_bytes.size()));
   if (inner != 0) {
-    mck_error("%s: mck_encr: %s [%ld]", mck_state().application_name.c_str(), mck_error_text(mck::kCryptoFailure),
+    mck_error(log, "%s: mck_encr: %s [%ld]", state.application_name.c_str(), mck_error_text(mck::kCryptoFailure),
               static_cast<long>(inner));
     return mck::kCryptoFailure;
   }
-  mck_debug(2, "mck_encr returned %d,\n input length = %d,\n output length= %d.\n", 0,
+  mck_debug(log, 2, "mck_encr returned %d,\n input length = %d,\n output length= %d.\n", 0,
             static_cast<int>(plain_bytes.size()), static_cast<int>(cipher.size()));
 
   NvList list;
   nv_add(list, "session-key", session);
   std::string mac_text = base64_encode(mac);
   nv_add(list, "mac", mac_text);
-  mck_debug(2, "mac: %s\n", mac_text.c_str());
+  mck_debug(log, 2, "mac: %s\n", mac_text.c_str());
   std::string message = base64_encode(cipher);
   nv_add(list, "message", message);
-  body = nv_encode(list);
+  body = nv_encode(log, list);
   return 0;
 }
 
-int mck_dec(std::string_view body, NvList& reply) {
+int mck_dec(const MckThreadState& state, std::string_view body, NvList& reply) {
   std::string key;
-  if (int code = merchant_key(key); code != 0) return code;
-  NvList fields = nv_decode(body);
+  if (int code = merchant_key(state, key); code != 0) return code;
+  const MckLog log = state.log();
+  NvList fields = nv_decode(log, body);
   std::string session = nv_get_or_empty(fields, "session-key");
   std::string mac = base64_decode(nv_get_or_empty(fields, "mac"));
   std::string cipher = base64_decode(nv_get_or_empty(fields, "message"));
@@ -94,12 +93,12 @@ int mck_dec(std::string_view body, NvList& reply) {
   if (inner == 0) inner = des3_cbc_decrypt(keys.cipher, as_bytes(cipher), plain);
   if (inner == 0) inner = keyed_sha1(keys.mac_key, plain, computed);
   if (inner != 0) {
-    mck_error("%s: mck_dec: %s: [%ld]", mck_state().application_name.c_str(), mck_error_text(mck::kCryptoFailure),
+    mck_error(log, "%s: mck_dec: %s: [%ld]", state.application_name.c_str(), mck_error_text(mck::kCryptoFailure),
               static_cast<long>(inner));
     return mck::kCryptoFailure;
   }
   if (mac.size() != computed.size() || !same_digest(computed, mac)) return mck::kMacMismatch;
   std::string text = as_text(plain);
-  reply = nv_decode(std::string_view(text).substr(0, text.find('\0')));
+  reply = nv_decode(log, std::string_view(text).substr(0, text.find('\0')));
   return 0;
 }

@@ -1,4 +1,5 @@
-// Protection of the payment messages.
+// Protection of the payment messages, under the merchant key of the run's
+// configuration (`state`, mck_state.h), with its debug log.
 //
 // `mck_encr` turns the URL-encoded request pairs `plain` into the request
 // body: the encoded list "session-key" (a fresh session text: the local time
@@ -19,10 +20,11 @@
 #include <string>
 #include <string_view>
 
+#include "shop/payment/mck_state.h"
 #include "shop/payment/nv_list.h"
 
-int mck_encr(std::string_view plain, std::string& body);
-int mck_dec(std::string_view body, NvList& reply);
+int mck_encr(const MckThreadState& state, std::string_view plain, std::string& body);
+int mck_dec(const MckThreadState& state, std::string_view body, NvList& reply);
 
 // The session text of a request made now.
 std::string mck_session_text();

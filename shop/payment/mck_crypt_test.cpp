@@ -7,7 +7,6 @@
 
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/mck_state.h"
-#include "tests/support/fresh_thread.h"
 #include "tests/support/payment_server.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
@@ -17,17 +16,16 @@ namespace {
 const std::string kMerchantKey = "the merchant's own secret";
 
 // A fresh payment client state configured with a merchant key and a debug
-// log of its own; `body` runs on that thread.
+// log of its own, handed to `body`.
 class MckCrypt : public ::testing::Test {
  protected:
   template <typename Body>
   void with_config(std::optional<std::string> merchant_key, Body body) {
-    on_fresh_thread([&] {
-      mck_state().config.emplace();
-      mck_state().config->merchant_key = merchant_key;
-      mck_state().config->debug_file = log_path();
-      body();
-    });
+    MckThreadState state;
+    state.config.emplace();
+    state.config->merchant_key = merchant_key;
+    state.config->debug_file = log_path();
+    body(state);
   }
   std::string log_path() const { return dir.file("mck.log"); }
 
@@ -45,9 +43,9 @@ class MckCrypt : public ::testing::Test {
 };
 
 TEST_F(MckCrypt, TheServerOpensARequest) {
-  with_config(kMerchantKey, [&] {
+  with_config(kMerchantKey, [&](const MckThreadState& state) {
     std::string body;
-    ASSERT_EQ(mck_encr("order-id=1&card-number=4111111111111111", body), 0);
+    ASSERT_EQ(mck_encr(state, "order-id=1&card-number=4111111111111111", body), 0);
     Pairs fields = server_url_decode(body);
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[0].first, "session-key");
@@ -62,9 +60,9 @@ TEST_F(MckCrypt, TheServerOpensARequest) {
 }
 
 TEST_F(MckCrypt, AProtectedReplyComesBackAsPairs) {
-  with_config(kMerchantKey, [&] {
+  with_config(kMerchantKey, [&](const MckThreadState& state) {
     NvList reply;
-    ASSERT_EQ(mck_dec(reply_body({{"MStatus", "success"}, {"MErrMsg", "a & b = c"}}), reply), 0);
+    ASSERT_EQ(mck_dec(state, reply_body({{"MStatus", "success"}, {"MErrMsg", "a & b = c"}}), reply), 0);
     ASSERT_EQ(reply.pairs.size(), 2u);
     EXPECT_EQ(nv_get(reply, "MStatus"), "success");
     EXPECT_EQ(nv_get(reply, "MErrMsg"), "a & b = c");
@@ -72,7 +70,7 @@ TEST_F(MckCrypt, AProtectedReplyComesBackAsPairs) {
 }
 
 TEST_F(MckCrypt, SpoiledRepliesAreRefused) {
-  with_config(kMerchantKey, [&] {
+  with_config(kMerchantKey, [&](const MckThreadState& state) {
     const std::string good = reply_body({{"MStatus", "success"}});
     Pairs fields = server_url_decode(good);
     auto with_field = [&](const std::string& name, const std::string& value) {
@@ -93,7 +91,7 @@ TEST_F(MckCrypt, SpoiledRepliesAreRefused) {
     for (const auto& [body, code] : cases) {
       NvList reply;
       nv_add(reply, "untouched", "yes");
-      EXPECT_EQ(mck_dec(body, reply), code) << body;
+      EXPECT_EQ(mck_dec(state, body, reply), code) << body;
       EXPECT_EQ(reply.pairs.size(), 1u);
     }
   });
@@ -104,19 +102,18 @@ TEST_F(MckCrypt, SpoiledRepliesAreRefused) {
 
 TEST_F(MckCrypt, NoMerchantKeyOrNoConfiguration) {
   for (std::optional<std::string> key : {std::optional<std::string>(), std::optional<std::string>("")}) {
-    with_config(key, [] {
+    with_config(key, [](const MckThreadState& state) {
       std::string body;
       NvList reply;
-      EXPECT_EQ(mck_encr("a=1", body), mck::kNoMerchantKey);
-      EXPECT_EQ(mck_dec("a=1", reply), mck::kNoMerchantKey);
+      EXPECT_EQ(mck_encr(state, "a=1", body), mck::kNoMerchantKey);
+      EXPECT_EQ(mck_dec(state, "a=1", reply), mck::kNoMerchantKey);
     });
   }
-  on_fresh_thread([] {
-    std::string body;
-    NvList reply;
-    EXPECT_EQ(mck_encr("a=1", body), mck::kConfigMissing);
-    EXPECT_EQ(mck_dec("a=1", reply), mck::kConfigMissing);
-  });
+  const MckThreadState without_configuration;
+  std::string body;
+  NvList reply;
+  EXPECT_EQ(mck_encr(without_configuration, "a=1", body), mck::kConfigMissing);
+  EXPECT_EQ(mck_dec(without_configuration, "a=1", reply), mck::kConfigMissing);
 }
 
 }  // namespace

@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "shop/payment/mck_state.h"
 #include "shop/port/file.h"
 
 namespace {
 
 constexpr const char* kDefaultLog = "\\tmp\\CCMckLib.log";
 
-long level_in_force() {
-  const MckThreadState& state = mck_state();
-  return state.config ? state.config->debug_level : state.debug_level_without_config;
-}
+long level_in_force(const MckLog& log) { return log.config ? log.config->debug_level : log.level_without_config; }
 
 std::string format_text(const char* format, va_list arguments) {
   va_list copy;
@@ -26,34 +22,33 @@ std::string format_text(const char* format, va_list arguments) {
   return text;
 }
 
-void append_to_log(const std::string& text) {
-  const MckThreadState& state = mck_state();
-  const std::string path = state.config && state.config->debug_file ? *state.config->debug_file : kDefaultLog;
-  std::FILE* log = port::open_owner_only_file(path, "a");
-  if (!log) return;
-  std::fwrite(text.data(), 1, text.size(), log);
-  std::fclose(log);
+void append_to_log(const MckLog& log, const std::string& text) {
+  const std::string path = log.config && log.config->debug_file ? *log.config->debug_file : kDefaultLog;
+  std::FILE* file = port::open_owner_only_file(path, "a");
+  if (!file) return;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
 }
 
 }  // namespace
 
-void mck_debug(int level, const char* format, ...) {
-  long in_force = level_in_force();
+void mck_debug(const MckLog& log, int level, const char* format, ...) {
+  long in_force = level_in_force(log);
   if (in_force == 0 || in_force < level) return;
   va_list arguments;
   va_start(arguments, format);
   std::string text = format_text(format, arguments);
   va_end(arguments);
-  append_to_log(text);
+  append_to_log(log, text);
 }
 
-void mck_error(const char* format, ...) {
-  if (!mck_state().errors_to_debug_log || level_in_force() == 0) return;
+void mck_error(const MckLog& log, const char* format, ...) {
+  if (!log.errors_on || level_in_force(log) == 0) return;
   va_list arguments;
   va_start(arguments, format);
   std::string text = format_text(format, arguments);
   va_end(arguments);
-  append_to_log("\nERROR: " + text + "\n");
+  append_to_log(log, "\nERROR: " + text + "\n");
 }
 
 std::string_view mck_shown_value(std::string_view name, std::string_view value, std::string_view mask) {

@@ -6,8 +6,12 @@
 // no configuration exists); 0 turns the log off. Levels: 1 errors and notes,
 // 2 the progress of a request, 3 socket steps and lengths, 5 whole messages.
 //
-// `mck_debug` writes when the level in force is at least `level`.
-// `mck_error` writes "\nERROR: <text>\n" whatever the level, unless it is 0.
+// An `MckLog` names the log of one run: the run's configuration record once
+// one exists (its DEBUG_FILE and DEBUG_LEVEL), the level while none does, and
+// whether errors are written. It only points at the record, which its owner
+// keeps (mck_state.h). `mck_debug` writes when the level in force is at least
+// `level`. `mck_error` writes "\nERROR: <text>\n" whatever the level, unless
+// it is 0 or errors are off.
 //
 // The log is created readable and writable by its owner only, and an existing
 // log loses the group's and others' rights before an entry is written; when
@@ -21,7 +25,15 @@
 #pragma once
 #include <string_view>
 
-void mck_debug(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void mck_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#include "shop/payment/mck_config.h"
+
+struct MckLog {
+  const MckConfig* config = nullptr;
+  long level_without_config = 1;
+  bool errors_on = true;
+};
+
+void mck_debug(const MckLog& log, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void mck_error(const MckLog& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 std::string_view mck_shown_value(std::string_view name, std::string_view value, std::string_view mask);

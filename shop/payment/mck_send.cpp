@@ -5,8 +5,6 @@
 #include "shop/payment/cc_socket.h"
 #include "shop/payment/mck_crypt.h"
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_log.h"
-#include "shop/payment/mck_state.h"
 
 namespace {
 
@@ -51,19 +49,19 @@ long timeout_in_force(long configured) {
   return std::min(configured, kLongestTimeoutSeconds);
 }
 
-void log_request_pairs(const NvList& request) {
-  mck_debug(5, "## Name-Value pairs to send ##\n");
+void log_request_pairs(const MckLog& log, const NvList& request) {
+  mck_debug(log, 5, "## Name-Value pairs to send ##\n");
   for (std::size_t i = 0; i < request.pairs.size(); ++i) {
     const NvPair& pair = request.pairs[i];
     std::string shown(mck_shown_value(pair.name, pair.value, "***"));
-    mck_debug(5, "%d %s => %s\n", static_cast<int>(i), pair.name.c_str(), shown.c_str());
+    mck_debug(log, 5, "%d %s => %s\n", static_cast<int>(i), pair.name.c_str(), shown.c_str());
   }
 }
 
 }  // namespace
 
-NvList mck_failure_reply(int code, const std::string* status) {
-  mck_debug(2, "response was %s\n", status ? status->c_str() : "NULL");
+NvList mck_failure_reply(const MckLog& log, int code, const std::string* status) {
+  mck_debug(log, 2, "response was %s\n", status ? status->c_str() : "NULL");
   NvList reply;
   nv_add(reply, "MStatus", "failure-hard");
   nv_add(reply, "MErrLoc", "CCMckDirectLib");
@@ -75,44 +73,45 @@ NvList mck_failure_reply(int code, const std::string* status) {
   return reply;
 }
 
-NvList SendCCServer(std::string_view url, const NvList& request) {
-  mck_debug(3, "SendCCServer\n");
-  const MckThreadState& state = mck_state();
-  if (!state.config) return mck_failure_reply(mck::kConfigMissing, nullptr);
+NvList SendCCServer(MckThreadState& state, std::string_view url, const NvList& request) {
+  const MckLog log = state.log();
+  mck_debug(log, 3, "SendCCServer\n");
+  if (!state.config) return mck_failure_reply(log, mck::kConfigMissing, nullptr);
   const MckConfig& config = *state.config;
 
   Destination destination;
-  if (int code = parse_url(url, config, destination); code != 0) return mck_failure_reply(code, nullptr);
+  if (int code = parse_url(url, config, destination); code != 0) return mck_failure_reply(log, code, nullptr);
   const std::string cybercash_id = config.cybercash_id.value_or("");
-  mck_debug(2, "\n== Entering SendCCServer ==\n");
-  mck_debug(2, "POST to host: %s, port: %s\n", destination.host.value_or("(null)").c_str(),
+  mck_debug(log, 2, "\n== Entering SendCCServer ==\n");
+  mck_debug(log, 2, "POST to host: %s, port: %s\n", destination.host.value_or("(null)").c_str(),
             destination.port.value_or("(null)").c_str());
-  mck_debug(2, "secret: %s, command: %s\n\n", cybercash_id.c_str(), destination.path.c_str());
-  log_request_pairs(request);
+  mck_debug(log, 2, "secret: %s, command: %s\n\n", cybercash_id.c_str(), destination.path.c_str());
+  log_request_pairs(log, request);
 
   std::string body;
-  if (int code = mck_encr(nv_encode(request), body); code != 0) return mck_failure_reply(code, nullptr);
+  if (int code = mck_encr(state, nv_encode(log, request), body); code != 0)
+    return mck_failure_reply(log, code, nullptr);
   std::string message = "POST /" + destination.path + "/" + cybercash_id + " HTTP/1.0\r\n";
   message += std::string("User-Agent: CCMCK-") + kMckVersion + "\r\n";
   message += "Content-type: application/x-www-form-urlencoded\r\n";
   message += "Content-length: " + std::to_string(body.size()) + "\r\n\r\n";
-  mck_debug(3, "Encoded/ Encrypted name-value pairs length = %d\n", static_cast<int>(body.size()));
-  mck_debug(5, "Message:\n%s\n", message.c_str());  // the head alone: the body holds the session key
+  mck_debug(log, 3, "Encoded/ Encrypted name-value pairs length = %d\n", static_cast<int>(body.size()));
+  mck_debug(log, 5, "Message:\n%s\n", message.c_str());  // the head alone: the body holds the session key
   message += body;
 
   std::string response;
-  int code = CCSocketSend(destination.host, destination.port, message, timeout_in_force(config.timeout), response);
-  if (code != 0) return mck_failure_reply(code, code == mck::kHttpRequestFailed ? &response : nullptr);
+  int code =
+      CCSocketSend(state, destination.host, destination.port, message, timeout_in_force(config.timeout), response);
+  if (code != 0) return mck_failure_reply(log, code, code == mck::kHttpRequestFailed ? &response : nullptr);
   NvList reply;
-  if (code = mck_dec(response, reply); code != 0) return mck_failure_reply(code, nullptr);
-  mck_debug(2, "\n\n== Exiting SendCCServer ==\n\n\n");
+  if (code = mck_dec(state, response, reply); code != 0) return mck_failure_reply(log, code, nullptr);
+  mck_debug(log, 2, "\n\n== Exiting SendCCServer ==\n\n\n");
   return reply;
 }
 
-NvList mck_send_command(std::string_view command, const NvList& request) {
-  const MckThreadState& state = mck_state();
-  if (!state.config) return mck_failure_reply(mck::kConfigMissing, nullptr);
+NvList mck_send_command(MckThreadState& state, std::string_view command, const NvList& request) {
+  if (!state.config) return mck_failure_reply(state.log(), mck::kConfigMissing, nullptr);
   std::string url = state.config->ccps_host.value_or("") + "cr21api.cgi/" + std::string(command);
-  mck_debug(2, "Url is $url\n");
-  return SendCCServer(url, request);
+  mck_debug(state.log(), 2, "Url is $url\n");
+  return SendCCServer(state, url, request);
 }

@@ -9,6 +9,9 @@
 // "POST /<path>/<CYBERCASH_ID> HTTP/1.0" with a User-Agent, Content-type and
 // Content-length, and the protected pairs as its body.
 //
+// Both work with the run's configuration and debug log in `state`
+// (mck_state.h); without a configuration the reply is the failure -351.
+//
 // `mck_failure_reply` is the reply of a failure found by the client:
 // MStatus "failure-hard", MErrLoc (where it happened) and MErrMsg, the short
 // text of `code` (for -333 followed by a blank and `status`).
@@ -16,8 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "shop/payment/mck_state.h"
 #include "shop/payment/nv_list.h"
 
-NvList mck_send_command(std::string_view command, const NvList& request);
-NvList SendCCServer(std::string_view url, const NvList& request);
-NvList mck_failure_reply(int code, const std::string* status);
+NvList mck_send_command(MckThreadState& state, std::string_view command, const NvList& request);
+NvList SendCCServer(MckThreadState& state, std::string_view url, const NvList& request);
+NvList mck_failure_reply(const MckLog& log, int code, const std::string* status);

@@ -1,17 +1,10 @@
 #include "shop/payment/mck_state.h"
 
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_log.h"
 #include "shop/port/file.h"
 #include "shop/port/socket.h"
 
-MckThreadState& mck_state() {
-  thread_local MckThreadState state;
-  return state;
-}
-
-int mck_read_config(const std::string& config_path) {
-  MckThreadState& state = mck_state();
+int mck_read_config(MckThreadState& state, const std::string& config_path) {
   if (state.config_loaded) return 0;
   state.config.emplace();
   int code = mck::kConfigOpenFailed;
@@ -20,23 +13,22 @@ int mck_read_config(const std::string& config_path) {
     std::fclose(file);
   }
   if (code != 0) {
-    mck_error("%s: %s [%d]", state.application_name.c_str(), mck_error_text(code), code);
+    mck_error(state.log(), "%s: %s [%d]", state.application_name.c_str(), mck_error_text(code), code);
     return code;
   }
   state.config_loaded = true;
   return 0;
 }
 
-int mck_init(const std::string& config_path) {
-  MckThreadState& state = mck_state();
+int mck_init(MckThreadState& state, const std::string& config_path) {
   if (state.sockets_started) return 0;
-  if (int code = mck_read_config(config_path); code != 0) {
-    mck_error("%s: [%d] Could not read the Configuration File", state.application_name.c_str(), code);
+  if (int code = mck_read_config(state, config_path); code != 0) {
+    mck_error(state.log(), "%s: [%d] Could not read the Configuration File", state.application_name.c_str(), code);
     return code;
   }
   if (!port::sockets_start()) {
     int code = port::last_socket_error();
-    mck_error("%s: [%d] Could not Initialize Sockets", state.application_name.c_str(), code);
+    mck_error(state.log(), "%s: [%d] Could not Initialize Sockets", state.application_name.c_str(), code);
     return code;
   }
   state.sockets_started = true;

@@ -1,7 +1,13 @@
-// The payment client's state, one per thread, and its initialisation.
+// The payment client's state for one run, and its initialisation.
+//
+// The payment command owns one `MckThreadState` for its run and hands it to
+// every step of the exchange; nothing of it outlives the command. `log`
+// gives the debug log of the state as it stands (mck_log.h): it points at
+// the state's configuration record, so it is taken afresh after the record
+// changes and not kept beyond the state.
 //
 // `mck_init` reads the configuration file (`mck_read_config`) and starts the
-// socket library, once per thread: after a success later calls return 0 at
+// socket library, once per state: after a success later calls return 0 at
 // once, even with another path. It returns 0, a negative code of the error
 // table (-350 no file, -352 a read error), or the platform's positive code
 // when sockets cannot start; each failure also goes to the debug log.
@@ -10,6 +16,7 @@
 #include <string>
 
 #include "shop/payment/mck_config.h"
+#include "shop/payment/mck_log.h"
 
 struct MckThreadState {
   bool sockets_started = false;
@@ -20,10 +27,11 @@ struct MckThreadState {
   int debug_level_without_config = 1;
   bool errors_to_debug_log = true;
   bool timed_out = false;
+
+  MckLog log() const { return {config ? &*config : nullptr, debug_level_without_config, errors_to_debug_log}; }
 };
 
 constexpr const char* kMckVersion = "3.2.0.2";
 
-MckThreadState& mck_state();
-int mck_init(const std::string& config_path);
-int mck_read_config(const std::string& config_path);
+int mck_init(MckThreadState& state, const std::string& config_path);
+int mck_read_config(MckThreadState& state, const std::string& config_path);

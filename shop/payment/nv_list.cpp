@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_log.h"
 #include "shop/payment/url_coding.h"
 
 namespace {
@@ -18,9 +17,9 @@ std::size_t find_pair(const NvList& list, std::string_view name) {
   return i;
 }
 
-void log_pair(const char* direction, std::string_view name, std::string_view value) {
+void log_pair(const MckLog& log, const char* direction, std::string_view name, std::string_view value) {
   std::string shown(mck_shown_value(name, value, "****"));
-  mck_debug(2, "%s %s: [[%s]]\n", direction, std::string(name).c_str(), shown.c_str());
+  mck_debug(log, 2, "%s %s: [[%s]]\n", direction, std::string(name).c_str(), shown.c_str());
 }
 
 }  // namespace
@@ -45,22 +44,22 @@ int nv_set(NvList& list, std::string_view name, std::string_view value) {
   return 0;
 }
 
-std::string nv_encode(const NvList& list) {
+std::string nv_encode(const MckLog& log, const NvList& list) {
   std::string encoded;
   encoded.reserve(kInitialEncodedBytes);
   for (const NvPair& pair : list.pairs) {
     if (pair.name.empty()) {
-      mck_debug(1, "!!!Blank name!!!\n");
+      mck_debug(log, 1, "!!!Blank name!!!\n");
       continue;
     }
-    log_pair(">>", pair.name, pair.value);
+    log_pair(log, ">>", pair.name, pair.value);
     if (!encoded.empty()) encoded += '&';
     encoded += url_encode(pair.name) + '=' + url_encode(pair.value);
   }
   return encoded;
 }
 
-NvList nv_decode(std::string_view text) {
+NvList nv_decode(const MckLog& log, std::string_view text) {
   NvList list;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -72,12 +71,12 @@ NvList nv_decode(std::string_view text) {
     std::size_t equals = decoded.find('=');
     std::string_view name = std::string_view(decoded).substr(0, equals);
     if (equals == std::string::npos) {
-      mck_debug(2, "<< %s: [[%s]]\n", decoded.c_str(), "<NULL>");
+      mck_debug(log, 2, "<< %s: [[%s]]\n", decoded.c_str(), "<NULL>");
     } else {
-      log_pair("<<", name, std::string_view(decoded).substr(equals + 1));
+      log_pair(log, "<<", name, std::string_view(decoded).substr(equals + 1));
     }
     if (name.empty()) {
-      mck_debug(1, "!!!Blank name in url-encoded pair!!!\n");
+      mck_debug(log, 1, "!!!Blank name in url-encoded pair!!!\n");
       continue;
     }
     nv_add(list, name, equals == std::string::npos ? "" : std::string_view(decoded).substr(equals + 1));

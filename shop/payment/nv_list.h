@@ -10,13 +10,15 @@
 // at "&", skips empty and blank parts, URL-decodes each part and splits it at
 // its first "=" (no "=": an empty value); a part with an empty name is
 // skipped. Decoded names and values hold no zero byte (url_coding.h: a zero,
-// coded or raw, becomes 08). Both write each pair to the debug log at level 2, card data
-// masked.
+// coded or raw, becomes 08). Both write each pair to `log` at level 2, card
+// data masked.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shop/payment/mck_log.h"
 
 struct NvPair {
   std::string name;
@@ -32,5 +34,5 @@ std::optional<std::string> nv_get(const NvList& list, std::string_view name);
 std::string nv_get_or_empty(const NvList& list, std::string_view name);
 int nv_set(NvList& list, std::string_view name, std::string_view value);
 
-std::string nv_encode(const NvList& list);
-NvList nv_decode(std::string_view text);
+std::string nv_encode(const MckLog& log, const NvList& list);
+NvList nv_decode(const MckLog& log, std::string_view text);

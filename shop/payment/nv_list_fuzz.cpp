@@ -13,6 +13,14 @@
 
 namespace {
 
+// The debug log stays off: the target checks the coding, not the log.
+const MckConfig kSilentConfig = [] {
+  MckConfig config;
+  config.debug_level = 0;
+  return config;
+}();
+const MckLog kSilent{&kSilentConfig};
+
 std::string as_coded(std::string text) {
   std::replace(text.begin(), text.end(), '\0', '\x08');
   return text;
@@ -31,8 +39,8 @@ bool same_pairs(const NvList& a, const NvList& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start_fuzzing();
   run_once([&] {
-    NvList decoded = nv_decode(std::string_view(reinterpret_cast<const char*>(data), size));
-    NvList again = nv_decode(nv_encode(decoded));
+    NvList decoded = nv_decode(kSilent, std::string_view(reinterpret_cast<const char*>(data), size));
+    NvList again = nv_decode(kSilent, nv_encode(kSilent, decoded));
     if (!same_pairs(decoded, again)) std::abort();
   });
   return 0;

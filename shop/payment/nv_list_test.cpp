@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_state.h"
 #include "shop/payment/url_coding.h"
-#include "tests/support/fresh_thread.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
 namespace {
+
+// A log that writes nothing, for the cases that are not about the log.
+const MckConfig kSilentConfig = [] {
+  MckConfig config;
+  config.debug_level = 0;
+  return config;
+}();
+const MckLog kSilent{&kSilentConfig};
 
 TEST(UrlCoding, EncodesAndDecodesTexts) {
   const std::pair<std::string, std::string> cases[] = {
@@ -39,7 +45,7 @@ TEST(UrlCoding, NoDecodedTextHoldsAZeroByte) {
       {"%4\0"s, "%4\x08"},    {"%\0\0x"s, "%\x08\x08x"}, {"+\0+"s, " \x08 "},  {"%\0%00"s, "%\x08%00"},
   };
   for (const auto& [encoded, text] : cases) EXPECT_EQ(url_decode(encoded), text) << encoded;
-  NvList list = nv_decode("a\0=1&b=\0%00&\0"s);
+  NvList list = nv_decode(kSilent, "a\0=1&b=\0%00&\0"s);
   ASSERT_EQ(list.pairs.size(), 3u);
   EXPECT_EQ(list.pairs[0].name, "a\x08");
   EXPECT_EQ(list.pairs[0].value, "1");
@@ -58,7 +64,7 @@ TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
   EXPECT_EQ(nv_get_or_empty(list, "missing"), "");
   EXPECT_EQ(nv_set(list, "a", "2"), 0);
   EXPECT_EQ(nv_set(list, "c", "2"), mck::kNvPairNotFound);
-  EXPECT_EQ(nv_encode(list), "a=2&b=&a=3");
+  EXPECT_EQ(nv_encode(kSilent, list), "a=2&b=&a=3");
 }
 
 TEST(NvList, EncodingLeavesOutBlankNames) {
@@ -66,8 +72,8 @@ TEST(NvList, EncodingLeavesOutBlankNames) {
   nv_add(list, "", "lost");
   nv_add(list, "card-name", "A B&C");
   nv_add(list, "", "lost");
-  EXPECT_EQ(nv_encode(list), "card-name=A+B%26C");
-  EXPECT_EQ(nv_encode(NvList{}), "");
+  EXPECT_EQ(nv_encode(kSilent, list), "card-name=A+B%26C");
+  EXPECT_EQ(nv_encode(kSilent, NvList{}), "");
 }
 
 TEST(NvList, Decoding) {
@@ -83,7 +89,7 @@ TEST(NvList, Decoding) {
       {"&&", {}},
   };
   for (const Case& c : cases) {
-    NvList list = nv_decode(c.text);
+    NvList list = nv_decode(kSilent, c.text);
     ASSERT_EQ(list.pairs.size(), c.pairs.size()) << c.text;
     for (std::size_t i = 0; i < c.pairs.size(); ++i) {
       EXPECT_EQ(list.pairs[i].name, c.pairs[i].first) << c.text;
@@ -94,12 +100,10 @@ TEST(NvList, Decoding) {
 
 TEST(NvList, BlankNamesAndCardDataInTheDebugLog) {
   ScratchDir dir;
-  on_fresh_thread([&] {
-    mck_state().config.emplace();
-    mck_state().config->debug_file = dir.file("mck.log");
-    mck_state().config->debug_level = 2;
-    nv_decode("a=1&&b&=x&card-number=4111111111111111&x");
-  });
+  MckConfig config;
+  config.debug_file = dir.file("mck.log");
+  config.debug_level = 2;
+  nv_decode(MckLog{&config}, "a=1&&b&=x&card-number=4111111111111111&x");
   EXPECT_EQ(read_file(dir.file("mck.log")),
             crlf("<< a: [[1]]\n<< b: [[<NULL>]]\n<< : [[x]]\n!!!Blank name in url-encoded pair!!!\n"
                  "<< card-number: [[****]]\n<< x: [[<NULL>]]\n"));

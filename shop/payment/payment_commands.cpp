@@ -48,8 +48,8 @@ void cmd_validate_simple(const std::string&) {
 void cmd_validate_cybercash(const std::string& database_dir) {
   std::string order_id = make_txn_id();
   std::array<std::string, 9> lines = read_card_lines();
-  int code = mck_init(join_path(database_dir, "merchant_conf"));
-  MckThreadState& state = mck_state();
+  MckThreadState state;
+  int code = mck_init(state, join_path(database_dir, "merchant_conf"));
   state.application_name = kApplicationName;
   if (code != 0) {
     std::printf("%s: %s [%d] \n", state.application_name.c_str(), mck_error_text(code), code);
@@ -58,7 +58,7 @@ void cmd_validate_cybercash(const std::string& database_dir) {
   NvList request;
   nv_add(request, "order-id", order_id);
   for (std::size_t i = 0; i < lines.size(); ++i) nv_add(request, kCardLineNames[i], lines[i]);
-  NvList reply = mck_send_command("mauthonly", request);
+  NvList reply = mck_send_command(state, "mauthonly", request);
   std::optional<std::string> status = nv_get(reply, "MStatus");
   if (status == "success" || status == "success-duplicate") {
     std::printf("Ok\n");
