@@ -6,6 +6,9 @@
 // a run that ends early loses nothing. Until `set_log_names` has run, and
 // whenever a log cannot be opened, lines are skipped without a word.
 // Messages are cut to 2047 characters.
+//
+// The names are process-wide on purpose: every layer logs, often on a path
+// that ends the run, and the names are fixed once per run before the command.
 #pragma once
 #include <string>
 

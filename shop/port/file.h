@@ -16,6 +16,9 @@
 //
 // `use_text_mode_standard_streams` puts standard input and output into text
 // mode; the program calls it once at start.
+//
+// The open text streams' state is process-wide on purpose: standard output is
+// flushed at exit, after every object is gone, so it hangs on a global list.
 #pragma once
 #include <cstdio>
 #include <string_view>
