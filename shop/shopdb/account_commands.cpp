@@ -49,18 +49,47 @@ void take_columns_from_pairs(Customer& customer) {
   if (const char* name = nvl_get(customer.pairs, "name")) customer.name = name;
 }
 
+// What a command did to the customer. The functions that do it own the
+// database: it is closed when they return, before the command answers.
+enum class AccountOutcome { kDone, kIllegalLogin, kTableFull, kUserExists, kTooManyPairs };
+
+AccountOutcome load_customer(const std::string& database_dir, AccountRequest& request) {
+  ShopDatabase database = open_database(database_dir);
+  if (!check_login(database, request.user_id, request.password)) return AccountOutcome::kIllegalLogin;
+  load_user(database, request.customer);
+  return AccountOutcome::kDone;
+}
+
+AccountOutcome add_customer(const std::string& database_dir, AccountRequest& request) {
+  ShopDatabase database = open_database(database_dir);
+  const std::optional<int> number = next_number(database.users.get());
+  if (!number) return AccountOutcome::kTableFull;
+  if (!add_user(database, *number, request.user_id, request.password)) return AccountOutcome::kUserExists;
+  take_columns_from_pairs(request.customer);
+  request.customer.id = *number;
+  // A new customer has no pairs yet, and the request's own were bounded above.
+  store_user(database, request.customer, std::numeric_limits<std::size_t>::max());
+  log_access("NEWUSER", "successful. User %s added", request.user_id.c_str());
+  return AccountOutcome::kDone;
+}
+
+AccountOutcome update_customer(const std::string& database_dir, AccountRequest& request) {
+  ShopDatabase database = open_database(database_dir);
+  if (!check_login(database, request.user_id, request.password)) return AccountOutcome::kIllegalLogin;
+  take_columns_from_pairs(request.customer);
+  request.customer.id = iGF(database.users.get(), "id");
+  if (!store_user(database, request.customer, request_limits().customer_pairs)) return AccountOutcome::kTooManyPairs;
+  return AccountOutcome::kDone;
+}
+
 }  // namespace
 
 void cmd_login(const std::string& database_dir) {
   AccountRequest request = read_account_request(false);
-  ShopDatabase database = open_database(database_dir);
-  if (!check_login(database, request.user_id, request.password)) {
-    close_database(database);
+  if (load_customer(database_dir, request) == AccountOutcome::kIllegalLogin) {
     std::printf("Illegal name or password\n");
     return;
   }
-  load_user(database, request.customer);
-  close_database(database);
   std::printf("Ok\n");
   write_pairs(stdout, request.customer.pairs);
   std::printf("STOP=OK\n");
@@ -69,47 +98,32 @@ void cmd_login(const std::string& database_dir) {
 void cmd_newuser(const std::string& database_dir) {
   AccountRequest request = read_account_request(true);
   if (refused_for_pairs("NEWUSER", request)) return;
-  ShopDatabase database = open_database(database_dir);
-  const std::optional<int> number = next_number(database.users.get());
-  if (!number) {
-    close_database(database);
-    log_error("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
-    log_access("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
-    std::printf("User table is full\n");
-    return;
+  switch (add_customer(database_dir, request)) {
+    case AccountOutcome::kTableFull:
+      log_error("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
+      log_access("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
+      std::printf("User table is full\n");
+      return;
+    case AccountOutcome::kUserExists:
+      log_access("NEWUSER", "failed. User %s already exists", request.user_id.c_str());
+      std::printf("User %s already exists\n", request.user_id.c_str());
+      return;
+    default:
+      std::printf("Ok\n");
   }
-  if (!add_user(database, *number, request.user_id, request.password)) {
-    close_database(database);
-    log_access("NEWUSER", "failed. User %s already exists", request.user_id.c_str());
-    std::printf("User %s already exists\n", request.user_id.c_str());
-    return;
-  }
-  take_columns_from_pairs(request.customer);
-  request.customer.id = *number;
-  // A new customer has no pairs yet, and the request's own were bounded above.
-  store_user(database, request.customer, std::numeric_limits<std::size_t>::max());
-  log_access("NEWUSER", "successful. User %s added", request.user_id.c_str());
-  close_database(database);
-  std::printf("Ok\n");
 }
 
 void cmd_update(const std::string& database_dir) {
   AccountRequest request = read_account_request(true);
   if (refused_for_pairs("UPDATE", request)) return;
-  ShopDatabase database = open_database(database_dir);
-  if (!check_login(database, request.user_id, request.password)) {
-    close_database(database);
-    std::printf("Illegal name or password\n");
-    return;
+  switch (update_customer(database_dir, request)) {
+    case AccountOutcome::kIllegalLogin:
+      std::printf("Illegal name or password\n");
+      return;
+    case AccountOutcome::kTooManyPairs:
+      refuse_pairs("UPDATE", request, request_limits().customer_pairs);
+      return;
+    default:
+      std::printf("Ok\n");
   }
-  take_columns_from_pairs(request.customer);
-  request.customer.id = iGF(database.users.get(), "id");
-  const std::size_t limit = request_limits().customer_pairs;
-  if (!store_user(database, request.customer, limit)) {
-    close_database(database);
-    refuse_pairs("UPDATE", request, limit);
-    return;
-  }
-  close_database(database);
-  std::printf("Ok\n");
 }

@@ -7,14 +7,6 @@
 #include "shop/front/log.h"
 #include "shop/shopdb/request_args.h"
 
-namespace {
-
-bool opens_admin(const std::optional<std::string>& stored, const std::string& given) {
-  return stored && (stored->empty() || *stored == given);
-}
-
-}  // namespace
-
 std::optional<std::string> admin_password(ShopDatabase& database) {
   DbfTable* info = database.info.get();
   if (dbcount(info) == 0) return std::nullopt;
@@ -22,12 +14,35 @@ std::optional<std::string> admin_password(ShopDatabase& database) {
   return sGF(info, "admpwd");
 }
 
+namespace {
+
+bool opens_admin(const std::optional<std::string>& stored, const std::string& given) {
+  return stored && (stored->empty() || *stored == given);
+}
+
+// The functions below own the database: it is closed when they return,
+// before the command answers.
+std::optional<std::string> stored_admin_password(const std::string& database_dir) {
+  ShopDatabase database = open_database(database_dir);
+  return admin_password(database);
+}
+
+// False, and nothing stored, when `current_password` does not open the
+// administration.
+bool store_admin_password(const std::string& database_dir, const std::string& new_password,
+                          const std::string& current_password) {
+  ShopDatabase database = open_database(database_dir);
+  if (!opens_admin(admin_password(database), current_password)) return false;
+  bPF(database.info.get(), "admpwd", new_password);
+  writerec(database.info.get());
+  return true;
+}
+
+}  // namespace
+
 void cmd_checkpwd(const std::string& database_dir) {
   const std::string password = read_arg(kArgMaxChars);
-  ShopDatabase database = open_database(database_dir);
-  const std::optional<std::string> stored = admin_password(database);
-  close_database(database);
-  if (!opens_admin(stored, password)) {
+  if (!opens_admin(stored_admin_password(database_dir), password)) {
     log_access("CHECKPWD", "failed. Invalid password");
     log_error("CHECKPWD", "Admin password check failed");
     std::printf("Illegal password\n");
@@ -40,17 +55,12 @@ void cmd_checkpwd(const std::string& database_dir) {
 void cmd_setpwd(const std::string& database_dir) {
   const std::string new_password = read_arg(kArgMaxChars);
   const std::string current_password = read_arg(kArgMaxChars);
-  ShopDatabase database = open_database(database_dir);
-  if (!opens_admin(admin_password(database), current_password)) {
-    close_database(database);
+  if (!store_admin_password(database_dir, new_password, current_password)) {
     std::printf("Illegal password\n");
     log_access("SETPWD", "failed. Invalid password");
     log_error("SETPWD", "failed. Invalid password");
     return;
   }
-  bPF(database.info.get(), "admpwd", new_password);
-  writerec(database.info.get());
-  close_database(database);
   log_access("SETPWD", "succeded.");
   std::printf("Ok\n");
 }

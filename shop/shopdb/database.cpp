@@ -104,7 +104,7 @@ void create_missing_tables(const std::string& dir) {
 }
 
 // A command commits the rows that a row points to before that row (see
-// close_database), so a run that ended between the two commits leaves counted
+// ~ShopDatabase), so a run that ended between the two commits leaves counted
 // item lines or pairs at the end of their table under the number that the
 // parent table's record count gives out next: rows of an order or customer
 // that was never stored. They are forgotten before anything reads or appends,
@@ -147,12 +147,12 @@ ShopDatabase open_database(const std::string& database_dir) {
 // Each close brings the table's new rows and then its header to the disk
 // (table.h). Pairs are committed before their customer and item lines before
 // their order, so a run that ends between two closes never leaves a counted
-// customer or order without its rows.
-void close_database(ShopDatabase& database) {
-  for (std::unique_ptr<DbfTable>* table : {&database.user_values, &database.users, &database.order_values,
-                                           &database.orders, &database.info}) {
-    dbfclose(table->get());
+// customer or order without its rows. A database whose handles were moved on
+// holds none and closes nothing.
+ShopDatabase::~ShopDatabase() {
+  for (std::unique_ptr<DbfTable>* table : {&user_values, &users, &order_values, &orders, &info}) {
+    if (*table) dbfclose(table->get());
     table->reset();
   }
-  database.lock.reset();
+  lock.reset();
 }

@@ -24,12 +24,16 @@
 // "user.dbf" or "ord.dbf" gives out next (rows of a customer or order that
 // was never stored); the count drops at the close.
 //
-// `close_database` closes the tables (each close rewrites its header and
-// brings what changed to the disk, table.h) in the order uval, user, oval,
-// ord, info: pairs before their customer, item lines before their order.
-// When it returns, what the command stored survives a power cut. Then it
-// releases the lock. The end of the process releases the lock too, so a run
-// that ends by a fatal error never leaves the database locked.
+// The `ShopDatabase` that `open_database` returns owns the tables and the
+// lock, and closes them when it goes, on every way out of its scope: the
+// tables (each close rewrites its header and brings what changed to the disk,
+// table.h) in the order uval, user, oval, ord, info, pairs before their
+// customer and item lines before their order, then the lock. Once it is gone,
+// what the command stored survives a power cut, so a command answers "Ok"
+// only after the scope of its database has ended. A fatal error ends the
+// process without closing: the tables keep what their last commits wrote,
+// and the end of the process releases the lock, so the database is never
+// left locked.
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -44,6 +48,11 @@ struct CloseFile {
 };
 
 struct ShopDatabase {
+  ShopDatabase() = default;
+  ShopDatabase(ShopDatabase&&) = default;
+  ShopDatabase& operator=(ShopDatabase&&) = delete;
+  ~ShopDatabase();
+
   std::unique_ptr<DbfTable> users;         // user.dbf
   std::unique_ptr<DbfTable> user_values;   // uval.dbf
   std::unique_ptr<DbfTable> orders;        // ord.dbf
@@ -53,4 +62,3 @@ struct ShopDatabase {
 };
 
 ShopDatabase open_database(const std::string& database_dir);
-void close_database(ShopDatabase& database);

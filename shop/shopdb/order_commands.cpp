@@ -40,11 +40,55 @@ void store_order(ShopDatabase& database, int number, const std::string& user_id,
   }
 }
 
-void answer_listing(ShopDatabase& database, const std::vector<int>& numbers) {
-  add_order_listing(database, numbers);
-  close_database(database);
+// What placing an order did. The functions below own the database: it is
+// closed when they return, before the command answers.
+enum class Placing { kStored, kUnknownUser, kTableFull };
+
+Placing place_order(const std::string& database_dir, const std::string& user_id, const std::string& text,
+                    const std::vector<std::string>& items, int& number) {
+  ShopDatabase database = open_database(database_dir);
+  if (!find_user(database, user_id)) return Placing::kUnknownUser;
+  const std::optional<int> next = next_number(database.orders.get());
+  if (!next) return Placing::kTableFull;
+  number = *next;
+  store_order(database, number, user_id, text, items);
+  log_access("ORDER", "number %d from user %s", number, user_id.c_str());
+  return Placing::kStored;
+}
+
+// Puts the listing of the customer's orders, or of all orders without one,
+// into the response; false when there is no such customer.
+bool list_orders(const std::string& database_dir, const std::optional<std::string>& user_id) {
+  ShopDatabase database = open_database(database_dir);
+  std::optional<int> customer_id;
+  if (user_id) {
+    if (!find_user(database, *user_id)) return false;
+    customer_id = iGF(database.users.get(), "id");
+  }
+  add_order_listing(database, active_order_numbers(database, customer_id));
+  return true;
+}
+
+void answer_listing() {
   std::printf("Ok\n");
   resp_print();
+}
+
+void delete_order(const std::string& database_dir, int number) {
+  ShopDatabase database = open_database(database_dir);
+  if (!find_order(database, number)) return;
+  deleterec(database.orders.get());
+  log_access("DELORDER", "Order #%d was deleted", number);
+}
+
+// False when there is no such order.
+bool update_order(const std::string& database_dir, int number, const std::string& text) {
+  ShopDatabase database = open_database(database_dir);
+  if (!find_order(database, number)) return false;
+  bPF(database.orders.get(), "info", text);
+  writerec(database.orders.get());
+  log_access("UPDATEORDER", "Order #%d was updated", number);
+  return true;
 }
 
 }  // namespace
@@ -75,70 +119,51 @@ void cmd_neworder(const std::string& database_dir) {
     items.push_back(line);
   }
 
-  ShopDatabase database = open_database(database_dir);
-  if (!find_user(database, user_id)) {
-    close_database(database);
-    std::printf("Unknown user %s", user_id.c_str());
-    log_error("ORDER", "failed. Unknown user %s", user_id.c_str());
-    log_access("ORDER", "failed. Unknown user %s", user_id.c_str());
-    return;
+  int number = 0;
+  switch (place_order(database_dir, user_id, text, items, number)) {
+    case Placing::kUnknownUser:
+      std::printf("Unknown user %s", user_id.c_str());
+      log_error("ORDER", "failed. Unknown user %s", user_id.c_str());
+      log_access("ORDER", "failed. Unknown user %s", user_id.c_str());
+      return;
+    case Placing::kTableFull:
+      std::printf("Order table is full\n");
+      log_error("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
+      log_access("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
+      return;
+    case Placing::kStored:
+      std::printf("Ok\n%d\n", number);
   }
-  const std::optional<int> number = next_number(database.orders.get());
-  if (!number) {
-    close_database(database);
-    std::printf("Order table is full\n");
-    log_error("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
-    log_access("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
-    return;
-  }
-  store_order(database, *number, user_id, text, items);
-  log_access("ORDER", "number %d from user %s", *number, user_id.c_str());
-  close_database(database);
-  std::printf("Ok\n%d\n", *number);
 }
 
 void cmd_userorders(const std::string& database_dir) {
   const std::string user_id = read_user_id();
-  ShopDatabase database = open_database(database_dir);
-  if (!find_user(database, user_id)) {
-    close_database(database);
+  if (!list_orders(database_dir, user_id)) {
     std::printf("User %s not found\n", user_id.c_str());
     log_error("USERORDERS", "failed. User %s not found", user_id.c_str());
     log_access("USERORDERS", "failed. User %s not found", user_id.c_str());
     return;
   }
-  const int customer_id = iGF(database.users.get(), "id");
-  answer_listing(database, active_order_numbers(database, customer_id));
+  answer_listing();
 }
 
 void cmd_allorders(const std::string& database_dir) {
-  ShopDatabase database = open_database(database_dir);
-  answer_listing(database, active_order_numbers(database, std::nullopt));
+  list_orders(database_dir, std::nullopt);
+  answer_listing();
 }
 
 void cmd_delorder(const std::string& database_dir) {
   const int number = leading_number(read_arg(kLineMaxChars));
-  ShopDatabase database = open_database(database_dir);
-  if (find_order(database, number)) {
-    deleterec(database.orders.get());
-    log_access("DELORDER", "Order #%d was deleted", number);
-  }
-  close_database(database);
+  delete_order(database_dir, number);
   std::printf("Ok\n");
 }
 
 void cmd_updorder(const std::string& database_dir) {
   const int number = leading_number(read_arg(kLineMaxChars));
   const std::string text = read_arg(kTextMaxChars);
-  ShopDatabase database = open_database(database_dir);
-  if (!find_order(database, number)) {
-    close_database(database);
+  if (!update_order(database_dir, number, text)) {
     std::printf("Order %d not found for update\n", number);
     return;
   }
-  bPF(database.orders.get(), "info", text);
-  writerec(database.orders.get());
-  log_access("UPDATEORDER", "Order #%d was updated", number);
-  close_database(database);
   std::printf("Ok\n");
 }
