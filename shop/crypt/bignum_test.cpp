@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "shop/crypt/test_bytes.h"
+#include "tests/support/hex.h"
 
 namespace pgp {
 namespace {
