@@ -3,7 +3,6 @@
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/mck_log.h"
 #include "shop/port/file.h"
-#include "shop/port/socket.h"
 
 MckThreadState& mck_state() {
   thread_local MckThreadState state;
@@ -32,11 +31,6 @@ int mck_init(const std::string& config_path) {
   if (state.sockets_started) return 0;
   if (int code = mck_read_config(config_path); code != 0) {
     mck_error("%s: [%d] Could not read the Configuration File", state.application_name.c_str(), code);
-    return code;
-  }
-  if (!port::sockets_start()) {
-    int code = port::last_socket_error();
-    mck_error("%s: [%d] Could not Initialize Sockets", state.application_name.c_str(), code);
     return code;
   }
   state.sockets_started = true;
