@@ -1,10 +1,10 @@
 // Encrypting and armouring a 10 KB order mail for a 1024-bit key, against
 // gpg1 --encrypt of the same text to the same key, in one run.
 //
-// Makes a key pair and a key ring in a scratch directory, then times, best of
-// several rounds each: the shop's whole path from template to armour work
-// file (render, literal packet, seed file, RSA, deflate, IDEA, armour), and a
-// gpg1 process that encrypts the same text as PGP 2 did (IDEA, armour). Prints
+// Makes a key pair (with OpenSSL) and a key ring in a scratch directory, then
+// times, best of several rounds each: the shop's whole path from template to
+// armour work file (render, literal packet, seed file, RSA, deflate, IDEA,
+// armour), and a gpg1 process that encrypts the same text as PGP 2 did (IDEA, armour). Prints
 // both times and their ratio.
 #include <stdlib.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 
 #include "shop/crypt/mail_encryption.h"
-#include "shop/crypt/test_keys.h"
 #include "shop/crypt/work_file.h"
+#include "tests/support/pgp_test_key.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ int main() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tradewell-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 1;
   const std::string dir = pattern;
-  pgp::TestKeyPair key = pgp::make_test_key_pair(1024, 2026);
-  write(dir + "/pubring.pgp", pgp::test_public_ring_entry(key, kUser) + pgp::test_self_signature(key, kUser));
+  const PgpTestKey key = make_pgp_test_key(1024);
+  write(dir + "/pubring.pgp", pgp_public_ring_entry(key, kUser));
   write(dir + "/randseed.bin", std::string(408, 'b'));
   const std::string mail = order_mail();
   write(dir + "/mail.txt", mail);

@@ -79,35 +79,6 @@ int compare(const Bignum& a, const Bignum& b) {
   return 0;
 }
 
-Bignum add(const Bignum& a, const Bignum& b) {
-  Bignum sum;
-  std::size_t size = std::max(a.limbs.size(), b.limbs.size());
-  sum.limbs.resize(size + 1);
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    carry += (i < a.limbs.size() ? a.limbs[i] : 0ull) + (i < b.limbs.size() ? b.limbs[i] : 0ull);
-    sum.limbs[i] = static_cast<std::uint32_t>(carry);
-    carry >>= 32;
-  }
-  sum.limbs[size] = static_cast<std::uint32_t>(carry);
-  trim(sum);
-  return sum;
-}
-
-Bignum subtract(const Bignum& a, const Bignum& b) {
-  check(compare(a, b) >= 0, "bignum subtraction below zero");
-  Bignum difference;
-  difference.limbs.resize(a.limbs.size());
-  std::int64_t borrow = 0;
-  for (std::size_t i = 0; i < a.limbs.size(); ++i) {
-    std::int64_t t = static_cast<std::int64_t>(a.limbs[i]) - (i < b.limbs.size() ? b.limbs[i] : 0) - borrow;
-    borrow = t < 0 ? 1 : 0;
-    difference.limbs[i] = static_cast<std::uint32_t>(t + (borrow << 32));
-  }
-  trim(difference);
-  return difference;
-}
-
 Bignum multiply(const Bignum& a, const Bignum& b) {
   Bignum product;
   if (is_zero(a) || is_zero(b)) return product;

@@ -25,8 +25,6 @@ std::size_t bit_length(const Bignum& n);
 bool is_zero(const Bignum& n);
 
 int compare(const Bignum& a, const Bignum& b);  // -1, 0 or 1
-Bignum add(const Bignum& a, const Bignum& b);
-Bignum subtract(const Bignum& a, const Bignum& b);  // needs a >= b
 Bignum multiply(const Bignum& a, const Bignum& b);
 
 struct Division {

@@ -2,23 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
-#include "shop/crypt/key_ring.h"
-#include "shop/crypt/test_keys.h"
 #include "tests/support/child_run.h"
+#include "tests/support/pgp_test_key.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
 namespace pgp {
 namespace {
 
-TestKeyPair fake_key(std::size_t bits) {
-  std::mt19937_64 random(bits);
-  TestKeyPair key;
-  key.n = test_random_number(bits, random);
-  key.e = bignum_from_uint(17);
-  return key;
+std::string ring_entry(const PgpTestKey& key, const std::string& user_id, std::uint8_t user_id_trust = 3,
+                       bool revoked = false) {
+  PgpRingOptions options;
+  options.user_id_trust = user_id_trust;
+  options.revoked = revoked;
+  return pgp_public_ring_entry(key, user_id, options);
 }
 
 // Runs encrypt_for_user in a child as a run would: what it prints, and exit
@@ -38,9 +35,7 @@ ProcessResult encrypt_in_child(const ScratchDir& dir, const std::string& user_id
 TEST(Encrypt, KeyLookupAndRefusals) {
   const std::string cannot_find =
       "Cannot find the public key matching userid 'orders'. This user will not be able to decrypt this message.\n";
-  TestKeyPair good = fake_key(512);
-  std::string revoked_certificate =
-      test_packet(kTagSignature, std::string("\x03\x05\x20", 3) + std::string(17, '\0'));
+  const PgpTestKey good = fake_pgp_test_key(512);
   struct Case {
     const char* name;
     std::optional<std::string> ring;
@@ -48,25 +43,25 @@ TEST(Encrypt, KeyLookupAndRefusals) {
     std::string out;  // with "%s" for the key ring's path
   } cases[] = {
       {"missing ring", std::nullopt, 3, "Keyring file '%s' does not exist. " + cannot_find},
-      {"no such user", test_public_ring_entry(good, "Sales"), 3,
+      {"no such user", ring_entry(good, "Sales"), 3,
        "Key matching userid 'orders' not found in file '%s'.\n" + cannot_find},
       {"damaged ring", std::string("\x99\x01\x00", 3), 3, "Could not read key from file '%s'.\n" + cannot_find},
-      {"revoked key", test_public_ring_entry(good, "Orders", 3, revoked_certificate), 3,
+      {"revoked key", ring_entry(make_pgp_test_key(512), "Orders", 3, true), 3,
        "WARNING:  This key has been revoked by its owner,\npossibly because the secret key was compromised.\n"
        "You cannot use this revoked key.\nOk, skipping userid orders\n"},
-      {"key of 255 bits", test_public_ring_entry(fake_key(255), "Orders"), 3,
+      {"key of 255 bits", ring_entry(fake_pgp_test_key(255), "Orders"), 3,
        "Error: RSA key length must be at least 256 bits.\nSkipping userid orders\n"},
-      {"key of 1025 bits", test_public_ring_entry(fake_key(1025), "Orders"), 3,
+      {"key of 1025 bits", ring_entry(fake_pgp_test_key(1025), "Orders"), 3,
        "\a\nError: key is too large.  RSA keys may be no longer than 1024 bits,\n"
        "due to limitations imposed by software provided by RSADSI.\nSkipping userid orders\n"},
-      {"complete validity", test_public_ring_entry(good, "Shop Orders", 3), 0, ""},
-      {"unknown validity", test_public_ring_entry(good, "Shop Orders", 0), 0,
+      {"complete validity", ring_entry(good, "Shop Orders", 3), 0, ""},
+      {"unknown validity", ring_entry(good, "Shop Orders", 0), 0,
        "WARNING:  Because this public key is not certified with a trusted\nsignature, it is not known with high "
        "confidence that this public key\nactually belongs to: \"Shop Orders\".\n"},
-      {"not trusted, approved before", test_public_ring_entry(good, "Shop Orders", 0x81), 0,
+      {"not trusted, approved before", ring_entry(good, "Shop Orders", 0x81), 0,
        "WARNING:  This public key is not trusted to actually belong to:\n\"Shop Orders\".\n"
        "But you previously approved using this public key anyway.\n"},
-      {"marginal validity", test_public_ring_entry(good, "Shop Orders", 2), 0,
+      {"marginal validity", ring_entry(good, "Shop Orders", 2), 0,
        "WARNING:  Because this public key is not certified with enough trusted\nsignatures, it is not known with "
        "high confidence that this public key\nactually belongs to: \"Shop Orders\".\n"},
   };
@@ -83,9 +78,8 @@ TEST(Encrypt, KeyLookupAndRefusals) {
     if (c.status == 0) {
       // The session key packet: version 3, the key ID, RSA, then the encrypted
       // key as an integer of at most 512 bits, whose size sets the length.
-      KeyId id = test_key_id(good);
       ASSERT_GE(cipher.size(), 14u) << c.name;
-      EXPECT_EQ(cipher.substr(0, 1) + cipher.substr(2, 10), "\x84\x03" + std::string(id.begin(), id.end()) + "\x01")
+      EXPECT_EQ(cipher.substr(0, 1) + cipher.substr(2, 10), "\x84\x03" + pgp_key_id(good) + "\x01")
           << c.name;
       int bits = static_cast<unsigned char>(cipher[12]) << 8 | static_cast<unsigned char>(cipher[13]);
       EXPECT_LE(bits, 512) << c.name;
@@ -99,7 +93,7 @@ TEST(Encrypt, KeyLookupAndRefusals) {
 
 TEST(Encrypt, MissingSeedFileEndsTheRun) {
   ScratchDir dir;
-  write_file(dir.file("pubring.pgp"), test_public_ring_entry(fake_key(512), "Orders"));
+  write_file(dir.file("pubring.pgp"), ring_entry(fake_pgp_test_key(512), "Orders"));
   ProcessResult result = encrypt_in_child(dir, "orders");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, crlf("Could not read file (" + dir.file("randseed.bin") + ") required for PGP...\n"));

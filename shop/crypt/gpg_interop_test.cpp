@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "shop/crypt/key_ring.h"
 #include "shop/crypt/mail_encryption.h"
-#include "shop/crypt/test_bytes.h"
-#include "shop/crypt/test_keys.h"
 #include "shop/port/file.h"
+#include "tests/support/pgp_test_key.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -57,10 +55,10 @@ TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    TestKeyPair key = make_test_key_pair(c.bits, c.bits);
+    const PgpTestKey key = make_pgp_test_key(static_cast<int>(c.bits));
     const std::string user = "Shop Orders <orders@example.com>";
-    write_file(dir.file("pubring.pgp"), test_public_ring_entry(key, user) + test_self_signature(key, user));
-    write_file(dir.file("secring.pgp"), test_secret_ring_entry(key, user) + test_self_signature(key, user));
+    write_file(dir.file("pubring.pgp"), pgp_public_ring_entry(key, user));
+    write_file(dir.file("secring.pgp"), pgp_secret_ring_entry(key, user));
     write_file(dir.file("randseed.bin"), std::string(408, '\x5a'));
     std::string home = dir.file("gnupg");
     ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
@@ -76,7 +74,7 @@ TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
     EXPECT_EQ(decrypted.out, c.rendered) << c.bits;
 
     ProcessResult packets = gpg(home, {"--list-packets", dir.file("mail.asc")});
-    std::string key_id = key_id_hex(test_key_id(key));
+    std::string key_id = pgp_key_id_hex(key);
     EXPECT_NE(packets.out.find(":pubkey enc packet: version 3, algo 1, keyid " + key_id), std::string::npos)
         << packets.out;
     EXPECT_NE(packets.out.find(":encrypted data packet:"), std::string::npos) << packets.out;

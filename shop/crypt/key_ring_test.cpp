@@ -4,41 +4,41 @@
 
 #include <random>
 
-#include "shop/crypt/test_keys.h"
+#include "tests/support/pgp_test_key.h"
 
 namespace pgp {
 namespace {
 
 // Keys for the reader need no primes: any odd modulus of the right size does.
-TestKeyPair fake_key(std::size_t bits, std::uint64_t seed) {
-  std::mt19937_64 random(seed);
-  TestKeyPair key;
-  key.n = test_random_number(bits, random);
-  key.e = bignum_from_uint(17);
-  return key;
+std::string ring_entry(const PgpTestKey& key, const std::string& user_id, std::uint8_t user_id_trust = 3) {
+  PgpRingOptions options;
+  options.user_id_trust = user_id_trust;
+  return pgp_public_ring_entry(key, user_id, options);
 }
 
 std::string compromise_certificate() {
   // version 3, five hashed bytes, class 0x20, the rest as short as allowed
-  return test_packet(kTagSignature, std::string("\x03\x05\x20", 3) + std::string(17, '\0'));
+  return pgp_packet(kPgpSignature, std::string("\x03\x05\x20", 3) + std::string(17, '\0'));
 }
 
 std::string user_signature() {
-  return test_packet(kTagSignature, std::string("\x03\x05\x10", 3) + std::string(17, '\0')) +
-         test_packet(kTagTrust, "\xc7");
+  return pgp_packet(kPgpSignature, std::string("\x03\x05\x10", 3) + std::string(17, '\0')) +
+         pgp_packet(kPgpTrust, "\xc7");
 }
 
+std::string bytes_of(const KeyId& id) { return std::string(id.begin(), id.end()); }
+
 TEST(KeyRing, SelectsTheFirstKeyByUserIdOrKeyId) {
-  TestKeyPair orders = fake_key(512, 1), sales = fake_key(768, 2);
-  std::string ring = test_packet(kTagComment, "made by the tests") +
-                     test_public_ring_entry(sales, "Sales <sales@example.com>", 2) + user_signature() +
-                     test_packet(kTagUserId, "Second Name") + test_packet(kTagTrust, "\x01") +
-                     test_public_ring_entry(orders, "Shop Orders <orders@example.com>", 0x83);
-  std::string orders_id = key_id_hex(test_key_id(orders));
+  const PgpTestKey orders = fake_pgp_test_key(512), sales = fake_pgp_test_key(768);
+  std::string ring = pgp_packet(kPgpComment, "made by the tests") +
+                     ring_entry(sales, "Sales <sales@example.com>", 2) + user_signature() +
+                     pgp_packet(kPgpUserId, "Second Name") + pgp_packet(kPgpTrust, "\x01") +
+                     ring_entry(orders, "Shop Orders <orders@example.com>", 0x83);
+  std::string orders_id = pgp_key_id_hex(orders);
   struct Case {
     std::string wanted;
     FindStatus status;
-    const TestKeyPair* key;
+    const PgpTestKey* key;
     std::string user_id;
   } cases[] = {
       {"orders", FindStatus::kFound, &orders, "Shop Orders <orders@example.com>"},
@@ -47,7 +47,7 @@ TEST(KeyRing, SelectsTheFirstKeyByUserIdOrKeyId) {
       {"second", FindStatus::kFound, &sales, "Second Name"},
       {"0x" + orders_id, FindStatus::kFound, &orders, "Shop Orders <orders@example.com>"},
       {"0x" + orders_id.substr(8), FindStatus::kFound, &orders, "Shop Orders <orders@example.com>"},
-      {"0x" + std::string(orders_id.substr(8, 4)), FindStatus::kNotFound, nullptr, ""},
+      {"0x" + orders_id.substr(4, 8), FindStatus::kNotFound, nullptr, ""},  // not its end
       {"0x", FindStatus::kNotFound, nullptr, ""},
       {"0xshop", FindStatus::kNotFound, nullptr, ""},
       {"nobody", FindStatus::kNotFound, nullptr, ""},
@@ -56,11 +56,11 @@ TEST(KeyRing, SelectsTheFirstKeyByUserIdOrKeyId) {
     FoundKey found = find_key(ring, c.wanted);
     ASSERT_EQ(found.status, c.status) << c.wanted;
     if (!c.key) continue;
-    EXPECT_EQ(compare(found.key.key.n, c.key->n), 0) << c.wanted;
+    EXPECT_EQ(bignum_to_bytes(found.key.key.n), c.key->n) << c.wanted;
     EXPECT_EQ(found.user_id.text, c.user_id) << c.wanted;
   }
   FoundKey found = find_key(ring, "orders");
-  EXPECT_EQ(found.key.key_id, test_key_id(orders));
+  EXPECT_EQ(bytes_of(found.key.key_id), pgp_key_id(orders));
   EXPECT_EQ(validity(found.user_id), KeyValidity::kComplete);
   EXPECT_TRUE(found.user_id.trust & kTrustWarnOnly);
   EXPECT_EQ(found.key.trust, 7);
@@ -70,21 +70,23 @@ TEST(KeyRing, SelectsTheFirstKeyByUserIdOrKeyId) {
 }
 
 TEST(KeyRing, CompromiseCertificateMarksTheKeyRevoked) {
-  TestKeyPair key = fake_key(512, 3);
-  std::string revoked = test_public_ring_entry(key, "Revoked <r@example.com>", 3, compromise_certificate());
-  std::string signed_only = test_public_ring_entry(key, "Signed <s@example.com>") + compromise_certificate();
+  const PgpTestKey key = make_pgp_test_key(512);
+  PgpRingOptions revoked_key;
+  revoked_key.revoked = true;
+  std::string revoked = pgp_public_ring_entry(key, "Revoked <r@example.com>", revoked_key);
+  std::string signed_only = ring_entry(fake_pgp_test_key(512), "Signed <s@example.com>") + compromise_certificate();
   EXPECT_TRUE(find_key(revoked, "revoked").key.revoked);
   EXPECT_FALSE(find_key(signed_only, "signed").key.revoked);  // a certificate on the user ID, not the key
 }
 
 TEST(KeyRing, PassesOverKeysItCannotUse) {
-  TestKeyPair key = fake_key(512, 4);
-  std::string v4_key = std::string("\x04\x2a\x00\x00\x00\x01", 6) + mpi(key.n) + mpi(key.e);
-  std::string elgamal = std::string("\x03\x2a\x00\x00\x00\x00\x00\x10", 8) + mpi(key.n) + mpi(key.e);
-  std::string ring = test_packet(kTagPublicKey, v4_key) + test_packet(kTagUserId, "Orders v4") +
-                     test_packet(kTagPublicKey, elgamal) + test_packet(kTagUserId, "Orders other") +
-                     test_packet(kTagSecretKey, "whatever") + test_packet(kTagUserId, "Orders secret") +
-                     test_public_ring_entry(key, "Orders usable");
+  const PgpTestKey key = fake_pgp_test_key(512);
+  std::string v4_key = std::string("\x04\x2a\x00\x00\x00\x01", 6) + pgp_mpi(key.n) + pgp_mpi(key.e);
+  std::string elgamal = std::string("\x03\x2a\x00\x00\x00\x00\x00\x10", 8) + pgp_mpi(key.n) + pgp_mpi(key.e);
+  std::string ring = pgp_packet(kPgpPublicKey, v4_key) + pgp_packet(kPgpUserId, "Orders v4") +
+                     pgp_packet(kPgpPublicKey, elgamal) + pgp_packet(kPgpUserId, "Orders other") +
+                     pgp_packet(kPgpSecretKey, "whatever") + pgp_packet(kPgpUserId, "Orders secret") +
+                     ring_entry(key, "Orders usable");
   FoundKey found = find_key(ring, "orders");
   ASSERT_EQ(found.status, FindStatus::kFound);
   EXPECT_EQ(found.user_id.text, "Orders usable");
@@ -94,11 +96,11 @@ TEST(KeyRing, PassesOverKeysItCannotUse) {
 // runs under the address sanitizer): it is unreadable, or, when the damage
 // lies after the wanted key, still gives that key.
 TEST(KeyRing, DamagedRingsAreUnreadable) {
-  TestKeyPair key = fake_key(1024, 5);
-  std::string good = test_public_ring_entry(key, "Shop Orders");
+  const PgpTestKey key = fake_pgp_test_key(1024);
+  std::string good = ring_entry(key, "Shop Orders");
   auto key_with_modulus = [&](std::string modulus) {
-    return test_packet(kTagPublicKey, std::string("\x03\x2a\x00\x00\x00\x00\x00\x01", 8) + modulus + mpi(key.e)) +
-           test_packet(kTagUserId, "Shop Orders");
+    return pgp_packet(kPgpPublicKey, std::string("\x03\x2a\x00\x00\x00\x00\x00\x01", 8) + modulus + pgp_mpi(key.e)) +
+           pgp_packet(kPgpUserId, "Shop Orders");
   };
   struct Case {
     const char* name;
@@ -110,21 +112,21 @@ TEST(KeyRing, DamagedRingsAreUnreadable) {
       {"length beyond the end", std::string("\x99\xff\xff", 3) + good},
       {"four-byte length near 4 GiB", std::string("\x9a\xff\xff\xff\xf0", 5) + good},
       {"header cut short", std::string("\x99\x01", 2)},
-      {"key packet too short", test_packet(kTagPublicKey, "\x03\x00")},
+      {"key packet too short", pgp_packet(kPgpPublicKey, "\x03\x00")},
       {"modulus of zero bits", key_with_modulus(std::string("\x00\x00", 2))},
       {"modulus of 65535 bits", key_with_modulus(std::string("\xff\xff", 2) + std::string(8192, '\x01'))},
       {"modulus of 5000 bits", key_with_modulus(std::string("\x13\x88", 2) + std::string(625, '\x01'))},
       {"modulus longer than the packet", key_with_modulus(std::string("\x04\x00", 2) + std::string(10, '\x01'))},
       {"modulus all zero bytes", key_with_modulus(std::string("\x00\x10\x00\x00", 4))},
-      {"compromise certificate cut short", test_packet(kTagPublicKey, test_public_fields(key)) +
-                                               test_packet(kTagSignature, "\x03") + test_packet(kTagUserId, "Shop")},
+      {"compromise certificate cut short", pgp_packet(kPgpPublicKey, pgp_public_key_fields(key)) +
+                                               pgp_packet(kPgpSignature, "\x03") + pgp_packet(kPgpUserId, "Shop")},
   };
   for (const Case& c : cases) EXPECT_EQ(find_key(c.ring, "shop").status, FindStatus::kUnreadable) << c.name;
 
-  std::string after_next_key = good + test_public_ring_entry(fake_key(512, 6), "Other") + "\x99\xff";
+  std::string after_next_key = good + ring_entry(fake_pgp_test_key(512), "Other") + "\x99\xff";
   EXPECT_EQ(find_key(after_next_key, "shop").status, FindStatus::kFound);
   EXPECT_EQ(find_key(after_next_key, "other").status, FindStatus::kUnreadable);
-  std::size_t key_packet = test_packet(kTagPublicKey, test_public_fields(key)).size();
+  std::size_t key_packet = pgp_packet(kPgpPublicKey, pgp_public_key_fields(key)).size();
   for (std::size_t cut = 1; cut < good.size(); ++cut) {
     FoundKey found = find_key(good.substr(0, cut), "shop");
     if (cut < key_packet) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shop/crypt/test_bytes.h"
+#include "tests/support/hex.h"
 
 namespace pgp {
 namespace {

@@ -2,24 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include "shop/crypt/test_keys.h"
+#include "tests/support/pgp_test_key.h"
 
 namespace pgp {
 namespace {
 
-// The block, recovered with the secret exponent, is laid out as RFC 1991
-// says, and as long as the modulus.
+// The block, recovered with the secret exponent (by libcrypto, not by the
+// shop's own arithmetic), is laid out as RFC 1991 says, and as long as the
+// modulus.
 TEST(RsaSession, SecretKeyRecoversTheBlock) {
   for (std::size_t bits : {256u, 512u}) {
-    TestKeyPair pair = make_test_key_pair(bits, 40 + bits);
-    RsaPublicKey key{pair.n, pair.e};
+    const PgpTestKey pair = make_pgp_test_key(static_cast<int>(bits));
+    RsaPublicKey key{bignum_from_bytes(pair.n), bignum_from_bytes(pair.e)};
     std::uint8_t session[16];
     for (int i = 0; i < 16; ++i) session[i] = static_cast<std::uint8_t>(0xf0 + i);
     RandomPool pool;
     pool_stir(pool, "test", 4);
     Bignum encrypted = rsa_encrypt_session_key(key, session, pool);
-    EXPECT_LT(compare(encrypted, pair.n), 0);
-    std::string block = bignum_to_bytes(mod_pow(encrypted, pair.d, pair.n), bits / 8);
+    EXPECT_LT(compare(encrypted, key.n), 0);
+    std::string block = pgp_rsa_secret_apply(pair, bignum_to_bytes(encrypted));
     ASSERT_EQ(block.size(), bits / 8);
     EXPECT_EQ(block[0], 0);
     EXPECT_EQ(block[1], 2);
@@ -43,9 +44,10 @@ TEST(RsaSession, KeySizesFrom256To1024Bits) {
     std::size_t bits;
     RsaStatus status;
   } cases[] = {{255, RsaStatus::kTooShort}, {256, RsaStatus::kOk}, {1024, RsaStatus::kOk}, {1025, RsaStatus::kTooLong}};
-  std::mt19937_64 random(9);
-  for (const Case& c : cases)
-    EXPECT_EQ(rsa_check_key_size({test_random_number(c.bits, random), bignum_from_uint(17)}), c.status) << c.bits;
+  for (const Case& c : cases) {
+    const PgpTestKey fake = fake_pgp_test_key(static_cast<int>(c.bits));
+    EXPECT_EQ(rsa_check_key_size({bignum_from_bytes(fake.n), bignum_from_bytes(fake.e)}), c.status) << c.bits;
+  }
 }
 
 }  // namespace

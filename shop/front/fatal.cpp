@@ -61,12 +61,6 @@ void checkf(bool condition, const char* format, ...) {
   check(false, text);
 }
 
-void check_alloc(const void* reference) {
-  if (!reference) fatal("Not enough memory");
-}
-
-std::string xstrdup(const char* text) { return text ? std::string(text) : std::string(); }
-
 void install_out_of_memory_handler() {
   std::set_new_handler([] { fatal("Not enough memory"); });
 }

@@ -13,7 +13,6 @@
 // to the reporter instead of standard output and "error.log", and the process
 // ends with status 1.
 #pragma once
-#include <string>
 
 using FatalReporter = void (*)(const char* built);
 void set_fatal_reporter(FatalReporter reporter);
@@ -22,6 +21,4 @@ void set_fatal_reporter(FatalReporter reporter);
 [[noreturn]] void fatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void check(bool condition, const char* text);
 void checkf(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void check_alloc(const void* reference);
-std::string xstrdup(const char* text);
 void install_out_of_memory_handler();

@@ -9,9 +9,11 @@
 namespace {
 
 constexpr std::size_t kLargestLimit = 2147483647;
+constexpr std::size_t kLongestLockWait = 3600;
 
-// The configured value of `name`, or nothing when it is unset or malformed.
-std::optional<std::size_t> configured_limit(const char* name) {
+// The configured value of `name`, or nothing when it is unset, malformed or
+// above `largest`.
+std::optional<std::size_t> configured_limit(const char* name, std::size_t largest) {
   std::optional<std::string> text = port::env_var(name);
   if (!text || text->empty() || text->size() > 10) return std::nullopt;
   std::size_t value = 0;
@@ -19,12 +21,12 @@ std::optional<std::size_t> configured_limit(const char* name) {
     if (!is_ascii_digit(c)) return std::nullopt;
     value = value * 10 + static_cast<std::size_t>(c - '0');
   }
-  if (value == 0 || value > kLargestLimit) return std::nullopt;
+  if (value == 0 || value > largest) return std::nullopt;
   return value;
 }
 
 void override_from_env(std::size_t& limit, const char* name) {
-  if (std::optional<std::size_t> value = configured_limit(name)) limit = *value;
+  if (std::optional<std::size_t> value = configured_limit(name, kLargestLimit)) limit = *value;
 }
 
 }  // namespace
@@ -35,5 +37,7 @@ RequestLimits request_limits() {
   override_from_env(limits.order_lines, "TRADEWELL_MAX_ORDER_LINES");
   override_from_env(limits.customer_pairs, "TRADEWELL_MAX_CUSTOMER_PAIRS");
   override_from_env(limits.mail_bytes, "TRADEWELL_MAX_MAIL_BYTES");
+  if (std::optional<std::size_t> wait = configured_limit("TRADEWELL_LOCK_WAIT_SECONDS", kLongestLockWait))
+    limits.lock_wait_seconds = static_cast<int>(*wait);
   return limits;
 }

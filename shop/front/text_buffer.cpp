@@ -4,8 +4,6 @@
 
 #include "shop/front/fatal.h"
 
-void tb_putc(TextBuffer& buffer, char c) { buffer.push_back(c); }
-
 void tb_puts(TextBuffer& buffer, const char* text) {
   check(text != nullptr, "Adding nul string!!!!!");
   buffer.append(text);

@@ -10,7 +10,6 @@
 
 using TextBuffer = std::string;
 
-void tb_putc(TextBuffer& buffer, char c);
 void tb_puts(TextBuffer& buffer, const char* text);
 void tb_putnum(TextBuffer& buffer, double number);
 std::string tb_bracket(std::string_view text);

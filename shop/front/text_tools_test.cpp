@@ -50,7 +50,7 @@ TEST(TextBuffer, Align) {
 TEST(TextBuffer, Appends) {
   TextBuffer buffer;
   tb_putnum(buffer, 3.14159);
-  tb_putc(buffer, ' ');
+  tb_puts(buffer, " ");
   tb_putnum(buffer, 2.5);
   tb_puts(buffer, " ");
   tb_puts(buffer, tb_bracket("x").c_str());

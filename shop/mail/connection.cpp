@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
-#include "shop/port/process.h"
 #include "shop/port/socket_send_timeout.h"
 
 namespace {
@@ -22,13 +20,6 @@ bool is_continued(const std::string& line) {
 }
 
 }  // namespace
-
-void sockets_startup() {
-  if (port::sockets_start()) return;
-  std::printf("%s: %d\n", "WSA Startup", port::last_socket_error());
-  port::sockets_stop();
-  port::end_process(0);
-}
 
 Connection connect_host(const std::string& host, unsigned short port, int timeout_seconds) {
   Connection connection = port::tcp_connect(host, port, timeout_seconds);

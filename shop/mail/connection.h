@@ -2,8 +2,6 @@
 //
 // A `Connection` is a socket handle; a negative one means no connection.
 //
-// `sockets_startup` starts the socket library (nothing to start on POSIX);
-// if it could not, the run would end with "WSA Startup: <code>", status 0.
 // `connect_host` resolves `host` (a name, an IPv4 or an IPv6 address) and
 // connects within `timeout_seconds`; it returns -1 when the name does not
 // resolve or no address takes the connection. On the connection, a send that
@@ -42,7 +40,6 @@ struct Reply {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-void sockets_startup();
 Connection connect_host(const std::string& host, unsigned short port, int timeout_seconds);
 void close_connection(Connection connection);
 

@@ -61,7 +61,6 @@ std::string single_line(std::string_view text) {
 }
 
 int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int timeout_seconds) {
-  sockets_startup();
   const std::string server = single_line(mail.server);
   std::optional<ServerAddress> address = parse_server_address(server, kSmtpPort);
   Connection connection = address ? connect_host(address->host, address->port, timeout_seconds) : kNoConnection;

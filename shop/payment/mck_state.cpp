@@ -2,7 +2,6 @@
 
 #include "shop/payment/mck_errors.h"
 #include "shop/port/file.h"
-#include "shop/port/socket.h"
 
 int mck_read_config(MckThreadState& state, const std::string& config_path) {
   if (state.config_loaded) return 0;
@@ -21,16 +20,9 @@ int mck_read_config(MckThreadState& state, const std::string& config_path) {
 }
 
 int mck_init(MckThreadState& state, const std::string& config_path) {
-  if (state.sockets_started) return 0;
   if (int code = mck_read_config(state, config_path); code != 0) {
     mck_error(state.log(), "%s: [%d] Could not read the Configuration File", state.application_name.c_str(), code);
     return code;
   }
-  if (!port::sockets_start()) {
-    int code = port::last_socket_error();
-    mck_error(state.log(), "%s: [%d] Could not Initialize Sockets", state.application_name.c_str(), code);
-    return code;
-  }
-  state.sockets_started = true;
   return 0;
 }

@@ -6,11 +6,12 @@
 // the state's configuration record, so it is taken afresh after the record
 // changes and not kept beyond the state.
 //
-// `mck_init` reads the configuration file (`mck_read_config`) and starts the
-// socket library, once per state: after a success later calls return 0 at
-// once, even with another path. It returns 0, a negative code of the error
-// table (-350 no file, -352 a read error), or the platform's positive code
-// when sockets cannot start; each failure also goes to the debug log.
+// `mck_init` reads the configuration file (`mck_read_config`) once per
+// state: after a success later calls return 0 at once, even with another
+// path. It returns 0 or a negative code of the error table (-350 no file,
+// -352 a read error); each failure also goes to the debug log. (POSIX
+// sockets need no start-up, so the original's failure to start them, with its
+// positive platform code, cannot happen.)
 #pragma once
 #include <optional>
 #include <string>
@@ -19,7 +20,6 @@
 #include "shop/payment/mck_log.h"
 
 struct MckThreadState {
-  bool sockets_started = false;
   std::string default_currency = "usd";
   std::optional<MckConfig> config;
   std::string application_name = "unknown MCK";

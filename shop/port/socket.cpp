@@ -63,9 +63,6 @@ Socket connect_address(const addrinfo& address, int timeout_seconds) {
 
 }  // namespace
 
-bool sockets_start() { return true; }
-void sockets_stop() {}
-
 Socket tcp_connect(const std::string& host, unsigned short port, int timeout_seconds) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

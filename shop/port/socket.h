@@ -1,8 +1,8 @@
 // Blocking TCP client sockets, as the mail and payment clients use them.
 //
-// `sockets_start` / `sockets_stop` keep the start-up and clean-up contract of
-// the original socket library; on POSIX there is nothing to start, so
-// `sockets_start` always succeeds. Every wait is bounded by a time-out in
+// POSIX sockets need no library start-up or clean-up, so the original's
+// start-up failures ("WSA Startup", "Could not Initialize Sockets") cannot
+// happen and have no code here. Every wait is bounded by a time-out in
 // seconds. Failures return -1 (or kInvalidSocket) and leave the system's error
 // in `last_socket_error()`; `socket_error_text` turns it into words.
 #pragma once
@@ -15,9 +15,6 @@ using Socket = int;
 constexpr Socket kInvalidSocket = -1;
 // The error number that a wait which ran out of time leaves behind.
 constexpr int kTimedOut = 110;  // ETIMEDOUT on Linux
-
-bool sockets_start();
-void sockets_stop();
 
 // Resolves `host` (a name, an IPv4 or an IPv6 address) and connects to the
 // first address that answers within `timeout_seconds`.

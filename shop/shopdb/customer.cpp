@@ -65,8 +65,6 @@ bool add_user(ShopDatabase& database, int number, std::string_view user_id, std:
 void load_user(ShopDatabase& database, Customer& customer) {
   DbfTable* users = database.users.get();
   customer.id = iGF(users, "id");
-  customer.userid = sGF(users, "userid");
-  customer.password = sGF(users, "password");
   customer.email = sGF(users, "email");
   customer.name = sGF(users, "name");
   DbfTable* values = database.user_values.get();

@@ -8,8 +8,10 @@
 // matches) or the administrator password (compared whole), and logs one LOGIN
 // line in the access log either way. `add_user` appends a row numbered
 // `number` (see numbering.h) unless the user id is taken, and stands on it.
-// `load_user` fills a customer from the current user row and its pairs (a
-// repeated pair name keeps its first place and last value). `store_user`
+// `load_user` fills a customer's number, email and name from the current
+// user row, and its pairs (a repeated pair name keeps its first place and
+// last value); the user id and password stay in the row, where
+// `find_user` and `check_login` read them. `store_user`
 // writes email and name into the current user row, updates the customer's
 // pair rows whose names it carries and appends rows for its other pairs;
 // when the customer would then have more than `max_pairs` pair names, it
@@ -23,8 +25,6 @@
 
 struct Customer {
   int id = 0;
-  std::string userid;
-  std::string password;
   std::string email;
   std::string name;
   NameValueList pairs;

@@ -8,6 +8,7 @@
 #include "shop/dbf/records.h"
 #include "shop/front/database_root.h"
 #include "shop/front/fatal.h"
+#include "shop/front/limits.h"
 #include "shop/front/log.h"
 #include "shop/front/paths.h"
 #include "shop/port/durable.h"
@@ -42,11 +43,11 @@ std::array<std::unique_ptr<DbfTable>*, 5> tables_of(ShopDatabase& database) {
 std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& lock_path) {
   std::unique_ptr<std::FILE, CloseFile> lock(port::open_file(lock_path, "rb"));
   if (!lock) refuse_lock_file("Could not read from file '%s'. Please check permissions.\n", lock_path);
-  if (!port::try_lock_file_for(lock.get(), kDatabaseLockWaitSeconds * 1000)) {
-    log_error("INTERNAL", "failed. File '%s' stayed locked for %d seconds.", lock_path.c_str(),
-              kDatabaseLockWaitSeconds);
+  const int wait_seconds = request_limits().lock_wait_seconds;
+  if (!port::try_lock_file_for(lock.get(), wait_seconds * 1000)) {
+    log_error("INTERNAL", "failed. File '%s' stayed locked for %d seconds.", lock_path.c_str(), wait_seconds);
     std::printf("Could not lock file '%s' within %d seconds. Please try again later.\n", lock_path.c_str(),
-                kDatabaseLockWaitSeconds);
+                wait_seconds);
     port::end_process(-1);
   }
   return lock;

@@ -8,9 +8,10 @@
 //     ..." / "Could not read from file '<path>'. ..." and the error-log line
 //     INTERNAL "File '<path>' is not writable."
 // Then it takes the exclusive lock on "lockfile", which keeps the runs that
-// share the directory apart; a run that cannot have it within
-// kDatabaseLockWaitSeconds answers "Could not lock file '<path>' ..." (logged
-// as INTERNAL in the error log) and ends with status -1, touching no table.
+// share the directory apart; a run that cannot have it within the lock wait
+// of request_limits() (30 seconds unless configured, limits.h) answers
+// "Could not lock file '<path>' within <n> seconds. ..." (logged as INTERNAL
+// in the error log) and ends with status -1, touching no table.
 // Under the lock it creates the tables that are missing: all five in a new
 // directory (logged as INIT in the access log), only the missing ones in a
 // directory that holds some (each logged as INTERNAL in the error log); an
@@ -40,8 +41,6 @@
 #include <string>
 
 #include "shop/dbf/table.h"
-
-constexpr int kDatabaseLockWaitSeconds = 30;
 
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -181,15 +181,23 @@ TEST(ShopDatabase, RunWaitsWhileAnotherHoldsTheLock) {
   EXPECT_EQ(done.status, 0);
 }
 
+// The wait is configured short here; by default it is 30 seconds.
 TEST(ShopDatabase, RunGivesUpAfterTheBoundedWait) {
   ShopDatabaseDir db;
   HeldLock lock(db.file("lockfile"));
   const ShopStep refused[] = {
       {{"NEWUSER", "bob", "pw"},
-       "Could not lock file 'db\\lockfile' within 30 seconds. Please try again later.\n",
+       "Could not lock file 'db\\lockfile' within 2 seconds. Please try again later.\n",
        {},
-       {"INTERNAL failed. File 'db\\lockfile' stayed locked for 30 seconds."},
-       255},
+       {"INTERNAL failed. File 'db\\lockfile' stayed locked for 2 seconds."},
+       255,
+       {{"TRADEWELL_LOCK_WAIT_SECONDS", "2"}}},
+      {{"LOGIN", "bob", "pw"},
+       "Could not lock file 'db\\lockfile' within 1 seconds. Please try again later.\n",
+       {},
+       {"INTERNAL failed. File 'db\\lockfile' stayed locked for 1 seconds."},
+       255,
+       {{"TRADEWELL_LOCK_WAIT_SECONDS", "1"}}},
   };
   run_steps(db, refused);
   EXPECT_FALSE(fs::exists(db.file("user.dbf")));

@@ -1,24 +1,55 @@
-// RSA key pairs for the tests of encrypted mail, made with OpenSSL (the shop
-// never makes keys), and the RFC 1991 key ring packets that carry them: the
-// public key ring entry the shop reads from "pubring.pgp", and the old
-// (version 3) unprotected secret key that gpg1 imports. Both are certified by
-// an MD5 self-signature, so gpg1 needs --allow-weak-digest-algos.
+// The one source of RSA keys for the tests of encrypted mail, and the RFC 1991
+// packets that carry them. Keys come from OpenSSL's libcrypto, never from the
+// shop's own big numbers: the product does not make the keys that test it.
+//
+// - make_pgp_test_key: a real key pair of exactly `bits` bits, e = 65537,
+//   made from two primes, so also below the 512 bits that OpenSSL's own key
+//   generation asks for.
+// - fake_pgp_test_key: a public key whose modulus is a random odd number of
+//   exactly `bits` bits: enough for the shop to look it up, judge its size
+//   and encrypt to it, but nobody can decrypt.
+// - The ring entries are built here too, byte by byte, so a fault in the
+//   shop's packet writer cannot hide in its own test input. Entries of keys
+//   with a secret carry an MD5 self-signature (gpg1 needs
+//   --allow-weak-digest-algos).
+// Failures of libcrypto end the test with std::runtime_error.
 #pragma once
 #include <cstdint>
 #include <string>
 
 struct PgpTestKey {
-  // Big-endian integers; the secret ones are empty for a fake key.
+  // Big-endian integers without leading zero bytes; the secret ones are
+  // empty for a fake key.
   std::string n, e, d, p, q, u;  // p < q, u = p^-1 mod q
 };
 
 PgpTestKey make_pgp_test_key(int bits);
-// A public key whose modulus is a random odd number of exactly `bits` bits:
-// enough for the shop to look it up, judge its size and encrypt to it.
 PgpTestKey fake_pgp_test_key(int bits);
 
-// The low 64 bits of the modulus, in 16 upper-case hex digits.
+// The low 64 bits of the modulus: 8 bytes, and in 16 upper-case hex digits.
+std::string pgp_key_id(const PgpTestKey& key);
 std::string pgp_key_id_hex(const PgpTestKey& key);
+
+// `input` (big-endian) raised to the secret exponent modulo n, as many bytes
+// as the modulus: what the holder of the secret key recovers.
+std::string pgp_rsa_secret_apply(const PgpTestKey& key, const std::string& input);
+
+// Packet tags of RFC 1991 that the tests build.
+enum PgpTestTag : int {
+  kPgpSignature = 2,
+  kPgpSecretKey = 5,
+  kPgpPublicKey = 6,
+  kPgpTrust = 12,
+  kPgpUserId = 13,
+  kPgpComment = 14,
+};
+
+// An old-format packet with the shortest length field.
+std::string pgp_packet(int tag, const std::string& body);
+// A multiprecision integer: bit count in two bytes, then the value.
+std::string pgp_mpi(const std::string& big_endian);
+// Version 3 key fields: version, creation time, validity days, RSA, n, e.
+std::string pgp_public_key_fields(const PgpTestKey& key);
 
 struct PgpRingOptions {
   std::uint8_t key_trust = 0x07;
@@ -29,5 +60,5 @@ struct PgpRingOptions {
 // Key packet, [compromise certificate,] trust, user ID, trust, and for a key
 // with its secret a self-signature. A revoked key needs its secret.
 std::string pgp_public_ring_entry(const PgpTestKey& key, const std::string& user_id, const PgpRingOptions& options = {});
-// Secret key packet, user ID, self-signature.
+// Secret key packet (unprotected), user ID, self-signature.
 std::string pgp_secret_ring_entry(const PgpTestKey& key, const std::string& user_id);
