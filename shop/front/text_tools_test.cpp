@@ -1,12 +1,51 @@
-// The small text tools: pair lists, the text buffer, the response buffer.
+// The small text tools: character classes, pair lists, the text buffer, the
+// response buffer.
 #include <gtest/gtest.h>
 
+#include "shop/front/ascii.h"
 #include "shop/front/name_value_list.h"
 #include "shop/front/response_buffer.h"
 #include "shop/front/text_buffer.h"
 #include "tests/support/child_run.h"
 
 namespace {
+
+TEST(AsciiClasses, OnlyAsciiBytesHaveAClassOrACase) {
+  std::string classes;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    if (is_ascii_letter(c)) classes += 'L';
+    if (is_ascii_digit(c)) classes += 'D';
+    if (is_ascii_hex_digit(c)) classes += 'X';
+    if (is_ascii_space(c)) classes += 'S';
+    if (ascii_upper(c) != c) classes += 'U';
+    if (ascii_lower(c) != c) classes += 'W';
+  }
+  auto times = [](int n, std::string_view text) {
+    std::string repeated;
+    for (int i = 0; i < n; ++i) repeated += text;
+    return repeated;
+  };
+  // \t to \r and the blank; 0-9; A-F, G-Z; a-f, g-z. Nothing above 127.
+  EXPECT_EQ(classes, times(6, "S") + times(10, "DX") + times(6, "LXW") + times(20, "LW") + times(6, "LXU") +
+                         times(20, "LU"));
+  EXPECT_EQ(ascii_upper("caf\xe9 \xc4z9"), "CAF\xe9 \xc4Z9");
+}
+
+TEST(AsciiClasses, ContainsIgnoringCase) {
+  struct Case {
+    std::string_view text, part;
+    bool found;
+  };
+  const Case cases[] = {
+      {"HTTP/1.0 200 OK", "http/", true},   {"X-Go-Away-Message: no", "x-go-away-message", true},
+      {"Ann <ann@example.com>", "ANN@EX", true}, {"abc", "abcd", false},
+      {"", "", true},                       {"abc", "", true},
+      {"\xc4\xe4", "\xe4\xe4", false},      {"xxab", "AB", true},
+      {"a-b", "A_B", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(contains_ignoring_case(c.text, c.part), c.found) << c.text << " / " << c.part;
+}
 
 TEST(NameValueList, OperationsKeepOrderAndAddresses) {
   NameValueList list;
