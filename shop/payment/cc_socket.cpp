@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/mck_log.h"
 #include "shop/payment/mck_state.h"
@@ -95,8 +95,8 @@ int read_response(ResponseReader& reader, std::string& response) {
 
 // The port as a decimal number, or -1 when it is not a port number.
 int parse_port(const std::string& text) {
-  long port = std::strtol(text.c_str(), nullptr, 10);
-  return port >= 0 && port <= 65535 ? static_cast<int>(port) : -1;
+  IntegerNumber port = read_integer(text, 0, 65535);
+  return port.range == IntegerRange::kInRange ? static_cast<int>(port.value) : -1;
 }
 
 }  // namespace
