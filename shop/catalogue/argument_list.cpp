@@ -1,11 +1,11 @@
 #include "shop/catalogue/argument_list.h"
 
+#include <climits>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string_view>
 
-#include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/port/process.h"
@@ -17,20 +17,9 @@ namespace {
 // Counts too large for the request to fill are all alike; they saturate.
 std::optional<std::size_t> parse_count(std::string_view text) {
   if (text.empty()) return 0;
-  std::size_t i = 0;
-  while (i < text.size() && is_ascii_space(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  std::size_t count = 0;
-  for (; i < text.size(); ++i) {
-    if (!is_ascii_digit(text[i])) return std::nullopt;
-    std::size_t digit = static_cast<std::size_t>(text[i] - '0');
-    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
-    count = count > (kMax - digit) / 10 ? kMax : count * 10 + digit;
-  }
-  if (negative && count != 0) return std::nullopt;
-  return count;
+  IntegerNumber count = read_integer(text, 0, LLONG_MAX);
+  if (count.length != text.size() || count.range == IntegerRange::kBelow) return std::nullopt;
+  return static_cast<std::size_t>(count.value);
 }
 
 [[noreturn]] void bad_number_format() {

@@ -1,7 +1,8 @@
 #include "shop/crypt/key_ring.h"
 
-#include <cctype>
 #include <optional>
+
+#include "shop/front/ascii.h"
 
 namespace pgp {
 namespace {
@@ -62,24 +63,13 @@ KeyPacket read_key_packet(std::string_view body, RingKey& key) {
   return KeyPacket::kUsable;
 }
 
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-  auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-  if (part.size() > text.size()) return false;
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    std::size_t i = 0;
-    while (i < part.size() && lower(text[at + i]) == lower(part[i])) ++i;
-    if (i == part.size()) return true;
-  }
-  return false;
-}
-
 bool key_id_matches(const KeyId& key_id, std::string_view hex) {
   if (hex.empty() || hex.size() > 16) return false;
   for (char c : hex)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    if (!is_ascii_hex_digit(c)) return false;
   std::string full = key_id_hex(key_id);
   for (std::size_t i = 0; i < hex.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(hex[i])) != full[16 - hex.size() + i]) return false;
+    if (ascii_upper(hex[i]) != full[16 - hex.size() + i]) return false;
   return true;
 }
 

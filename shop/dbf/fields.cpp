@@ -1,6 +1,5 @@
 #include "shop/dbf/fields.h"
 
-#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -20,26 +19,6 @@ bool is_blank(std::string_view text) {
   for (char c : text)
     if (!is_ascii_space(c)) return false;
   return true;
-}
-
-// The integer at the start of `text` after blanks: an optional sign and
-// digits, followed by the end of the text or a blank.
-struct ScannedInteger {
-  bool ok = false;
-  bool negative = false;
-  std::string_view digits;  // without the sign
-};
-
-ScannedInteger scan_integer(std::string_view text) {
-  ScannedInteger scanned;
-  std::size_t i = 0;
-  while (i < text.size() && is_ascii_space(text[i])) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) scanned.negative = text[i++] == '-';
-  const std::size_t start = i;
-  while (i < text.size() && is_ascii_digit(text[i])) ++i;
-  scanned.digits = text.substr(start, i - start);
-  scanned.ok = !scanned.digits.empty() && ends_the_number(text, i);
-  return scanned;
 }
 
 const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
@@ -79,15 +58,10 @@ int iGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(is_integer_field(field), "iGF: field %.*s not of integer type", field_name);
   if (is_blank(table->scratch)) return 0;
-  ScannedInteger number = scan_integer(table->scratch);
-  long long value = 0;
-  if (number.ok) {
-    auto [end, error] = std::from_chars(number.digits.data(), number.digits.data() + number.digits.size(), value);
-    if (number.negative) value = -value;
-    number.ok = error == std::errc() && value >= INT_MIN && value <= INT_MAX;
-  }
-  check_field(number.ok, "iGF: bad integer in field %.*s", field_name);
-  return static_cast<int>(value);
+  IntegerNumber number = read_integer(table->scratch, INT_MIN, INT_MAX);
+  check_field(number.length > 0 && number.range == IntegerRange::kInRange && ends_the_number(table->scratch, number.length),
+              "iGF: bad integer in field %.*s", field_name);
+  return static_cast<int>(number.value);
 }
 
 double xGF(DbfTable* table, std::string_view field_name) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/port/process.h"
 
 namespace {
@@ -15,14 +16,10 @@ constexpr std::size_t kLongestLockWait = 3600;
 // above `largest`.
 std::optional<std::size_t> configured_limit(const char* name, std::size_t largest) {
   std::optional<std::string> text = port::env_var(name);
-  if (!text || text->empty() || text->size() > 10) return std::nullopt;
-  std::size_t value = 0;
-  for (char c : *text) {
-    if (!is_ascii_digit(c)) return std::nullopt;
-    value = value * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (value == 0 || value > largest) return std::nullopt;
-  return value;
+  if (!text || text->empty() || text->size() > 10 || !is_ascii_digit(text->front())) return std::nullopt;
+  IntegerNumber value = read_integer(*text, 1, largest);
+  if (value.length != text->size() || value.range != IntegerRange::kInRange) return std::nullopt;
+  return static_cast<std::size_t>(value.value);
 }
 
 void override_from_env(std::size_t& limit, const char* name) {

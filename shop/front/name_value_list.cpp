@@ -2,7 +2,9 @@
 
 namespace {
 
-std::string field(std::string_view text) { return std::string(text.substr(0, kPairFieldMaxChars)); }
+std::string field(const NameValueList& list, std::string_view text) {
+  return std::string(text.substr(0, list.max_field_chars));
+}
 
 }  // namespace
 
@@ -12,24 +14,28 @@ void nvl_init(NameValueList& list) {
 }
 
 void nvl_add(NameValueList& list, std::string_view name, std::string_view value) {
-  list.pairs.push_back({field(name), field(value), 0});
+  list.pairs.push_back({field(list, name), field(list, value), 0});
   list.first_with_name.try_emplace(list.pairs.back().name, list.pairs.size() - 1);
 }
 
-NameValuePair* nvl_find(NameValueList& list, std::string_view name) {
-  auto found = list.first_with_name.find(field(name));
+const NameValuePair* nvl_find(const NameValueList& list, std::string_view name) {
+  auto found = list.first_with_name.find(field(list, name));
   return found == list.first_with_name.end() ? nullptr : &list.pairs[found->second];
 }
 
+NameValuePair* nvl_find(NameValueList& list, std::string_view name) {
+  return const_cast<NameValuePair*>(nvl_find(static_cast<const NameValueList&>(list), name));
+}
+
 const char* nvl_get(const NameValueList& list, std::string_view name) {
-  const NameValuePair* pair = nvl_find(const_cast<NameValueList&>(list), name);
+  const NameValuePair* pair = nvl_find(list, name);
   return pair ? pair->value.c_str() : nullptr;
 }
 
 int nvl_set(NameValueList& list, std::string_view name, std::string_view value) {
   NameValuePair* pair = nvl_find(list, name);
   if (!pair) return 0;
-  pair->value = field(value);
+  pair->value = field(list, value);
   return 1;
 }
 

@@ -1,8 +1,8 @@
 #include "shop/mail/connection.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "shop/front/ascii.h"
 #include "shop/port/socket_send_timeout.h"
 
 namespace {
@@ -14,8 +14,7 @@ int seconds_left(Deadline deadline) {
 }
 
 bool is_continued(const std::string& line) {
-  return line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-         std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])) &&
+  return line.size() >= 4 && is_ascii_digit(line[0]) && is_ascii_digit(line[1]) && is_ascii_digit(line[2]) &&
          line[3] == '-';
 }
 

@@ -1,15 +1,16 @@
 #include "shop/mail/server_address.h"
 
-#include <charconv>
+#include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 
 namespace {
 
+// Digits only, from 1 to 65535.
 std::optional<unsigned short> parse_port(std::string_view text) {
-  unsigned value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535)
-    return std::nullopt;
-  return static_cast<unsigned short>(value);
+  if (text.empty() || !is_ascii_digit(text[0])) return std::nullopt;
+  IntegerNumber port = read_integer(text, 1, 65535);
+  if (port.length != text.size() || port.range != IntegerRange::kInRange) return std::nullopt;
+  return static_cast<unsigned short>(port.value);
 }
 
 std::optional<ServerAddress> make_address(std::string_view host, std::optional<std::string_view> port_text,

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shop/front/ascii.h"
+
 namespace {
 
 constexpr std::size_t kFewestDigits = 13;
@@ -13,7 +15,7 @@ constexpr std::string_view kWeights = "2121212121212121";
 bool card_number_passes(std::string_view number) {
   std::string digits;
   for (char c : number)
-    if (c >= '0' && c <= '9') digits += c;
+    if (is_ascii_digit(c)) digits += c;
   if (digits.size() < kFewestDigits || digits.size() > kMostDigits) return false;
   digits.insert(0, kMostDigits - digits.size(), '0');
   int sum = 0;

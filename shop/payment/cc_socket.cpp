@@ -1,10 +1,10 @@
 #include "shop/payment/cc_socket.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstdlib>
 
+#include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/payment/mck_errors.h"
 #include "shop/port/socket.h"
 
@@ -65,20 +65,13 @@ bool read_chunk(ResponseReader& reader, std::string& text) {
   return !raw.empty();
 }
 
-bool contains_ignoring_case(std::string_view text, std::string_view lower_word) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered.find(lower_word) != std::string::npos;
-}
-
 // 0 for a 2xx status line; -333 with the status in `status` for another
 // status; -332 for a line that is not an HTTP status line.
 int check_status_line(std::string_view line, std::string& status) {
   if (line.size() < 5 || !contains_ignoring_case(line.substr(0, 5), "http/")) return mck::kBadHttpResponse;
   std::size_t code = line.find_first_of(" \t");
   code = code == std::string_view::npos ? line.size() : line.find_first_not_of(" \t", code);
-  if (code == std::string_view::npos || !std::isdigit(static_cast<unsigned char>(line[code])))
+  if (code == std::string_view::npos || !is_ascii_digit(line[code]))
     return mck::kBadHttpResponse;
   if (line[code] == '2') return 0;
   status = line.substr(code);
@@ -101,8 +94,8 @@ int read_response(ResponseReader& reader, std::string& response) {
 
 // The port as a decimal number, or -1 when it is not a port number.
 int parse_port(const std::string& text) {
-  long port = std::strtol(text.c_str(), nullptr, 10);
-  return port >= 0 && port <= 65535 ? static_cast<int>(port) : -1;
+  IntegerNumber port = read_integer(text, 0, 65535);
+  return port.range == IntegerRange::kInRange ? static_cast<int>(port.value) : -1;
 }
 
 }  // namespace

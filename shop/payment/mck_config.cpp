@@ -1,9 +1,10 @@
 #include "shop/payment/mck_config.h"
 
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
+#include "shop/front/decimal.h"
 #include "shop/payment/mck_errors.h"
 
 namespace {
@@ -64,7 +65,7 @@ void apply_line(std::string_view line, MckConfig& config) {
   const ConfigKey* key = find_key(name);
   if (!key) return;
   if (key->number) {
-    config.*key->number = std::strtol(std::string(value).c_str(), nullptr, 10);
+    config.*key->number = read_integer(value, LONG_MIN, LONG_MAX).value;
     return;
   }
   std::string stored(value);

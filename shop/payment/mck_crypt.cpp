@@ -65,12 +65,12 @@ int mck_encr(const MckThreadState& state, std::string_view plain, std::string& b
             static_cast<int>(plain_bytes.size()), static_cast<int>(cipher.size()));
 
   NvList list;
-  nv_add(list, "session-key", session);
+  nvl_add(list, "session-key", session);
   std::string mac_text = base64_encode(mac);
-  nv_add(list, "mac", mac_text);
+  nvl_add(list, "mac", mac_text);
   mck_debug(log, 2, "mac: %s\n", mac_text.c_str());
   std::string message = base64_encode(cipher);
-  nv_add(list, "message", message);
+  nvl_add(list, "message", message);
   body = nv_encode(log, list);
   return 0;
 }

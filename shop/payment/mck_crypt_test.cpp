@@ -90,7 +90,7 @@ TEST_F(MckCrypt, SpoiledRepliesAreRefused) {
     };
     for (const auto& [body, code] : cases) {
       NvList reply;
-      nv_add(reply, "untouched", "yes");
+      nvl_add(reply, "untouched", "yes");
       EXPECT_EQ(mck_dec(state, body, reply), code) << body;
       EXPECT_EQ(reply.pairs.size(), 1u);
     }

@@ -52,7 +52,7 @@ long timeout_in_force(long configured) {
 void log_request_pairs(const MckLog& log, const NvList& request) {
   mck_debug(log, 5, "## Name-Value pairs to send ##\n");
   for (std::size_t i = 0; i < request.pairs.size(); ++i) {
-    const NvPair& pair = request.pairs[i];
+    const NameValuePair& pair = request.pairs[i];
     std::string shown(mck_shown_value(pair.name, pair.value, "***"));
     mck_debug(log, 5, "%d %s => %s\n", static_cast<int>(i), pair.name.c_str(), shown.c_str());
   }
@@ -63,13 +63,13 @@ void log_request_pairs(const MckLog& log, const NvList& request) {
 NvList mck_failure_reply(const MckLog& log, int code, const std::string* status) {
   mck_debug(log, 2, "response was %s\n", status ? status->c_str() : "NULL");
   NvList reply;
-  nv_add(reply, "MStatus", "failure-hard");
-  nv_add(reply, "MErrLoc", "CCMckDirectLib");
+  nvl_add(reply, "MStatus", "failure-hard");
+  nvl_add(reply, "MErrLoc", "CCMckDirectLib");
   if (code == mck::kServerRejected) nv_set(reply, "MErrLoc", "MPMT");
   if (code == mck::kConfigOpenFailed || code == mck::kConfigMissing) nv_set(reply, "MErrLoc", "MCK Configuration");
   std::string message = mck_error_short(code);
   if (code == mck::kHttpRequestFailed) message += " " + (status ? *status : std::string());
-  nv_add(reply, "MErrMsg", message);
+  nvl_add(reply, "MErrMsg", message);
   return reply;
 }
 

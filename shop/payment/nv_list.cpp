@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::size_t kInitialEncodedBytes = 2560;
 
-// The index of the first pair named `name`, or the list's size.
-std::size_t find_pair(const NvList& list, std::string_view name) {
-  std::size_t i = 0;
-  while (i < list.pairs.size() && list.pairs[i].name != name) ++i;
-  return i;
-}
-
 void log_pair(const MckLog& log, const char* direction, std::string_view name, std::string_view value) {
   std::string shown(mck_shown_value(name, value, "****"));
   mck_debug(log, 2, "%s %s: [[%s]]\n", direction, std::string(name).c_str(), shown.c_str());
@@ -24,30 +17,24 @@ void log_pair(const MckLog& log, const char* direction, std::string_view name, s
 
 }  // namespace
 
-void nv_add(NvList& list, std::string_view name, std::string_view value) {
-  list.pairs.push_back({std::string(name), std::string(value)});
-}
-
 std::optional<std::string> nv_get(const NvList& list, std::string_view name) {
-  std::size_t i = find_pair(list, name);
-  if (i == list.pairs.size()) return std::nullopt;
-  return list.pairs[i].value;
+  const NameValuePair* pair = nvl_find(list, name);
+  if (!pair) return std::nullopt;
+  return pair->value;
 }
 
 std::string nv_get_or_empty(const NvList& list, std::string_view name) { return nv_get(list, name).value_or(""); }
 
 int nv_set(NvList& list, std::string_view name, std::string_view value) {
   if (list.pairs.empty()) return mck::kNvListEmpty;
-  std::size_t i = find_pair(list, name);
-  if (i == list.pairs.size()) return mck::kNvPairNotFound;
-  list.pairs[i].value = value;
+  if (!nvl_set(list, name, value)) return mck::kNvPairNotFound;
   return 0;
 }
 
 std::string nv_encode(const MckLog& log, const NvList& list) {
   std::string encoded;
   encoded.reserve(kInitialEncodedBytes);
-  for (const NvPair& pair : list.pairs) {
+  for (const NameValuePair& pair : list.pairs) {
     if (pair.name.empty()) {
       mck_debug(log, 1, "!!!Blank name!!!\n");
       continue;
@@ -79,7 +66,7 @@ NvList nv_decode(const MckLog& log, std::string_view text) {
       mck_debug(log, 1, "!!!Blank name in url-encoded pair!!!\n");
       continue;
     }
-    nv_add(list, name, equals == std::string::npos ? "" : std::string_view(decoded).substr(equals + 1));
+    nvl_add(list, name, equals == std::string::npos ? "" : std::string_view(decoded).substr(equals + 1));
   }
   return list;
 }

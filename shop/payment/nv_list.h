@@ -1,9 +1,10 @@
 // The payment client's name/value lists: every request and reply is one.
 //
-// An `NvList` keeps its pairs in the order they were added; names may repeat
-// and compare byte for byte. `nv_get` and `nv_set` act on the first pair of
-// that name; `nv_set` returns 0, -412 for an empty list or -413 when no pair
-// has the name.
+// An `NvList` is a name/value list (name_value_list.h) that keeps its names
+// and values whole; pairs are added with `nvl_add`, so they keep their order
+// and names may repeat. `nv_get` copies the value of the first pair of a name
+// and `nv_set` replaces it, returning 0, -412 for an empty list or -413 when
+// no pair has the name.
 //
 // `nv_encode` writes the pairs as name=value joined with "&", both sides URL
 // encoded; a pair with an empty name is left out. `nv_decode` splits a text
@@ -16,20 +17,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "shop/front/name_value_list.h"
 #include "shop/payment/mck_log.h"
 
-struct NvPair {
-  std::string name;
-  std::string value;
+struct NvList : NameValueList {
+  NvList() { max_field_chars = kWholeFields; }
 };
 
-struct NvList {
-  std::vector<NvPair> pairs;
-};
-
-void nv_add(NvList& list, std::string_view name, std::string_view value);
 std::optional<std::string> nv_get(const NvList& list, std::string_view name);
 std::string nv_get_or_empty(const NvList& list, std::string_view name);
 int nv_set(NvList& list, std::string_view name, std::string_view value);

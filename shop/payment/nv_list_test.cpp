@@ -56,9 +56,9 @@ TEST(UrlCoding, NoDecodedTextHoldsAZeroByte) {
 TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
   NvList list;
   EXPECT_EQ(nv_set(list, "a", "x"), mck::kNvListEmpty);
-  nv_add(list, "a", "1");
-  nv_add(list, "b", "");
-  nv_add(list, "a", "3");
+  nvl_add(list, "a", "1");
+  nvl_add(list, "b", "");
+  nvl_add(list, "a", "3");
   EXPECT_EQ(nv_get(list, "a"), "1");
   EXPECT_EQ(nv_get(list, "A"), std::nullopt);
   EXPECT_EQ(nv_get_or_empty(list, "missing"), "");
@@ -67,11 +67,24 @@ TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
   EXPECT_EQ(nv_encode(kSilent, list), "a=2&b=&a=3");
 }
 
+TEST(NvList, KeepsLongTextsWholeInCopiesToo) {
+  const std::string name(300, 'n');
+  const std::string value(1000, 'v');
+  NvList list;
+  nvl_add(list, name, value);
+  NvList copy = list;
+  EXPECT_EQ(nv_get(copy, name), value);
+  EXPECT_EQ(nv_get(copy, name.substr(0, 255)), std::nullopt);
+  NvList decoded = nv_decode(kSilent, nv_encode(kSilent, copy));
+  ASSERT_EQ(decoded.pairs.size(), 1u);
+  EXPECT_EQ(nv_get(decoded, name), value);
+}
+
 TEST(NvList, EncodingLeavesOutBlankNames) {
   NvList list;
-  nv_add(list, "", "lost");
-  nv_add(list, "card-name", "A B&C");
-  nv_add(list, "", "lost");
+  nvl_add(list, "", "lost");
+  nvl_add(list, "card-name", "A B&C");
+  nvl_add(list, "", "lost");
   EXPECT_EQ(nv_encode(kSilent, list), "card-name=A+B%26C");
   EXPECT_EQ(nv_encode(kSilent, NvList{}), "");
 }

@@ -56,8 +56,8 @@ void cmd_validate_cybercash(const std::string& database_dir) {
     return;
   }
   NvList request;
-  nv_add(request, "order-id", order_id);
-  for (std::size_t i = 0; i < lines.size(); ++i) nv_add(request, kCardLineNames[i], lines[i]);
+  nvl_add(request, "order-id", order_id);
+  for (std::size_t i = 0; i < lines.size(); ++i) nvl_add(request, kCardLineNames[i], lines[i]);
   NvList reply = mck_send_command(state, "mauthonly", request);
   std::optional<std::string> status = nv_get(reply, "MStatus");
   if (status == "success" || status == "success-duplicate") {

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "shop/front/ascii.h"
+
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 constexpr char kBackspace = '\x08';
 
-bool stays(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-         c == '.' || c == '_';
-}
+bool stays(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '*' || c == '-' || c == '.' || c == '_'; }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -26,7 +25,7 @@ std::string url_encode(std::string_view text) {
   encoded.reserve(text.size() * 3);
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c == kBackspace ? 0 : c);
-    if (stays(byte)) {
+    if (stays(c)) {
       encoded += c;
     } else if (byte == ' ') {
       encoded += '+';

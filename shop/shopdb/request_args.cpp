@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "shop/front/decimal.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/layout.h"
 
@@ -18,16 +19,5 @@ std::string read_user_id() {
 }
 
 int leading_number(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-  long long value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = value * 10 + (line[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  return static_cast<int>(value < INT_MIN ? INT_MIN : value);
+  return static_cast<int>(read_integer(line, INT_MIN, INT_MAX).value);
 }

@@ -41,7 +41,7 @@ double variable(ExprCursor& at) {
 
 }  // namespace
 
-double eval_expr(std::string_view text, const VarIndex& variables) {
+double eval_expr(std::string_view text, const VarList& variables) {
   ExprCursor at{text, variables};
   double value = expr_sum(at);
   if (at.pos < text.size()) abort_msgf("Unexpected end of expression '%s'", std::string(text).c_str());
@@ -96,7 +96,7 @@ double expr_factor(ExprCursor& at) {
   return variable(at);
 }
 
-std::optional<double> num_var(const VarIndex& variables, std::string_view name) {
+std::optional<double> num_var(const VarList& variables, std::string_view name) {
   const std::string* value = var_lookup(variables, name, true);
   if (!value) return std::nullopt;
   DecimalNumber number = read_decimal(*value);

@@ -38,13 +38,13 @@ constexpr std::size_t kMaxNameRun = 255;
 
 struct ExprCursor {
   std::string_view text;
-  const VarIndex& variables;
+  const VarList& variables;
   std::size_t pos = 0;
   int depth = 0;  // open parentheses around the cursor
 };
 
-double eval_expr(std::string_view text, const VarIndex& variables);
+double eval_expr(std::string_view text, const VarList& variables);
 double expr_sum(ExprCursor& at);
 double expr_product(ExprCursor& at);
 double expr_factor(ExprCursor& at);
-std::optional<double> num_var(const VarIndex& variables, std::string_view name);
+std::optional<double> num_var(const VarList& variables, std::string_view name);

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     var_add(list, "&empty", "");
     return list;
   }();
-  static const VarIndex index(variables);
-  run_once([&] { eval_expr(std::string_view(reinterpret_cast<const char*>(data), size), index); });
+  run_once([&] { eval_expr(std::string_view(reinterpret_cast<const char*>(data), size), variables); });
   return 0;
 }

@@ -59,33 +59,30 @@ TEST(Expression, Values) {
   };
   for (const Case& c : cases) {
     VarList variables = make_variables(c.variables);
-    EXPECT_DOUBLE_EQ(eval_expr(c.text, VarIndex(variables)), c.expected) << c.text.substr(0, 40);
+    EXPECT_DOUBLE_EQ(eval_expr(c.text, variables), c.expected) << c.text.substr(0, 40);
   }
 }
 
 TEST(Expression, NumVarReadsOnlyNumericNames) {
   VarList variables = make_variables({{"price", "5"}, {"&qty", "3"}});
-  const VarIndex index(variables);
-  EXPECT_FALSE(num_var(index, "price").has_value());
-  EXPECT_EQ(num_var(index, "qty"), 3.0);
-  EXPECT_FALSE(num_var(VarIndex(VarList{}), "qty").has_value());
+  EXPECT_FALSE(num_var(variables, "price").has_value());
+  EXPECT_EQ(num_var(variables, "qty"), 3.0);
+  EXPECT_FALSE(num_var(VarList{}, "qty").has_value());
 }
 
-// Each evaluation reads the variables it is given, whichever was indexed
-// last: two indexes over different lists are used in turn.
+// Each evaluation reads the variables it is given: two lists are used in
+// turn.
 TEST(Expression, ReadsTheVariablesItIsGiven) {
   VarList first = make_variables({{"&x", "1"}, {"&y", "10"}});
   VarList second = make_variables({{"&x", "2"}, {"&x", "3"}});
-  const VarIndex first_index(first);
-  const VarIndex second_index(second);
-  EXPECT_DOUBLE_EQ(eval_expr("x+y", first_index), 11);
-  EXPECT_DOUBLE_EQ(eval_expr("x", second_index), 3);
-  EXPECT_DOUBLE_EQ(eval_expr("x*y", first_index), 10);
-  EXPECT_EQ(num_var(second_index, "y"), std::nullopt);
+  EXPECT_DOUBLE_EQ(eval_expr("x+y", first), 11);
+  EXPECT_DOUBLE_EQ(eval_expr("x", second), 3);
+  EXPECT_DOUBLE_EQ(eval_expr("x*y", first), 10);
+  EXPECT_EQ(num_var(second, "y"), std::nullopt);
 }
 
 TEST(Expression, TinyNumbersThatStayAboveZeroAreNumbers) {
-  double value = eval_expr("1e-310", VarIndex(VarList{}));
+  double value = eval_expr("1e-310", VarList{});
   EXPECT_GT(value, 0);
   EXPECT_LT(value, 1e-300);
 }
@@ -126,7 +123,7 @@ TEST(Expression, ErrorsEndTheRun) {
   for (const Case& c : cases) {
     ProcessResult run = run_in_child([&] {
       VarList variables = make_variables(c.variables);
-      eval_expr(c.text, VarIndex(variables));
+      eval_expr(c.text, variables);
       std::printf("returned\n");
     });
     EXPECT_EQ(run.out, c.output) << c.text.substr(0, 40);

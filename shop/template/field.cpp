@@ -1,9 +1,7 @@
 #include "shop/template/field.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 #include "shop/front/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/expression.h"
@@ -26,15 +24,12 @@ FieldFormat read_format(std::string_view text) {
     format.body = text;
     return format;
   }
-  std::string after_percent(text.substr(1));
-  char* end = nullptr;
-  errno = 0;
-  long width = std::strtol(after_percent.c_str(), &end, 10);
-  if (errno == ERANGE || width < 0 || width > kMaxFieldWidth) {
+  IntegerNumber width = read_integer(text.substr(1), 0, kMaxFieldWidth);
+  if (width.range != IntegerRange::kInRange) {
     abort_msg("Wrong field width. Should be from 0 to 1023, like [%12c|price]");
   }
-  format.width = static_cast<unsigned>(width);
-  std::size_t at = 1 + static_cast<std::size_t>(end - after_percent.c_str());
+  format.width = static_cast<unsigned>(width.value);
+  std::size_t at = 1 + width.length;
   char align = at < text.size() ? text[at] : '\0';
   if (align != '|') {
     if (align == 'c') format.alignment = kCentre;
@@ -61,7 +56,7 @@ bool is_identifier(std::string_view text) {
   return true;
 }
 
-std::string eval_field(std::string_view text, const VarIndex& variables, RepeatState& state, bool brace) {
+std::string eval_field(std::string_view text, const VarList& variables, RepeatState& state, bool brace) {
   if (text.empty()) return "[]";
   FieldFormat format = read_format(text);
   std::string_view body = format.body;

@@ -35,5 +35,5 @@ struct RepeatState {
   bool stop = false;       // a repeat variable was missing: drop the line, end
 };
 
-std::string eval_field(std::string_view text, const VarIndex& variables, RepeatState& state, bool brace);
+std::string eval_field(std::string_view text, const VarList& variables, RepeatState& state, bool brace);
 bool is_identifier(std::string_view text);

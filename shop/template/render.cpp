@@ -36,7 +36,6 @@ class CountingSink final : public LineSink {
 }  // namespace
 
 bool render_template(std::FILE* source, LineSink& sink, const VarList& variables, std::size_t max_text_bytes) {
-  const VarIndex index(variables);
   CountingSink counted(sink);
   RepeatState state;
   std::string line;
@@ -48,7 +47,7 @@ bool render_template(std::FILE* source, LineSink& sink, const VarList& variables
       if (!next) break;
       line = std::move(*next);
     }
-    if (!render_line(line, index, counted, state, max_text_bytes - counted.bytes)) {
+    if (!render_line(line, variables, counted, state, max_text_bytes - counted.bytes)) {
       whole = false;
       break;
     }
@@ -57,7 +56,7 @@ bool render_template(std::FILE* source, LineSink& sink, const VarList& variables
   return whole;
 }
 
-bool render_line(std::string_view line, const VarIndex& variables, LineSink& sink, RepeatState& state,
+bool render_line(std::string_view line, const VarList& variables, LineSink& sink, RepeatState& state,
                  std::size_t room) {
   TextBuffer text;
   bool fits = true;

@@ -3,7 +3,7 @@
 // `render_template` reads every remaining line of `source` with
 // read_long_line (trailing blanks, tabs and line ends removed) up to the end
 // of input or the end mark "<THAT'S EOF>", and renders each with the
-// variables of `variables`, indexed once for the whole template. A line whose
+// variables of `variables`. A line whose
 // repeat fields were all found is rendered again with the next pass number,
 // without reading, until a repeat variable is missing; that last pass is
 // dropped. When the source ends right after a line end, one last empty line
@@ -39,5 +39,5 @@
 #include "shop/template/var_list.h"
 
 bool render_template(std::FILE* source, LineSink& sink, const VarList& variables, std::size_t max_text_bytes);
-bool render_line(std::string_view line, const VarIndex& variables, LineSink& sink, RepeatState& state,
+bool render_line(std::string_view line, const VarList& variables, LineSink& sink, RepeatState& state,
                  std::size_t room = std::numeric_limits<std::size_t>::max());

@@ -185,6 +185,11 @@ TEST(RenderTemplate, ManyVariables) {
   EXPECT_EQ(render(line, pairs), expected + "\n");
 }
 
+TEST(RenderTemplate, LongValuesAreKeptWhole) {
+  const std::string value = std::string(300, 'v') + "end";
+  EXPECT_EQ(render("[note]|", {{"note", "short"}, {"note", value}}), value + "|\n");
+}
+
 TEST(RenderTemplate, FileSinkEndsLinesInTextMode) {
   ScratchDir dir;
   std::FILE* file = port::open_file(dir.file("work"), "w");

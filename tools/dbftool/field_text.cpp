@@ -1,9 +1,11 @@
 #include "tools/dbftool/field_text.h"
 
-#include <charconv>
+#include <climits>
+#include <optional>
 
 #include "shop/dbf/fields.h"
 #include "shop/front/ascii.h"
+#include "shop/front/decimal.h"
 
 namespace {
 
@@ -18,10 +20,13 @@ std::string_view trim_blanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool parse_number(std::string_view text, int& number) {
-  if (text.empty() || text.size() > 6) return false;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
+// A whole text of at most 6 characters: digits with an optional "-" in front,
+// from `min` to `max`.
+std::optional<int> parse_number(std::string_view text, int min, int max) {
+  if (text.empty() || text.size() > 6 || !(is_ascii_digit(text[0]) || text[0] == '-')) return std::nullopt;
+  IntegerNumber number = read_integer(text, min, max);
+  if (number.length != text.size() || number.range != IntegerRange::kInRange) return std::nullopt;
+  return static_cast<int>(number.value);
 }
 
 // A sign, digits and at most `decimals` digits after a point; a point needs
@@ -68,11 +73,15 @@ std::string parse_field(std::string_view description, DbfField& field) {
   field.type = parts[1].size() == 1 ? ascii_upper(parts[1][0]) : '?';
   if (field.type != 'C' && field.type != 'N' && field.type != 'D') return "has a type other than C, N or D";
   int max_length = field.type == 'N' ? kMaxNumericLength : kMaxTextLength;
-  if (!parse_number(parts[2], field.length) || field.length < 1 || field.length > max_length)
-    return "needs a length from 1 to " + std::to_string(max_length);
+  std::optional<int> length = parse_number(parts[2], 1, max_length);
+  if (!length) return "needs a length from 1 to " + std::to_string(max_length);
+  field.length = *length;
   field.decimals = 0;
-  if (parts.size() == 4 && (!parse_number(parts[3], field.decimals) || field.decimals < 0))
-    return "has decimals that are not a number";
+  if (parts.size() == 4) {
+    std::optional<int> decimals = parse_number(parts[3], 0, INT_MAX);
+    if (!decimals) return "has decimals that are not a number";
+    field.decimals = *decimals;
+  }
   if (field.type != 'N' && field.decimals != 0) return "has decimals, which only N fields take";
   if (field.decimals >= field.length) return "needs fewer decimals than its length";
   return "";
