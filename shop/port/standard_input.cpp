@@ -24,10 +24,7 @@ ssize_t held_read(void* cookie, char* out, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-int held_close(void* cookie) {
-  delete static_cast<HeldInput*>(cookie);
-  return 0;
-}
+int held_close(void*) { return 0; }
 
 // At most `max_bytes` + 1 bytes of standard input, as they came.
 std::string read_raw(std::size_t max_bytes) {
@@ -55,15 +52,14 @@ void drop_carriage_returns_before_line_feeds(std::string& bytes) {
 }  // namespace
 
 bool hold_standard_input(std::size_t max_bytes) {
-  auto* input = new HeldInput{read_raw(max_bytes)};
-  const bool whole = input->bytes.size() <= max_bytes;
-  drop_carriage_returns_before_line_feeds(input->bytes);
+  // The held bytes stay as long as the process, as standard input does.
+  static HeldInput input;
+  input = HeldInput{read_raw(max_bytes)};
+  const bool whole = input.bytes.size() <= max_bytes;
+  drop_carriage_returns_before_line_feeds(input.bytes);
   cookie_io_functions_t io{held_read, nullptr, nullptr, held_close};
-  std::FILE* stream = ::fopencookie(input, "r", io);
-  if (!stream) {
-    delete input;
-    return false;
-  }
+  std::FILE* stream = ::fopencookie(&input, "r", io);
+  if (!stream) return false;
   stdin = stream;
   return whole;
 }
