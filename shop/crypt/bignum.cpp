@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 
 namespace pgp {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "shop/common/fatal.h"
 #include "shop/crypt/wipe.h"
-#include "shop/front/fatal.h"
 
 namespace pgp {
 

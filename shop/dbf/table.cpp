@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "shop/common/ascii.h"
+#include "shop/common/fatal.h"
+#include "shop/common/files.h"
+#include "shop/common/paths.h"
 #include "shop/dbf/records.h"
-#include "shop/front/ascii.h"
-#include "shop/front/fatal.h"
-#include "shop/front/files.h"
-#include "shop/front/paths.h"
 #include "shop/port/durable.h"
 #include "shop/port/process.h"
 

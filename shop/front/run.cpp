@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "shop/common/fatal.h"
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
 #include "shop/front/banners.h"
 #include "shop/front/database_root.h"
-#include "shop/front/fatal.h"
-#include "shop/front/limits.h"
-#include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/front/selftest.h"
 #include "shop/port/file.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "shop/common/log.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
-#include "shop/front/log.h"
 #include "shop/shopdb/request_args.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "shop/common/fatal.h"
+#include "shop/common/log.h"
+#include "shop/common/paths.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "shop/front/database_root.h"
-#include "shop/front/fatal.h"
-#include "shop/front/log.h"
-#include "shop/front/paths.h"
 #include "shop/port/durable.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shop/front/ascii.h"
-#include "shop/front/text_buffer.h"
+#include "shop/common/ascii.h"
+#include "shop/common/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/expression.h"
 #include "shop/template/var_list.h"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "shop/common/ascii.h"
 #include "shop/dbf/fields.h"
-#include "shop/front/ascii.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shop/front/paths.h"
+#include "shop/common/paths.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <regex>
 
-#include "shop/front/fatal.h"
-#include "shop/front/files.h"
-#include "shop/front/log.h"
+#include "shop/common/fatal.h"
+#include "shop/common/files.h"
+#include "shop/common/log.h"
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,11 +1,11 @@
-#include "shop/front/decimal.h"
+#include "shop/common/decimal.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 
 DecimalNumber read_decimal(std::string_view text) {
   std::size_t at = 0;

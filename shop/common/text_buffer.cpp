@@ -1,8 +1,8 @@
-#include "shop/front/text_buffer.h"
+#include "shop/common/text_buffer.h"
 
 #include <cstdio>
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 
 void tb_putc(TextBuffer& buffer, char c) { buffer.push_back(c); }
 

@@ -1,6 +1,6 @@
-#include "shop/front/files.h"
+#include "shop/common/files.h"
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
 

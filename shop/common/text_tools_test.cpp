@@ -1,9 +1,8 @@
-// The small text tools: pair lists, the text buffer, the response buffer.
+// The small text tools: pair lists and the text buffer.
 #include <gtest/gtest.h>
 
-#include "shop/front/name_value_list.h"
-#include "shop/front/response_buffer.h"
-#include "shop/front/text_buffer.h"
+#include "shop/common/name_value_list.h"
+#include "shop/common/text_buffer.h"
 #include "tests/support/child_run.h"
 
 namespace {
@@ -63,20 +62,6 @@ TEST(TextBuffer, AbsentTextIsFatal) {
     tb_puts(buffer, nullptr);
   });
   EXPECT_EQ(run.out, "ASSERT: Adding nul string!!!!!\r\n");
-}
-
-TEST(ResponseBuffer, PrintsWhatWasAddedSinceTheLastClear) {
-  ProcessResult run = run_in_child([] {
-    resp_add("lost\n");
-    resp_clear();
-    resp_print();
-    std::printf("|");
-    resp_add("");
-    resp_add("one\n");
-    resp_add(std::string(25000, 'x'));
-    resp_print();
-  });
-  EXPECT_EQ(run.out, "|one\r\n" + std::string(25000, 'x'));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shop/front/name_value_list.h"
+#include "shop/common/name_value_list.h"
 
 namespace {
 

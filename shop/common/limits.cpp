@@ -1,9 +1,9 @@
-#include "shop/front/limits.h"
+#include "shop/common/limits.h"
 
 #include <optional>
 #include <string>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 #include "shop/port/process.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "shop/front/log.h"
+#include "shop/common/log.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 
-#include "shop/front/paths.h"
+#include "shop/common/paths.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
 
