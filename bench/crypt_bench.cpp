@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "shop/crypt/mail_encryption.h"
 #include "shop/crypt/test_keys.h"
 #include "shop/crypt/work_file.h"
+#include "shop/mail/mail_encryption.h"
 
 namespace {
 

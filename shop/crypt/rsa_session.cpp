@@ -3,7 +3,7 @@
 #include <string>
 
 #include "shop/common/fatal.h"
-#include "shop/crypt/wipe.h"
+#include "shop/primitives/wipe.h"
 
 namespace pgp {
 

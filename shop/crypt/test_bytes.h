@@ -1,8 +1,11 @@
 // Hex notation for the crypt tests' known answers.
 #pragma once
-#include <cctype>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "shop/primitives/hex.h"
 
 namespace pgp {
 
@@ -10,8 +13,8 @@ inline std::string from_hex(std::string_view hex) {
   std::string bytes;
   int high = -1;
   for (char c : hex) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
-    int value = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
+    int value = hex_value(c);
+    if (value < 0) continue;
     if (high < 0) {
       high = value;
     } else {
@@ -23,13 +26,7 @@ inline std::string from_hex(std::string_view hex) {
 }
 
 inline std::string to_hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
+  return ::to_hex(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 template <typename Bytes>

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "shop/crypt/bignum.h"
-#include "shop/crypt/md5.h"
 #include "shop/crypt/packet.h"
+#include "shop/primitives/bignum.h"
+#include "shop/primitives/md5.h"
 
 namespace pgp {
 

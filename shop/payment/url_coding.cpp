@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
+#include "shop/primitives/hex.h"
+
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr char kBackspace = '\x08';
 
 bool stays(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
          c == '.' || c == '_';
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -32,8 +26,8 @@ std::string url_encode(std::string_view text) {
       encoded += '+';
     } else {
       encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 15];
+      encoded += hex_digit(byte >> 4);
+      encoded += hex_digit(byte);
     }
   }
   return encoded;
