@@ -66,14 +66,6 @@ void check_fits_file(const DbfTable& table) {
 
 }  // namespace
 
-DbfTable::~DbfTable() {
-  if (file) std::fclose(file);
-}
-
-void require_open(const DbfTable* table, const char* label) {
-  checkf(table && table->file, "%s: dbf not open", label);
-}
-
 std::unique_ptr<DbfTable> dbfcreate(std::string_view file_name) {
   auto table = std::make_unique<DbfTable>();
   table->file = open_file(file_name, ".dbf", "w+b");

@@ -1,6 +1,7 @@
 #include "shop/front/run.h"
 
 #include <cstdio>
+#include <string>
 
 #include "shop/common/fatal.h"
 #include "shop/common/limits.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-std::string started_as;
-
 // A body over the limit is answered, and nothing of it is carried out.
 void refuse_long_request(const std::string& command, std::size_t max_bytes) {
   std::printf("Request is longer than %zu bytes\n", max_bytes);
@@ -24,16 +23,14 @@ void refuse_long_request(const std::string& command, std::size_t max_bytes) {
 
 }  // namespace
 
-const std::string& program_path() { return started_as; }
-
 int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   install_out_of_memory_handler();
   port::use_text_mode_standard_streams();
-  started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
+  const std::string started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
 
   if (port::env_var("REQUEST_METHOD") != "POST") {
     std::printf("Content-type: text/html%c%c", 10, 10);
-    selftest_page();
+    selftest_page(started_as);
     return 0;
   }
 

@@ -5,6 +5,7 @@
 #include "shop/common/log.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
 #include "shop/shopdb/request_args.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "shop/common/log.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
 #include "shop/shopdb/admin_password.h"
 #include "shop/shopdb/layout.h"
 

@@ -9,6 +9,7 @@
 #include "shop/common/paths.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
 #include "shop/front/database_root.h"
 #include "shop/port/durable.h"
 #include "shop/port/file.h"

@@ -6,6 +6,7 @@
 #include "shop/common/name_value_list.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
 #include "shop/front/response_buffer.h"
 
 namespace {
