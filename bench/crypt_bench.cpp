@@ -15,8 +15,8 @@
 #include <fstream>
 #include <string>
 
-#include "shop/crypt/mail_encryption.h"
 #include "shop/crypt/work_file.h"
+#include "shop/mail/mail_encryption.h"
 #include "tests/support/pgp_test_key.h"
 
 namespace {

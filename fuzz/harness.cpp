@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 #include "shop/port/process.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "shop/catalogue/listings.h"
 #include "shop/catalogue/search.h"
-#include "shop/crypt/pgp_mail_command.h"
 #include "shop/front/banners.h"
+#include "shop/mail/pgp_mail_command.h"
 #include "shop/payment/payment_commands.h"
 #include "shop/shopdb/account_commands.h"
 #include "shop/shopdb/admin_password.h"

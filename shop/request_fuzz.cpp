@@ -18,11 +18,11 @@
 
 #include "fuzz/harness.h"
 #include "shop/command_table.h"
+#include "shop/common/log.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "shop/dbf/table.h"
 #include "shop/front/dispatch.h"
-#include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/front/run.h"
 #include "shop/port/file.h"

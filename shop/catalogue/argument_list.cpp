@@ -5,8 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "shop/front/decimal.h"
-#include "shop/front/log.h"
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
+#include "shop/common/log.h"
 #include "shop/front/readers.h"
 #include "shop/port/process.h"
 

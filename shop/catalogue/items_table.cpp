@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "shop/common/log.h"
+#include "shop/common/paths.h"
 #include "shop/dbf/fields.h"
-#include "shop/front/log.h"
-#include "shop/front/paths.h"
 #include "shop/port/process.h"
 
 std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {

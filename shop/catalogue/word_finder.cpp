@@ -1,6 +1,6 @@
 #include "shop/catalogue/word_finder.h"
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 
 namespace {
 

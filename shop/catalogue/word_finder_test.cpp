@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "shop/crypt/crc24.h"
-#include "shop/front/base64.h"
+#include "shop/primitives/base64.h"
+#include "shop/primitives/crc24.h"
 
 namespace pgp {
 namespace {

@@ -3,14 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "shop/crypt/idea_cfb.h"
 #include "shop/crypt/key_ring.h"
 #include "shop/crypt/packet.h"
 #include "shop/crypt/rsa_session.h"
 #include "shop/crypt/seed_file.h"
-#include "shop/crypt/wipe.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
+#include "shop/primitives/idea_cfb.h"
+#include "shop/primitives/wipe.h"
 
 namespace pgp {
 namespace {

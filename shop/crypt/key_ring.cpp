@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
+#include "shop/primitives/hex.h"
 
 namespace pgp {
 namespace {
@@ -138,14 +139,6 @@ FoundKey find_key(std::string_view ring, std::string_view user_id) {
 
 KeyValidity validity(const RingUserId& user_id) { return static_cast<KeyValidity>(user_id.trust & 3); }
 
-std::string key_id_hex(const KeyId& key_id) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (std::uint8_t byte : key_id) {
-    hex += digits[byte >> 4];
-    hex += digits[byte & 15];
-  }
-  return hex;
-}
+std::string key_id_hex(const KeyId& key_id) { return to_hex(key_id, HexCase::kUpper); }
 
 }  // namespace pgp

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "shop/crypt/packet.h"
-#include "shop/crypt/wipe.h"
 #include "shop/port/file.h"
+#include "shop/primitives/wipe.h"
 
 namespace pgp {
 namespace {

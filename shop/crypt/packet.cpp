@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shop/crypt/deflate.h"
+#include "shop/primitives/deflate.h"
 
 namespace pgp {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/crypt/bignum.h"
+#include "shop/primitives/bignum.h"
 
 namespace pgp {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "shop/crypt/wipe.h"
+#include "shop/primitives/wipe.h"
 
 namespace pgp {
 namespace {

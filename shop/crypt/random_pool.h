@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shop/crypt/idea.h"
-#include "shop/crypt/md5.h"
+#include "shop/primitives/idea.h"
+#include "shop/primitives/md5.h"
 
 namespace pgp {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shop/crypt/wipe.h"
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
+#include "shop/primitives/wipe.h"
 
 namespace pgp {
 

@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "shop/crypt/bignum.h"
 #include "shop/crypt/random_pool.h"
+#include "shop/primitives/bignum.h"
 
 namespace pgp {
 

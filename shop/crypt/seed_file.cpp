@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "shop/crypt/wipe.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"
 #include "shop/port/random.h"
+#include "shop/primitives/wipe.h"
 
 namespace pgp {
 

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstring>
 
-#include "shop/front/ascii.h"
-#include "shop/front/decimal.h"
-#include "shop/front/fatal.h"
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
+#include "shop/common/fatal.h"
 
 namespace {
 

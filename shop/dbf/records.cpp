@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 #include "shop/port/read_at.h"
 
 namespace {

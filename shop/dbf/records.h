@@ -28,7 +28,7 @@
 #pragma once
 #include <functional>
 
-#include "shop/dbf/table.h"
+#include "shop/dbf/handle.h"
 
 using DbfPredicate = std::function<bool(DbfTable*)>;
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "shop/common/ascii.h"
+#include "shop/common/fatal.h"
+#include "shop/common/files.h"
+#include "shop/common/paths.h"
 #include "shop/dbf/records.h"
-#include "shop/front/ascii.h"
-#include "shop/front/fatal.h"
-#include "shop/front/files.h"
-#include "shop/front/paths.h"
 #include "shop/port/durable.h"
 #include "shop/port/process.h"
 
@@ -65,14 +65,6 @@ void check_fits_file(const DbfTable& table) {
 }
 
 }  // namespace
-
-DbfTable::~DbfTable() {
-  if (file) std::fclose(file);
-}
-
-void require_open(const DbfTable* table, const char* label) {
-  checkf(table && table->file, "%s: dbf not open", label);
-}
 
 std::unique_ptr<DbfTable> dbfcreate(std::string_view file_name) {
   auto table = std::make_unique<DbfTable>();

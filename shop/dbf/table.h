@@ -1,4 +1,5 @@
-// dBASE III tables: the file layout, the table handle, create, open, close.
+// dBASE III tables: the file layout; create, open and close of a table handle
+// (handle.h).
 //
 // File: a 32-byte header (0x03, date of the last close yy mm dd, record count
 // u32, header length u16, record length u16, zeros), one 32-byte descriptor
@@ -43,53 +44,13 @@
 // handle destroyed without `dbfclose` closes its file without writing the
 // header (as a fatal end does).
 #pragma once
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "shop/dbf/handle.h"
 
 constexpr int kDbfUpdate = 0;
 constexpr int kDbfReadOnly = 1;
-
-struct DbfField {
-  std::string name;  // upper case, at most 10 characters
-  char type = 'C';   // 'C', 'N' or 'D'
-  int offset = 0;    // within the record; the first field is at 1
-  int length = 0;
-  int decimals = 0;  // N fields only
-};
-
-struct DbfTable {
-  DbfTable() = default;
-  DbfTable(const DbfTable&) = delete;
-  DbfTable& operator=(const DbfTable&) = delete;
-  ~DbfTable();
-
-  std::FILE* file = nullptr;  // nullptr once closed
-  std::string name;           // as the caller gave it
-  int header_length = 34;
-  int record_length = 1;
-  int record_count = 0;       // deleted records included
-  int current = 0;            // current record number, from 0
-  int field_count = 0;
-  int positioned = 0;         // non-zero while on a valid record
-  std::string record;         // record_length bytes; empty until alloc_buffers
-  std::string scratch;        // text of the field last read or formatted
-  std::vector<DbfField> fields;
-  int read_only = 0;
-
-  // What `dbfclose` has to make durable: the count in the header on disk (-1
-  // while the file has no header) and whether records were written since the
-  // open or create.
-  int stored_count = -1;
-  bool records_written = false;
-
-  // Bytes of the file read ahead from `window_start`, so that a scan does not
-  // pay one read per record. Writes through this layer keep it current.
-  std::vector<char> window;
-  long long window_start = 0;
-};
 
 std::unique_ptr<DbfTable> dbfcreate(std::string_view file_name);
 std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode);
@@ -112,6 +73,3 @@ void alloc_buffers(DbfTable* table);
 int dbcount(const DbfTable* table);
 // Case-insensitive lookup; the pointer stays valid until the next add_field.
 const DbfField* find_field(const DbfTable* table, std::string_view field_name);
-
-// The fatal "<label>: dbf not open" unless `table` is an open handle.
-void require_open(const DbfTable* table, const char* label);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "shop/common/fatal.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "shop/dbf/table.h"
-#include "shop/front/fatal.h"
 #include "tests/support/child_run.h"
 #include "tests/support/dbf_image.h"
 #include "tests/support/scratch_dir.h"

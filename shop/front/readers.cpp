@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 #include "shop/port/standard_input.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/front/name_value_list.h"
+#include "shop/common/name_value_list.h"
 
 constexpr std::string_view kEndMark = "<THAT'S EOF>";
 constexpr std::size_t kLineMaxChars = 1023;

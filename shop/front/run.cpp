@@ -1,20 +1,19 @@
 #include "shop/front/run.h"
 
 #include <cstdio>
+#include <string>
 
+#include "shop/common/fatal.h"
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
 #include "shop/front/banners.h"
 #include "shop/front/database_root.h"
-#include "shop/front/fatal.h"
-#include "shop/front/limits.h"
-#include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/front/selftest.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
 
 namespace {
-
-std::string started_as;
 
 // A body over the limit is answered, and nothing of it is carried out.
 void refuse_long_request(const std::string& command, std::size_t max_bytes) {
@@ -24,16 +23,14 @@ void refuse_long_request(const std::string& command, std::size_t max_bytes) {
 
 }  // namespace
 
-const std::string& program_path() { return started_as; }
-
 int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   install_out_of_memory_handler();
   port::use_text_mode_standard_streams();
-  started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
+  const std::string started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
 
   if (port::env_var("REQUEST_METHOD") != "POST") {
     std::printf("Content-type: text/html%c%c", 10, 10);
-    selftest_page();
+    selftest_page(started_as);
     return 0;
   }
 

@@ -27,6 +27,3 @@
 constexpr std::size_t kCommandMaxChars = 31;
 
 int run_shop(int argc, char** argv, std::span<const CommandEntry> table);
-
-// The program's own path as it was started, for the self-test page.
-const std::string& program_path();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "shop/front/run.h"
 #include "shop/port/process.h"
 #include "shop/port/system_facts.h"
 
@@ -97,11 +96,11 @@ void row(const std::string& name, const std::string& value) {
   line("</TR>");
 }
 
-void directories_section() {
+void directories_section(const std::string& program_path) {
   section_open("Directories");
   row("CGI script current working directory",
       cell_value(std::string_view(port::current_directory()).substr(0, kDirectoryFieldMaxChars)));
-  std::string started_as = program_path();
+  std::string started_as = program_path;
   started_as.resize(started_as.find_last_not_of(' ') + 1);
   row("CGI script argv[0]", cell_value(started_as));
   section_close();
@@ -128,7 +127,7 @@ void foot_block() {
 
 }  // namespace
 
-void selftest_page() {
+void selftest_page(const std::string& program_path) {
   head_block();
   port::SystemFacts facts = port::query_system();
   if (!facts.ok) {
@@ -136,7 +135,7 @@ void selftest_page() {
   } else {
     system_texts(facts);
     sockets_test_block();
-    directories_section();
+    directories_section(program_path);
     environment_section();
   }
   foot_block();

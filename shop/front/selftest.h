@@ -3,7 +3,9 @@
 // the TCP sockets that mail and payment need ("<!-- TEST PASSED -->" or
 // "<!-- TEST FAILED -->", the marker the installer looks for), and what the
 // program sees of its directories and environment. Texts that come from the
-// request's environment are HTML-escaped.
+// request's environment are HTML-escaped. `program_path` is the program's
+// own path as it was started (argv[0]).
 #pragma once
+#include <string>
 
-void selftest_page();
+void selftest_page(const std::string& program_path);

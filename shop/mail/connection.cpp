@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 #include "shop/port/socket_send_timeout.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "shop/front/limits.h"
-#include "shop/front/log.h"
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
 #include "shop/front/readers.h"
 #include "shop/mail/mail_safeguards.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 #include "shop/port/process.h"
 
 namespace {

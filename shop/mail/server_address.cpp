@@ -1,7 +1,7 @@
 #include "shop/mail/server_address.h"
 
-#include "shop/front/ascii.h"
-#include "shop/front/decimal.h"
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "shop/front/ascii.h"
-#include "shop/front/decimal.h"
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
 #include "shop/payment/mck_errors.h"
 #include "shop/port/socket.h"
 

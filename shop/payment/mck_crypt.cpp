@@ -3,11 +3,12 @@
 #include <ctime>
 #include <vector>
 
-#include "shop/front/base64.h"
-#include "shop/payment/keyed_sha1.h"
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/mck_keys.h"
 #include "shop/port/process.h"
+#include "shop/primitives/base64.h"
+#include "shop/primitives/keyed_sha1.h"
+#include "shop/primitives/wipe.h"
 
 namespace {
 

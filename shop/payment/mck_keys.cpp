@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "shop/payment/keyed_sha1.h"
 #include "shop/payment/mck_fixed_keys.h"
+#include "shop/primitives/keyed_sha1.h"
+#include "shop/primitives/wipe.h"
 
 namespace {
 

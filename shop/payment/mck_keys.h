@@ -18,8 +18,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shop/payment/des3_cbc.h"
-#include "shop/payment/sha1.h"
+#include "shop/primitives/des3_cbc.h"
+#include "shop/primitives/sha1.h"
+#include "shop/primitives/wipe.h"
 
 using MerchantMaterial = std::array<std::uint8_t, 40>;
 

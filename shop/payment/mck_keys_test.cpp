@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shop/payment/keyed_sha1.h"
 #include "shop/payment/mck_fixed_keys.h"
-#include "tests/support/hex.h"
+#include "shop/primitives/hex.h"
+#include "shop/primitives/keyed_sha1.h"
 #include "tests/support/payment_server.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/front/name_value_list.h"
+#include "shop/common/name_value_list.h"
 #include "shop/payment/mck_log.h"
 
 struct NvList : NameValueList {

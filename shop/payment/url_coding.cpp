@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
-#include "shop/front/ascii.h"
+#include "shop/common/ascii.h"
+#include "shop/primitives/hex.h"
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr char kBackspace = '\x08';
 
 bool stays(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '*' || c == '-' || c == '.' || c == '_'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -31,8 +24,8 @@ std::string url_encode(std::string_view text) {
       encoded += '+';
     } else {
       encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 15];
+      encoded += hex_digit(byte >> 4);
+      encoded += hex_digit(byte);
     }
   }
   return encoded;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
 #include "shop/dbf/fields.h"
-#include "shop/front/limits.h"
-#include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"

@@ -10,7 +10,7 @@
 // LOGIN and UPDATE log the login check under LOGIN (customer.h).
 //
 // NEWUSER and UPDATE refuse a request with more pairs than TRADEWELL_MAX_
-// CUSTOMER_PAIRS (front/limits.h) before the database is opened: "Too many
+// CUSTOMER_PAIRS (common/limits.h) before the database is opened: "Too many
 // pairs, at most <limit>" (access: NEWUSER or UPDATE "failed. Too many pairs
 // for user <id>, at most <limit>"). NEWUSER on a user table that counts a
 // million rows answers "User table is full" (access and error: NEWUSER

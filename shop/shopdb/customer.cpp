@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "shop/common/log.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
-#include "shop/front/log.h"
+#include "shop/dbf/table.h"
 #include "shop/shopdb/admin_password.h"
 #include "shop/shopdb/layout.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/front/name_value_list.h"
+#include "shop/common/name_value_list.h"
 #include "shop/shopdb/database.h"
 
 struct Customer {

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "shop/common/fatal.h"
+#include "shop/common/log.h"
+#include "shop/common/paths.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
+#include "shop/dbf/table.h"
 #include "shop/front/database_root.h"
-#include "shop/front/fatal.h"
-#include "shop/front/limits.h"
-#include "shop/front/log.h"
-#include "shop/front/paths.h"
+#include "shop/common/fatal.h"
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
+#include "shop/common/paths.h"
 #include "shop/port/durable.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
-#include "shop/front/limits.h"
-#include "shop/front/log.h"
 #include "shop/front/readers.h"
 #include "shop/front/response_buffer.h"
 #include "shop/shopdb/customer.h"

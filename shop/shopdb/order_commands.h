@@ -9,7 +9,7 @@
 //   <id>" (without a line feed) when there is no such account. The stored
 //   text is "no=<n>|<text>", cut to 200 characters; item lines are cut to
 //   their 255, a longer line being one item all the same. A count above
-//   TRADEWELL_MAX_ORDER_LINES (front/limits.h) is refused as soon as it is
+//   TRADEWELL_MAX_ORDER_LINES (common/limits.h) is refused as soon as it is
 //   read: "Too many items, at most <limit>" (error: ORDER "failed. Too many
 //   items: <count>, at most <limit>"). On an order table that counts a
 //   million rows the answer is "Order table is full" (error and access:

@@ -3,9 +3,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "shop/common/name_value_list.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
-#include "shop/front/name_value_list.h"
+#include "shop/dbf/table.h"
 #include "shop/front/response_buffer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "shop/front/decimal.h"
+#include "shop/common/decimal.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/layout.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shop/front/fatal.h"
-#include "shop/front/text_buffer.h"
+#include "shop/common/fatal.h"
+#include "shop/common/text_buffer.h"
 
 namespace {
 

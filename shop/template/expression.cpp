@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shop/front/ascii.h"
-#include "shop/front/decimal.h"
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
 #include "shop/template/abort_msg.h"
 
 namespace {

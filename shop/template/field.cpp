@@ -1,8 +1,11 @@
 #include "shop/template/field.h"
 
-#include "shop/front/ascii.h"
-#include "shop/front/decimal.h"
-#include "shop/front/text_buffer.h"
+#include <cerrno>
+#include <cstdlib>
+
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
+#include "shop/common/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/expression.h"
 

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "shop/common/decimal.h"
+#include "shop/common/text_buffer.h"
 #include "shop/front/readers.h"
-#include "shop/front/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/amount_in_words.h"
-#include "shop/front/decimal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/front/name_value_list.h"
+#include "shop/common/name_value_list.h"
 
 struct VarList : NameValueList {
   VarList() { max_field_chars = kWholeFields; }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shop/front/fatal.h"
+#include "shop/common/fatal.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
 

@@ -3,9 +3,10 @@
 #include <climits>
 #include <optional>
 
+#include "shop/common/ascii.h"
 #include "shop/dbf/fields.h"
-#include "shop/front/ascii.h"
-#include "shop/front/decimal.h"
+#include "shop/common/ascii.h"
+#include "shop/common/decimal.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+#include "shop/dbf/handle.h"
+
+#include "shop/common/fatal.h"
+
+DbfTable::~DbfTable() {
+  if (file) std::fclose(file);
+}
+
+void require_open(const DbfTable* table, const char* label) {
+  checkf(table && table->file, "%s: dbf not open", label);
+}

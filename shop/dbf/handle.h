@@ -1,0 +1,51 @@
+// The handle of a dBASE III table (table.h opens and closes it; records.h
+// moves over its records): the file, the layout read from the header and the
+// descriptors, the current record with its buffers, and the read-ahead window.
+// A handle destroyed without `dbfclose` closes its file without writing the
+// header. `require_open` is the fatal "<label>: dbf not open" unless `table`
+// is an open handle.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct DbfField {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // 'C', 'N' or 'D'
+  int offset = 0;    // within the record; the first field is at 1
+  int length = 0;
+  int decimals = 0;  // N fields only
+};
+
+struct DbfTable {
+  DbfTable() = default;
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
+  ~DbfTable();
+
+  std::FILE* file = nullptr;  // nullptr once closed
+  std::string name;           // as the caller gave it
+  int header_length = 34;
+  int record_length = 1;
+  int record_count = 0;       // deleted records included
+  int current = 0;            // current record number, from 0
+  int field_count = 0;
+  int positioned = 0;         // non-zero while on a valid record
+  std::string record;         // record_length bytes; empty until alloc_buffers
+  std::string scratch;        // text of the field last read or formatted
+  std::vector<DbfField> fields;
+  int read_only = 0;
+
+  // What `dbfclose` has to make durable: the count in the header on disk (-1
+  // while the file has no header) and whether records were written since the
+  // open or create.
+  int stored_count = -1;
+  bool records_written = false;
+
+  // Bytes of the file read ahead from `window_start`, so that a scan does not
+  // pay one read per record. Writes through this layer keep it current.
+  std::vector<char> window;
+  long long window_start = 0;
+};
+
+void require_open(const DbfTable* table, const char* label);

@@ -1,0 +1,97 @@
+#include "shop/primitives/md5.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pgp {
+namespace {
+
+constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+// T[i] = floor(2^32 * |sin(i + 1)|), as the standard defines the table.
+struct SineTable {
+  std::uint32_t t[64];
+  SineTable() {
+    for (int i = 0; i < 64; ++i)
+      t[i] = static_cast<std::uint32_t>(std::floor(4294967296.0 * std::fabs(std::sin(i + 1.0))));
+  }
+};
+
+const SineTable& sine_table() {
+  static const SineTable table;
+  return table;
+}
+
+std::uint32_t rotate_left(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+void transform(std::uint32_t state[4], const std::uint8_t block[64]) {
+  std::uint32_t x[16];
+  for (int i = 0; i < 16; ++i)
+    x[i] = block[4 * i] | (block[4 * i + 1] << 8) | (block[4 * i + 2] << 16) |
+           (static_cast<std::uint32_t>(block[4 * i + 3]) << 24);
+  const std::uint32_t* t = sine_table().t;
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  for (int i = 0; i < 64; ++i) {
+    std::uint32_t f;
+    int k;
+    switch (i / 16) {
+      case 0: f = (b & c) | (~b & d); k = i; break;
+      case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) % 16; break;
+      case 2: f = b ^ c ^ d; k = (3 * i + 5) % 16; break;
+      default: f = c ^ (b | ~d); k = (7 * i) % 16; break;
+    }
+    std::uint32_t next = b + rotate_left(a + f + x[k] + t[i], kShift[i]);
+    a = d;
+    d = c;
+    c = b;
+    b = next;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}
+
+}  // namespace
+
+void md5_update(Md5& ctx, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::size_t used = ctx.byte_count % 64;
+  ctx.byte_count += size;
+  while (size > 0) {
+    std::size_t take = std::min(size, 64 - used);
+    std::memcpy(ctx.block + used, bytes, take);
+    used += take;
+    bytes += take;
+    size -= take;
+    if (used == 64) {
+      transform(ctx.state, ctx.block);
+      used = 0;
+    }
+  }
+}
+
+Md5Digest md5_final(Md5& ctx) {
+  std::uint64_t bit_count = ctx.byte_count * 8;
+  std::uint8_t padding[72] = {0x80};
+  std::size_t used = ctx.byte_count % 64;
+  std::size_t pad = used < 56 ? 56 - used : 120 - used;
+  for (int i = 0; i < 8; ++i) padding[pad + i] = static_cast<std::uint8_t>(bit_count >> (8 * i));
+  md5_update(ctx, padding, pad + 8);
+  Md5Digest digest;
+  for (int i = 0; i < 16; ++i) digest[i] = static_cast<std::uint8_t>(ctx.state[i / 4] >> (8 * (i % 4)));
+  ctx = Md5{};
+  return digest;
+}
+
+Md5Digest md5(std::string_view data) {
+  Md5 state;
+  md5_update(state, data.data(), data.size());
+  return md5_final(state);
+}
+
+}  // namespace pgp
