@@ -14,12 +14,7 @@
 namespace {
 
 // The debug log stays off: the target checks the coding, not the log.
-const MckConfig kSilentConfig = [] {
-  MckConfig config;
-  config.debug_level = 0;
-  return config;
-}();
-const MckLog kSilent{&kSilentConfig};
+const MckLog kSilent{nullptr, 0};
 
 std::string as_coded(std::string text) {
   std::replace(text.begin(), text.end(), '\0', '\x08');

@@ -10,12 +10,7 @@
 namespace {
 
 // A log that writes nothing, for the cases that are not about the log.
-const MckConfig kSilentConfig = [] {
-  MckConfig config;
-  config.debug_level = 0;
-  return config;
-}();
-const MckLog kSilent{&kSilentConfig};
+const MckLog kSilent{nullptr, 0};
 
 TEST(UrlCoding, EncodesAndDecodesTexts) {
   const std::pair<std::string, std::string> cases[] = {
