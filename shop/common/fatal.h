@@ -11,7 +11,8 @@
 // A program other than shop (a merchant's tool built on the same layers) may
 // take the texts for itself: after `set_fatal_reporter`, the built text goes
 // to the reporter instead of standard output and "error.log", and the process
-// ends with status 1.
+// ends with status 1. The reporter belongs to the process, set once at its
+// start: fatal ends come from every layer, on paths that carry no context.
 #pragma once
 
 using FatalReporter = void (*)(const char* built);

@@ -1,14 +1,13 @@
 // Opening a file under a default extension, and the time-and-process id.
 //
-// `open_with_ext` completes the name: if the last ".", "/" or "\" of the path
+// `completed_name` completes a name: if the last ".", "/" or "\" of the path
 // is a ".", the extension replaces everything from it on, otherwise the
 // extension is appended (items -> items.dbf, stock.old -> stock.dbf,
 // C:\my.shop\user -> C:\my.shop\user.dbf). The name is never cut: a
 // completed name longer than the program's path limit opens nothing
-// (shop/port/path.h). It returns the opened stream or nullptr. `open_file`
-// ends the run with
+// (shop/port/path.h). `open_file` opens the completed name and returns the
+// stream, or ends the run with
 // "Couldn't create/open file <name> with mode <mode>" when that fails.
-// `completed_file_name` is the name the last of them tried.
 //
 // `make_txn_id` is "yymmddhhmm" in UTC (years since 1900) followed by the
 // process id in at least five digits.
@@ -17,7 +16,6 @@
 #include <string>
 #include <string_view>
 
-std::FILE* open_with_ext(std::string_view path, std::string_view extension, const char* mode);
+std::string completed_name(std::string_view path, std::string_view extension);
 std::FILE* open_file(std::string_view path, std::string_view extension, const char* mode);
-const std::string& completed_file_name();
 std::string make_txn_id();

@@ -81,17 +81,13 @@ TEST(Log, MissingDirectoryIsSkippedQuietly) {
   EXPECT_EQ(run.out, "went on\r\n");
 }
 
-TEST(OpenWithExt, CompletesTheName) {
+TEST(CompletedName, ReplacesOrAppendsTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"user.dbf", "user.dbf"},           {"items", "items.dbf"},
       {"stock.old", "stock.dbf"},         {"C:\\my.shop\\user", "C:\\my.shop\\user.dbf"},
       {"my.dir/items", "my.dir/items.dbf"}, {"trailing.", "trailing.dbf"},
   };
-  for (const auto& [path, completed] : cases) {
-    std::FILE* file = open_with_ext(path, ".dbf", "rb");
-    if (file) std::fclose(file);
-    EXPECT_EQ(completed_file_name(), completed);
-  }
+  for (const auto& [path, completed] : cases) EXPECT_EQ(completed_name(path, ".dbf"), completed);
 }
 
 TEST(OpenFile, FailureNamesTheCompletedFile) {

@@ -27,7 +27,8 @@ std::string current_directory();
 // do: `end_process` calls the handler after the flush instead of ending the
 // process. The handler must not return; the fuzz targets throw an exception
 // of their own, which unwinds the run. Without a handler (nullptr, the
-// default) the process ends.
+// default) the process ends. Like the end it stands in for, the handler
+// belongs to the whole process.
 using ProcessEndHandler = void (*)(int status);
 void set_process_end_handler(ProcessEndHandler handler);
 
