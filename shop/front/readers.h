@@ -1,56 +1,20 @@
-// Readers of request lines.
-//
-// A line "<THAT'S EOF>" (the end mark) ends a list of argument lines.
+// The request: its body, held in memory, and its arguments.
 //
 // `load_request` takes the request body off standard input before anything
 // reads it and keeps it in memory for `request_stream`, so that no handler
 // starts on a body that turns out too long: false when the body has more than
 // `max_bytes` bytes (the stream then gives only its first bytes).
 //
-// `read_line` reads at most `max_chars` characters (a line feed counts among
-// them), so a longer line comes in pieces; trailing "\r" and "\n" are removed
-// and the text stops at a NUL byte. A line that starts with a NUL byte is the
-// fatal check "LEN < 0". Returns -1 at end of input, 0 for an empty line or the
-// end mark (which stays in `line`), else the length. A line of exactly
-// `max_chars` characters takes its line feed with it, so it never leaves an
-// empty piece behind.
-//
-// `read_whole_line` is `read_line` that cuts instead of splitting: the rest of
-// an over-long line is read and dropped.
-//
 // `next_arg` reads one argument of the request into a field of `max_chars`
 // characters (cut as `read_whole_line` cuts); false once the input has ended,
-// and the field is then empty.
-//
-// `read_long_line` reads a line of any length; it returns "" for an empty line
-// or at end of input, nothing for the end mark, else the line without trailing
-// blanks, tabs, "\r" and "\n".
-//
-// `read_pairs` fills a list from "name=value" lines until end of input, an
-// empty line, the end mark or a line without "="; a repeated name keeps its
-// first place and takes the last value. Names and values are cut to 255
-// characters. It stops reading once the list holds more than `max_pairs`
-// pairs, so a caller that finds more than its bound refuses without having
-// read the rest. `write_pairs` writes one "name=value" line per pair.
+// and the field is then empty. The line readers themselves are in
+// shop/common/line_readers.h.
 #pragma once
 #include <cstdio>
-#include <limits>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "shop/common/name_value_list.h"
-
-constexpr std::string_view kEndMark = "<THAT'S EOF>";
-constexpr std::size_t kLineMaxChars = 1023;
+#include "shop/common/line_readers.h"
 
 bool load_request(std::size_t max_bytes);
 std::FILE* request_stream();
-
-int read_line(std::FILE* stream, std::string& line, std::size_t max_chars = kLineMaxChars);
-int read_whole_line(std::FILE* stream, std::string& line, std::size_t max_chars = kLineMaxChars);
 bool next_arg(std::string& field, std::size_t max_chars);
-std::optional<std::string> read_long_line(std::FILE* stream);
-void read_pairs(std::FILE* stream, NameValueList& list,
-                std::size_t max_pairs = std::numeric_limits<std::size_t>::max());
-void write_pairs(std::FILE* stream, const NameValueList& list);

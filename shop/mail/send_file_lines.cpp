@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "shop/front/readers.h"
+#include "shop/common/line_readers.h"
 #include "shop/port/file.h"
 
 void send_file_lines(const std::string& path, LineSink& sink) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "shop/common/decimal.h"
+#include "shop/common/line_readers.h"
 #include "shop/common/text_buffer.h"
-#include "shop/front/readers.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/amount_in_words.h"
 

@@ -1,4 +1,4 @@
-#include "shop/front/readers.h"
+#include "shop/common/line_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,75 @@
+#include "shop/common/line_readers.h"
+
+#include <cstring>
+
+#include "shop/common/fatal.h"
+
+namespace {
+
+// Everything up to the first NUL byte, as the original's C strings saw it.
+void cut_at_nul(std::string& text) {
+  if (std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+}
+
+void strip_trailing(std::string& text, const char* characters) {
+  std::size_t keep = text.find_last_not_of(characters);
+  text.resize(keep == std::string::npos ? 0 : keep + 1);
+}
+
+int read_line_impl(std::FILE* stream, std::string& line, std::size_t max_chars, bool drop_rest) {
+  line.clear();
+  int c = EOF;
+  while (line.size() < max_chars && (c = std::getc(stream)) != EOF) {
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  if (line.empty()) return -1;
+  if (line.back() != '\n') {
+    // The line filled the field. Take its line feed, or with `drop_rest` all
+    // of its remaining characters, so the next read starts on the next line.
+    while ((c = std::getc(stream)) != EOF && c != '\n' && drop_rest) {
+    }
+    if (c != EOF && c != '\n') std::ungetc(c, stream);
+  }
+  check(line[0] != '\0', "LEN < 0");
+  cut_at_nul(line);
+  strip_trailing(line, "\r\n");
+  if (line == kEndMark) return 0;
+  return static_cast<int>(line.size());
+}
+
+}  // namespace
+
+int read_line(std::FILE* stream, std::string& line, std::size_t max_chars) {
+  return read_line_impl(stream, line, max_chars, false);
+}
+
+int read_whole_line(std::FILE* stream, std::string& line, std::size_t max_chars) {
+  return read_line_impl(stream, line, max_chars, true);
+}
+
+std::optional<std::string> read_long_line(std::FILE* stream) {
+  std::string line;
+  int c;
+  while ((c = std::getc(stream)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  cut_at_nul(line);
+  strip_trailing(line, " \t\r\n");
+  if (line == kEndMark) return std::nullopt;
+  return line;
+}
+
+void read_pairs(std::FILE* stream, NameValueList& list, std::size_t max_pairs) {
+  nvl_init(list);
+  std::string line;
+  while (list.pairs.size() <= max_pairs && read_whole_line(stream, line, kLineMaxChars) > 0) {
+    std::size_t equals = line.find('=');
+    if (equals == std::string::npos) return;
+    std::string name = line.substr(0, equals);
+    std::string value = line.substr(equals + 1);
+    if (!nvl_set(list, name, value)) nvl_add(list, name, value);
+  }
+}
+
+void write_pairs(std::FILE* stream, const NameValueList& list) {
+  for (const NameValuePair& pair : list.pairs) std::fprintf(stream, "%s=%s\n", pair.name.c_str(), pair.value.c_str());
+}
