@@ -4,7 +4,9 @@
 // then times, in one run and best of several rounds each: one large read of
 // the whole file; a locaterec scan whose test reads no field; and a scan whose
 // test compares the userid field (sGF) with an id that is not there, as a
-// login does. Prints records per second and each scan's time as a multiple of
+// login did; the same comparison in place (sGF_equals), as a login does now;
+// and the id field in place (iGF_equals) with a number that is not there, as
+// the scans for a customer's or an order's rows do. Prints records per second and each scan's time as a multiple of
 // the one large read.
 #include <algorithm>
 #include <chrono>
@@ -83,18 +85,25 @@ int main() {
 
   const DbfPredicate no_field = [](DbfTable*) { return false; };
   const DbfPredicate login = [](DbfTable* t) { return sGF(t, "userid") == "nobody"; };
-  double best_read = 1e9, best_plain = 1e9, best_login = 1e9;
+  const DbfPredicate login_in_place = [](DbfTable* t) { return sGF_equals(t, "userid", "nobody"); };
+  const DbfPredicate id_in_place = [](DbfTable* t) { return iGF_equals(t, "id", -1); };
+  double best_read = 1e9, best_plain = 1e9, best_login = 1e9, best_login_in_place = 1e9, best_id_in_place = 1e9;
   std::size_t read_bytes = 0;
-  int visited_plain = 0, visited_login = 0;
+  int visited_plain = 0, visited_login = 0, visited_login_in_place = 0, visited_id_in_place = 0;
   for (int round = 0; round < kRounds; ++round) {
     best_read = std::min(best_read, seconds_of([&] { read_bytes = read_whole_file(path); }));
     best_plain = std::min(best_plain, seconds_of([&] { visited_plain = scan(path, no_field); }));
     best_login = std::min(best_login, seconds_of([&] { visited_login = scan(path, login); }));
+    best_login_in_place =
+        std::min(best_login_in_place, seconds_of([&] { visited_login_in_place = scan(path, login_in_place); }));
+    best_id_in_place = std::min(best_id_in_place, seconds_of([&] { visited_id_in_place = scan(path, id_in_place); }));
   }
   std::filesystem::remove_all(dir);
-  if (read_bytes != file_bytes || visited_plain != kRecords || visited_login != kRecords) {
-    std::fprintf(stderr, "bench_dbf_scan: read %zu of %ju bytes, visited %d and %d of %d records\n", read_bytes,
-                 static_cast<std::uintmax_t>(file_bytes), visited_plain, visited_login, kRecords);
+  if (read_bytes != file_bytes || visited_plain != kRecords || visited_login != kRecords ||
+      visited_login_in_place != kRecords || visited_id_in_place != kRecords) {
+    std::fprintf(stderr, "bench_dbf_scan: read %zu of %ju bytes, visited %d, %d, %d and %d of %d records\n",
+                 read_bytes, static_cast<std::uintmax_t>(file_bytes), visited_plain, visited_login,
+                 visited_login_in_place, visited_id_in_place, kRecords);
     return 1;
   }
 
@@ -107,5 +116,7 @@ int main() {
   line("one large read", best_read);
   line("locaterec, test reads none", best_plain);
   line("locaterec, test sGF userid", best_login);
+  line("locaterec, sGF_equals userid", best_login_in_place);
+  line("locaterec, iGF_equals id", best_id_in_place);
   return 0;
 }

@@ -20,7 +20,7 @@ std::string read_argument() {
 }
 
 DbfPredicate in_catalogue(const std::string& catalogue) {
-  return [&catalogue](DbfTable* table) { return sGF(table, "database") == catalogue; };
+  return [&catalogue](DbfTable* table) { return sGF_equals(table, "database", catalogue); };
 }
 
 struct Category {
@@ -92,7 +92,7 @@ void cmd_db_getcategory(const std::string& database_dir) {
   std::string category = read_argument();
   auto table = open_items_table(database_dir, {"GETCATEGORYDB", "File '%sitems.dbf' is not readable.\n"});
   CoveredItems items = collect_items(table.get(), [&](DbfTable* item) {
-    return sGF(item, "database") == catalogue && sGF(item, "category") == category;
+    return sGF_equals(item, "database", catalogue) && sGF_equals(item, "category", category);
   });
   if (items.records.empty()) {
     std::printf("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "shop/common/ascii.h"
 #include "shop/common/decimal.h"
@@ -21,15 +22,41 @@ bool is_blank(std::string_view text) {
   return true;
 }
 
-const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
+// The field's text in the record buffer, up to a zero byte; `field` is set.
+std::string_view field_text(DbfTable* table, std::string_view field_name, const DbfField*& field) {
   require_open(table, "GF");
   check(!table->record.empty(), "No DBF current record");
-  const DbfField* field = find_field(table, field_name);
-  checkf(field != nullptr, "Field '%.*s' not found in %s", static_cast<int>(field_name.size()), field_name.data(),
-         table->name.c_str());
+  field = find_field(table, field_name);
+  if (field == nullptr)
+    checkf(false, "Field '%.*s' not found in %s", static_cast<int>(field_name.size()), field_name.data(),
+           table->name.c_str());
   std::string_view bytes(table->record.data() + field->offset, static_cast<std::size_t>(field->length));
-  table->scratch.assign(up_to_zero(bytes));
+  return up_to_zero(bytes);
+}
+
+const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
+  const DbfField* field = nullptr;
+  std::string_view text = field_text(table, field_name, field);
+  table->scratch.assign(text);
   return *field;
+}
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Reads the plain form of a number field: blanks, an optional sign, one to
+// nine digits, then the end or a blank. Anything else is left to iGF.
+std::optional<int> plain_integer(std::string_view text) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return 0;
+  const bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
+  const std::size_t digits_start = at;
+  int value = 0;
+  while (at < text.size() && at - digits_start < 9 && is_ascii_digit(text[at])) value = value * 10 + (text[at++] - '0');
+  if (at == digits_start || !ends_the_number(text, at)) return std::nullopt;
+  return negative ? -value : value;
 }
 
 const DbfField& field_to_put(DbfTable* table, std::string_view field_name) {
@@ -78,8 +105,22 @@ double xGF(DbfTable* table, std::string_view field_name) {
 std::string sGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(field.type == 'C', "sGF: field %.*s not of string type", field_name);
-  std::string_view text = table->scratch;
-  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+  return std::string(without_trailing_blanks(table->scratch));
+}
+
+bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text) {
+  const DbfField* field = nullptr;
+  std::string_view stored = field_text(table, field_name, field);
+  check_field(field->type == 'C', "sGF: field %.*s not of string type", field_name);
+  return without_trailing_blanks(stored) == text;
+}
+
+bool iGF_equals(DbfTable* table, std::string_view field_name, int value) {
+  const DbfField* field = nullptr;
+  std::string_view stored = field_text(table, field_name, field);
+  check_field(is_integer_field(*field), "iGF: field %.*s not of integer type", field_name);
+  std::optional<int> plain = plain_integer(stored);
+  return plain ? *plain == value : iGF(table, field_name) == value;
 }
 
 void PF(DbfTable* table, std::string_view field_name, std::string_view text) {

@@ -24,6 +24,14 @@
 // A table without buffers is "No DBF current record"; a missing or closed
 // handle is "GF: dbf not open" for gets and "PF: dbf not open" for puts.
 // The table's scratch buffer holds the text last read or formatted.
+//
+// Tests for scans: `sGF_equals` and `iGF_equals` answer exactly what
+// sGF(...) == text and iGF(...) == value would, with the same fatal ends, but
+// look at the field's bytes in the record buffer without copying them: a text
+// is compared with the field up to its first zero byte, less its trailing
+// blanks. A field whose bytes are not a plain number (blanks, a sign, at most
+// nine digits, then a blank or the end) is read by iGF, so that a bad one
+// ends the run as iGF does. Neither test touches the scratch buffer.
 #pragma once
 #include <string>
 #include <string_view>
@@ -34,6 +42,8 @@ std::string GF(DbfTable* table, std::string_view field_name);
 int iGF(DbfTable* table, std::string_view field_name);
 double xGF(DbfTable* table, std::string_view field_name);
 std::string sGF(DbfTable* table, std::string_view field_name);
+bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
+bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
 void PF(DbfTable* table, std::string_view field_name, std::string_view text);
 void iPF(DbfTable* table, std::string_view field_name, int value);
 void bPF(DbfTable* table, std::string_view field_name, std::string_view text);

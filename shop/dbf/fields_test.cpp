@@ -91,6 +91,86 @@ TEST(DbfGets, TextsAreBytesUpToAZero) {
   EXPECT_EQ(GF(table.get(), "d"), std::string(8, ' '));
 }
 
+// The in-place tests answer as comparing the gets' results would: each field
+// text against candidates that differ from it in the ways a byte-wise test
+// could get wrong (blanks at either end, a prefix, the bytes past a zero).
+TEST(DbfInPlaceTests, AnswerAsTheGetsCompare) {
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  const std::vector<std::string> texts = {
+      pad("Bob", 20), pad("  Bob", 20), pad(std::string("Bob\0cd", 6), 20), std::string(20, ' '),
+      "abcdefghijklmnopqrst", std::string(20, '\0'), pad("a b", 20), pad("Bob\t", 20),
+  };
+  const std::vector<std::string> candidates = {
+      "Bob", "  Bob", "Bob ", "Bo", "", " ", "abcdefghijklmnopqrst", "abcdefghijklmnopqrstu",
+      std::string("Bob\0cd", 6), "a b", "a", "Bob\t",
+  };
+  for (const std::string& bytes : texts) {
+    store(table.get(), "s", bytes);
+    for (const std::string& candidate : candidates) {
+      SCOPED_TRACE("'" + bytes + "' against '" + candidate + "'");
+      EXPECT_EQ(sGF_equals(table.get(), "S", candidate), sGF(table.get(), "s") == candidate);
+    }
+  }
+  const std::vector<std::pair<const char*, std::string>> numbers = {
+      {"n", "    42"}, {"n", "  4 2 "}, {"n", "      "}, {"n", "   -17"}, {"n", "+5    "},
+      {"n", "-0    "}, {"n", std::string("4\0x   ", 6)}, {"n", std::string(6, '\0')}, {"n", " \t 7  "},
+      {"n", "\t     "}, {"n", "000042"}, {"big", " 2147483647"}, {"big", "-2147483648"},
+      {"big", "  123456789"}, {"big", " 1234567890"}, {"big", "00000000042"}, {"big", " -12345678 "},
+  };
+  for (const auto& [field, bytes] : numbers) {
+    store(table.get(), field, bytes);
+    const int value = iGF(table.get(), field);
+    for (int candidate : {value, value ^ 1, ~value, 0, 42}) {
+      SCOPED_TRACE(field + (" '" + bytes + "' against " + std::to_string(candidate)));
+      EXPECT_EQ(iGF_equals(table.get(), field, candidate), value == candidate);
+    }
+  }
+}
+
+// What the gets refuse, the in-place tests refuse with the same message.
+TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
+  struct Case {
+    const char* field;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"n", "  4x  "}, {"n", "   -  "}, {"n", "  abc "}, {"n", "--5   "}, {"n", "+     "},
+      {"big", "99999999999"}, {"big", "-2147483649"}, {"big", " 2147483648"},
+      {"sum", "  9.95"}, {"s", pad("x", 20)}, {"d", "19981029"}, {"nope", ""},
+  };
+  auto ending_of = [](const Case& c, const std::function<void(DbfTable*)>& test) {
+    ScratchDir dir;
+    ProcessResult result = run_in_child(
+        [&] {
+          auto table = record_table();
+          if (!c.bytes.empty()) store(table.get(), c.field, c.bytes);
+          test(table.get());
+          std::printf("returned\n");
+        },
+        dir.path());
+    EXPECT_EQ(result.status, 0);
+    return result.out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
+    std::string by_get = ending_of(c, [&](DbfTable* t) { iGF(t, c.field); });
+    EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { iGF_equals(t, c.field, 0); }), by_get);
+  }
+  for (const char* field : {"n", "d", "nope"}) {
+    SCOPED_TRACE(field);
+    const Case c{field, ""};
+    std::string by_get = ending_of(c, [&](DbfTable* t) { sGF(t, field); });
+    EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_equals(t, field, ""); }), by_get);
+  }
+  const Case closed{"s", ""};
+  EXPECT_EQ(ending_of(closed, [](DbfTable* t) { dbfclose(t), sGF_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");
+  EXPECT_EQ(ending_of(closed, [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iGF_equals(t, "n", 0); }),
+            "ASSERT: No DBF current record\r\n");
+}
+
 TEST(DbfPuts, FieldContentsAfterAPut) {
   struct Case {
     const char* field;

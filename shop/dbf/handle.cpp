@@ -7,5 +7,5 @@ DbfTable::~DbfTable() {
 }
 
 void require_open(const DbfTable* table, const char* label) {
-  checkf(table && table->file, "%s: dbf not open", label);
+  if (!table || !table->file) checkf(false, "%s: dbf not open", label);
 }

@@ -78,11 +78,12 @@ void gorec(DbfTable* table, int record_number) {
 
 int locaterec(DbfTable* table, const DbfPredicate& accept) {
   require_open(table, "locaterec");
-  while (table->positioned) {
-    readrec(table);
+  if (!table->positioned) return 0;
+  readrec(table);
+  // skiprec leaves the record it lands on in the buffer: no second read.
+  do {
     if (accept(table)) return 1;
-    skiprec(table, 1);
-  }
+  } while (skiprec(table, 1));
   return 0;
 }
 

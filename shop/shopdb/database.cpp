@@ -119,7 +119,7 @@ void forget_unfinished_rows(DbfTable* rows, const DbfTable* parents) {
   int kept = dbcount(rows);
   while (kept > 0) {
     gorec(rows, kept - 1);
-    if (!dbskipOK(rows) || iGF(rows, "id") != unstored_number) break;
+    if (!dbskipOK(rows) || !iGF_equals(rows, "id", unstored_number)) break;
     kept -= 1;
   }
   if (kept != dbcount(rows)) truncaterecs(rows, kept);

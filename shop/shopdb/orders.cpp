@@ -30,14 +30,14 @@ struct ListedOrder {
 bool find_order(ShopDatabase& database, int n) {
   DbfTable* orders = database.orders.get();
   if (dbcount(orders) > 0) gorec(orders, 0);
-  return locaterec(orders, [n](DbfTable* t) { return iGF(t, "id") == n; }) == 1;
+  return locaterec(orders, [n](DbfTable* t) { return iGF_equals(t, "id", n); }) == 1;
 }
 
 std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int> customer_id) {
   DbfTable* orders = database.orders.get();
   std::vector<int> numbers;
   for_each_active_row(orders, [&] {
-    if (!customer_id || iGF(orders, "uid") == *customer_id) numbers.push_back(iGF(orders, "id"));
+    if (!customer_id || iGF_equals(orders, "uid", *customer_id)) numbers.push_back(iGF(orders, "id"));
   });
   return numbers;
 }
