@@ -17,29 +17,30 @@ struct AccountRequest {
   std::string user_id;
   std::string password;
   Customer customer;
+  std::size_t max_pairs = 0;  // the bound on the customer's pairs, read once
 };
 
 AccountRequest read_account_request(bool with_pairs) {
   AccountRequest request;
   request.user_id = read_user_id();
   request.password = read_arg(kArgMaxChars);
-  if (with_pairs) read_pairs(request_stream(), request.customer.pairs, request_limits().customer_pairs);
+  request.max_pairs = request_limits().customer_pairs;
+  if (with_pairs) read_pairs(request_stream(), request.customer.pairs, request.max_pairs);
   return request;
 }
 
 // Answers and logs the refusal of a customer who would have more pairs than
-// `limit`.
-void refuse_pairs(const char* tag, const AccountRequest& request, std::size_t limit) {
-  log_access(tag, "failed. Too many pairs for user %s, at most %zu", request.user_id.c_str(), limit);
-  std::printf("Too many pairs, at most %zu\n", limit);
+// the request's bound.
+void refuse_pairs(const char* tag, const AccountRequest& request) {
+  log_access(tag, "failed. Too many pairs for user %s, at most %zu", request.user_id.c_str(), request.max_pairs);
+  std::printf("Too many pairs, at most %zu\n", request.max_pairs);
 }
 
 // Refuses, before the database is opened, a request that alone brings more
 // pairs than a customer may have; true if it refused.
 bool refused_for_pairs(const char* tag, const AccountRequest& request) {
-  const std::size_t limit = request_limits().customer_pairs;
-  if (request.customer.pairs.pairs.size() <= limit) return false;
-  refuse_pairs(tag, request, limit);
+  if (request.customer.pairs.pairs.size() <= request.max_pairs) return false;
+  refuse_pairs(tag, request);
   return true;
 }
 
@@ -78,7 +79,7 @@ AccountOutcome update_customer(const std::string& database_dir, AccountRequest& 
   if (!check_login(database, request.user_id, request.password)) return AccountOutcome::kIllegalLogin;
   take_columns_from_pairs(request.customer);
   request.customer.id = iGF(database.users.get(), "id");
-  if (!store_user(database, request.customer, request_limits().customer_pairs)) return AccountOutcome::kTooManyPairs;
+  if (!store_user(database, request.customer, request.max_pairs)) return AccountOutcome::kTooManyPairs;
   return AccountOutcome::kDone;
 }
 
@@ -121,7 +122,7 @@ void cmd_update(const std::string& database_dir) {
       std::printf("Illegal name or password\n");
       return;
     case AccountOutcome::kTooManyPairs:
-      refuse_pairs("UPDATE", request, request_limits().customer_pairs);
+      refuse_pairs("UPDATE", request);
       return;
     default:
       std::printf("Ok\n");
