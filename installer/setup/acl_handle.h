@@ -1,0 +1,22 @@
+// An owned libacl ACL (freed with acl_free), and the few entry operations the
+// permission code shares.
+#pragma once
+#include <sys/acl.h>
+#include <sys/types.h>
+
+#include <memory>
+
+namespace setup {
+
+struct AclFree {
+  void operator()(void* acl) const { acl_free(acl); }
+};
+using AclHandle = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
+
+// The entry of that tag (and, for ACL_USER/ACL_GROUP, that id); null if none.
+acl_entry_t find_entry(acl_t acl, acl_tag_t tag, id_t id = 0);
+
+// The entry's permission bits (ACL_READ | ACL_WRITE | ACL_EXECUTE).
+unsigned entry_permissions(acl_entry_t entry);
+
+}  // namespace setup
