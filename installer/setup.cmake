@@ -18,6 +18,15 @@ set_target_properties(setup PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
+file(GLOB steps_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/steps/*.cpp)
+file(GLOB steps_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/steps/*_test.cpp)
+list(REMOVE_ITEM steps_sources ${steps_tests})
+add_library(installer_steps STATIC ${steps_sources}
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/file_replacement.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/datagram.cpp)
+target_include_directories(installer_steps PUBLIC ${TRADEWELL_INCLUDE_ROOT})
+target_link_libraries(installer_steps PUBLIC shop_port)
+
 if(TRADEWELL_TESTS)
   add_executable(setup_test ${setup_tests})
   target_link_libraries(setup_test PRIVATE test_support GTest::gtest_main ${CMAKE_DL_LIBS})
@@ -25,4 +34,7 @@ if(TRADEWELL_TESTS)
   add_dependencies(setup_test setup)
   gtest_discover_tests(setup_test DISCOVERY_MODE PRE_TEST)
 
+  add_executable(installer_steps_test ${steps_tests})
+  target_link_libraries(installer_steps_test PRIVATE installer_steps test_support GTest::gtest_main)
+  gtest_discover_tests(installer_steps_test DISCOVERY_MODE PRE_TEST)
 endif()

@@ -1,0 +1,12 @@
+#include "installer/steps/install_paths.h"
+
+namespace installer::steps {
+
+std::string join_install_path(std::string_view directory, std::string_view relative) {
+    std::string joined(directory);
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    joined += relative;
+    return joined;
+}
+
+}  // namespace installer::steps

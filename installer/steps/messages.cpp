@@ -1,0 +1,56 @@
+#include "installer/steps/messages.h"
+
+#include "installer/steps/config_rewrite.h"
+#include "installer/steps/program_copy.h"
+
+namespace installer::steps {
+namespace {
+
+std::string text(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    std::string joined(a);
+    joined += b;
+    joined += c;
+    return joined;
+}
+
+}  // namespace
+
+std::string no_extract_privileges(std::string_view install_dir) {
+    return text("You haven't privileges for extracting Velcora Tradewell\n\rinto ", install_dir, " directory.");
+}
+
+std::string directory_not_exists(std::string_view directory) { return text("Directory ", directory, " not exists."); }
+
+std::string archive_missing(std::string_view archive_path) {
+    return text("Can't find file ", archive_path, "\n\rRun setup again, please..");
+}
+
+std::string program_missing(std::string_view install_dir) {
+    return text("Can't find file ", unpacked_program(install_dir), "\n\rUnpack again, please..");
+}
+
+std::string program_copy_failed(std::string_view cgi_path) {
+    return text(std::string("Can't copy ") + kProgramName + " to ", cgi_path,
+                "\n\rProbably you haven't required disk space or privileges.");
+}
+
+std::string finish_address(std::string_view host, std::string_view alias_url) {
+    std::string site = text("http://", host, alias_url);
+    return "After finishing installation point your browser to " + site + "/sample/index.html or " + site +
+           "/dbfsample/index.html for test your installation";
+}
+
+std::string socket_library_not_loaded(std::string_view socket_library) {
+    return text("Fine, it's runned ok but ", socket_library,
+                " couldn't be loaded by your Web Server\n\r"
+                "Probably you need to change permissions for this file to allow Web Server load it.\n\r"
+                "Set permissions and press \"Finish\" button to finalizing installation.");
+}
+
+std::string rights_not_granted(std::string_view web_user, std::string_view install_dir) {
+    return "Tradewell setup program can't set read/write permissions for your web-server user (" +
+           std::string(web_user) + ") to\n\r" + sample_database_dir(install_dir, kSampleShop) + " or/and " +
+           sample_database_dir(install_dir, kSecondSampleShop) + " directories.\n\rPlease, set permissions manually.";
+}
+
+}  // namespace installer::steps

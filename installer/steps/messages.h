@@ -1,0 +1,54 @@
+// The texts that the installing steps show, exactly as the user sees them.
+// Multi-line texts break lines with line feed followed by carriage return.
+// Paths are joined with "/" and the program is "shop".
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace installer::steps {
+
+// Unpacking.
+inline constexpr const char* kSelectExtractDirectory =
+    "Select directory for extracting Tradewell before extracting, please..";
+std::string no_extract_privileges(std::string_view install_dir);
+std::string directory_not_exists(std::string_view directory);
+inline constexpr const char* kCantUnzip = "Can't unzip Tradewell from archive.";
+inline constexpr const char* kCantUnpack = "Can't unpack Tradewell\n\rProbably you haven't required disk space";
+std::string archive_missing(std::string_view archive_path);
+
+// Aliases.
+inline constexpr const char* kAliasesUnreadable =
+    "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading registry.";
+inline constexpr const char* kInvalidAliasUrl = "Invalid alias URL value, it should looks like '/tradewell'";
+inline constexpr const char* kAliasExists = "Alias with your URL or path already exists";
+inline constexpr const char* kCantCreateAlias = "Can't create alias. Please, check permissions for write to registry";
+
+// The cgi-bin, the web user and the program copy.
+inline constexpr const char* kCgiFieldsEmpty = "Fields URL and path to cgi-bin can't be empty.";
+inline constexpr const char* kInvalidCgiUrl =
+    "Incorrect relative URL to cgi-bin.\n\rRelative URL to cgi-bin looks like \"/cgi-bin\".";
+inline constexpr const char* kCgiExists = "cgi-bin with your URL or path already exists";
+inline constexpr const char* kUserNotFound = "User not found: ";
+inline constexpr const char* kCantCreateCgi =
+    "Can't create cgi-bin.\n\rTry to create cgi-bin manually and use it or use existing cgi-bin";
+std::string program_missing(std::string_view install_dir);
+std::string program_copy_failed(std::string_view cgi_path);
+// The finish page's caption; host and alias URL as the user gave them, trimmed.
+std::string finish_address(std::string_view host, std::string_view alias_url);
+
+// The program request through the web server. `socket_library` is the file
+// that the program's self-test page names as the library its sockets come
+// from (port::probe_sockets().library), where the original named the
+// system directory's socket library.
+std::string socket_library_not_loaded(std::string_view socket_library);
+inline constexpr const char* kCantConnect = "Can't connect to your webserver. Probably your web server is stopped";
+inline constexpr const char* kCgiDoesNotWork =
+    "Your cgi-bin doesn't work. Probably you need set\n\rexecute permissions to cgi-bin directory";
+
+// Configuration and rights.
+inline constexpr const char* kBadConfig = "Bad config";
+inline constexpr const char* kCantUpdateConfig = "Can't update config";
+std::string rights_not_granted(std::string_view web_user, std::string_view install_dir);
+inline constexpr const char* kInstallationFinished = "Installation successfully finished.";
+
+}  // namespace installer::steps

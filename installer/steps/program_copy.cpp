@@ -1,0 +1,22 @@
+#include "installer/steps/program_copy.h"
+
+#include "installer/port/file_replacement.h"
+#include "installer/steps/install_paths.h"
+#include "shop/port/file.h"
+
+namespace installer::steps {
+
+CopyResult copy_file_checked(std::string_view source, std::string_view target) {
+    if (!::port::file_exists(source)) return kSourceMissing;
+    return installer::port::replace_with_copy(source, target, 0755) ? kCopied : kCopyFailed;
+}
+
+void remove_copied_program(std::string_view cgi_path) { ::port::remove_file(installed_program(cgi_path)); }
+
+std::string unpacked_program(std::string_view install_dir) {
+    return join_install_path(install_dir, std::string("cgi/") + kProgramName);
+}
+
+std::string installed_program(std::string_view cgi_path) { return join_install_path(cgi_path, kProgramName); }
+
+}  // namespace installer::steps
