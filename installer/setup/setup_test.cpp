@@ -8,11 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "installer/setup/setup_api.h"
+#include "installer/steps/permissions.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -272,6 +274,20 @@ TEST(SetupLibrary, AddSecurityGrantsOnlyWhereTheWebUserCanReach) {
     EXPECT_EQ(getfacl(directory).find("www-data") != std::string::npos, c.reachable) << getfacl(directory);
     EXPECT_EQ(web_user_can({"touch", directory + "/user.dbf"}), c.reachable);
   }
+}
+
+// The rights step of the installation, over the library as loaded.
+TEST(SetupLibrary, TheRightsStepGrantsBothSampleDatabases) {
+  ScratchDir scratch;
+  ::chmod(scratch.path().c_str(), 0755);
+  for (const char* shop : {"sample", "dbfsample"})
+    ASSERT_TRUE(std::filesystem::create_directories(scratch.file(shop) + "/db"));
+  const installer::steps::SetupEntryPoints setup{library().fat_check, library().valid_user, library().add_security};
+
+  ASSERT_TRUE(installer::steps::set_permissions(setup, scratch.path(), kWebUser));
+
+  for (const char* shop : {"sample", "dbfsample"})
+    EXPECT_TRUE(web_user_can({"touch", scratch.file(shop) + "/db/user.dbf"})) << shop;
 }
 
 }  // namespace
