@@ -15,7 +15,8 @@ std::optional<ReportEndpoint> parse_report_endpoint(std::string_view text) {
     std::string_view digits = text.substr(colon + 1);
     if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), is_ascii_digit))
         return std::nullopt;
-    unsigned long port = std::stoul(std::string(digits));
+    unsigned long port = 0;
+    for (char digit : digits) port = port * 10 + static_cast<unsigned long>(digit - '0');
     if (port == 0 || port > 65535) return std::nullopt;
     return ReportEndpoint{std::string(text.substr(0, colon)), static_cast<unsigned short>(port)};
 }
