@@ -184,13 +184,15 @@ TEST(SetupLibrary, AddSecurityLetsTheWebUserWorkInTheDirectory) {
 TEST(SetupLibrary, AddSecurityKeepsTheOtherEntriesEffectiveRights) {
   ScratchDir scratch;
   std::string directory = reachable_directory(scratch, "db");
-  setfacl(directory, "g:nogroup:rwx,u:nobody:rw-,m::r-x");
+  setfacl(directory, "g:nogroup:rwx,u:nobody:rw-,m::r-x,d:u::rwx,d:g::r-x,d:o::---,d:g:nogroup:rwx,d:m::r--");
 
   ASSERT_EQ(library().add_security(directory.c_str(), kWebUser.c_str(), kMask), 1);
 
   std::string acl = getfacl(directory);
   for (const char* entry : {"\nuser:www-data:rwx\n", "\nuser:nobody:r--\n", "\ngroup:nogroup:r-x\n", "\ngroup::r-x\n",
-                            "\nmask::rwx\n", "\nother::r-x\n"})
+                            "\nmask::rwx\n", "\nother::r-x\n", "\ndefault:user:www-data:rwx\n",
+                            "\ndefault:group::r--\n", "\ndefault:group:nogroup:r--\n", "\ndefault:mask::rwx\n",
+                            "\ndefault:other::---\n"})
     EXPECT_NE(acl.find(entry), std::string::npos) << entry << " in\n" << acl;
 }
 
