@@ -139,6 +139,13 @@ protected:
                                             kShopEnvironment);
         ASSERT_TRUE(server->ok()) << server->error_log();
         std::filesystem::copy_file(shop_binary(), dir.file("htdocs/shop"));
+        // The stretch of the program file that carries the marker texts, as
+        // a small file: served whole, it puts them into the answer.
+        std::string image = read_file(shop_binary());
+        std::size_t marker = image.find("<!-- TEST PASSED -->");
+        ASSERT_NE(marker, std::string::npos);
+        std::size_t from = marker > 4096 ? marker - 4096 : 0;
+        write_file(dir.file("htdocs/shop-part"), image.substr(from, 8192));
     }
 
     ScratchDir dir;
@@ -154,6 +161,7 @@ TEST_F(RequestProgramThroughLighttpd, ClassifiesThePageThatComesBack) {
         {"/cgi-bin/shop", kPassed},
         {"/cgi-bin/denied-shop", kFailed},
         {"/shop", kNoMarker},  // the program file itself, not run
+        {"/shop-part", kNoMarker},
         {"/cgi-bin/missing", kNoMarker},
     };
     for (const Case& c : cases) {
