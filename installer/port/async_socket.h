@@ -9,7 +9,8 @@
 // connected or not. Once connected, each read event hands over one block of
 // at most 255 bytes as it was read; the disconnect event comes once, when the
 // peer closed or the connection broke, and the socket is closed by then.
-// send() queues the text and writes it as the peer takes it. With a time-out
+// send() queues the text and writes it as the peer takes it (before the
+// connection is made, or after it ended, it drops the text). With a time-out
 // set before open(), the time-out event comes once when that many seconds
 // pass after open() before the socket is closed. Destroying the socket closes
 // it and removes its watches and timer: no event of it comes after that.

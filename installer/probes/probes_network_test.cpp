@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "installer/port/async_socket.h"
@@ -234,9 +236,23 @@ TEST(CheckComputerName, NamesThatReachThisMachineAndNamesThatDoNot) {
     }
 }
 
+std::set<std::string> names_in_hosts_file() {
+    std::istringstream hosts(read_file("/etc/hosts"));
+    std::set<std::string> names;
+    for (std::string line; std::getline(hosts, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string word;
+        words >> word;  // the address
+        while (words >> word) names.insert(word);
+    }
+    return names;
+}
+
 TEST(CheckComputerName, ThisMachinesOwnName) {
     char name[256] = {};
     ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+    // Looked up only when the hosts file knows it: a name server must not be asked.
+    if (!names_in_hosts_file().contains(name)) GTEST_SKIP() << name << " is not in the hosts file";
     std::string address = port::resolve_ipv4(name);
     ASSERT_FALSE(address.empty()) << name << " does not resolve here";
     // Tests listen on loopback addresses only.
