@@ -2,6 +2,8 @@
 // under /cgi-bin/ on a free port of 127.0.0.1, from a directory of the test's
 // own. It is up when the constructor returns (ok() tells) and is stopped by
 // the destructor; if the test process dies, the kernel stops it too.
+// `extra_config` is appended to its configuration as it stands (for
+// instance a server.tag line).
 #pragma once
 #include <sys/types.h>
 
@@ -12,7 +14,7 @@ class Lighttpd {
  public:
   // programs: name under /cgi-bin/ -> path of the executable.
   Lighttpd(const std::string& root, const std::map<std::string, std::string>& programs,
-           const std::map<std::string, std::string>& cgi_env = {});
+           const std::map<std::string, std::string>& cgi_env = {}, const std::string& extra_config = "");
   ~Lighttpd();
   Lighttpd(const Lighttpd&) = delete;
   Lighttpd& operator=(const Lighttpd&) = delete;

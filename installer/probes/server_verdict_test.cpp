@@ -1,0 +1,82 @@
+#include "installer/probes/server_verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace installer::probes {
+namespace {
+
+TEST(SetServerFromHeader, ProductAndVersionFromTheServerValue) {
+    struct Case {
+        const char* value;
+        bool is_nt;
+        bool unknown;
+        const char* version;
+        ServerProduct product;
+    };
+    const Case cases[] = {
+        {"Microsoft-IIS/4.0", true, false, "4.0", ServerProduct::iis},
+        {"Microsoft-IIS/3.0", true, false, "3.0", ServerProduct::iis},
+        {"Microsoft-IIS/2.0", true, false, "2.0", ServerProduct::iis},
+        {"Microsoft-IIS", true, false, "", ServerProduct::iis},
+        {"lighttpd/1.4.69", true, false, "1.4.69", ServerProduct::lighttpd},
+        {"Apache/2.4.62 (Debian)", true, false, "2.4.62", ServerProduct::apache},
+        {"Apache", true, true, "0", ServerProduct::unknown},
+        {"nginx/1.22.1", true, true, "0", ServerProduct::unknown},
+        {"My lighttpd/1.4", true, true, "0", ServerProduct::unknown},
+        {"", true, true, "0", ServerProduct::unknown},
+        {"Microsoft-IIS/4.0", false, true, "0", ServerProduct::unknown},
+        {"lighttpd/1.4.69", false, true, "0", ServerProduct::unknown},
+    };
+    for (const Case& c : cases) {
+        ServerIdentity server = SetServerFromHeader(c.value, c.is_nt);
+        EXPECT_EQ(server.UnknownServer, c.unknown) << c.value;
+        EXPECT_EQ(server.ServerVersion, c.version) << c.value;
+        EXPECT_EQ(server.product, c.product) << c.value;
+    }
+}
+
+TEST(ShowServerVerdict, UnknownServerOffersOnlyTheUnpacking) {
+    ServerVerdict verdict = ShowServerVerdict(SetServerFromHeader("nginx/1.22.1", true));
+    EXPECT_EQ(verdict.memo_lines,
+              (std::vector<std::string>{
+                  "Setup has detected unknown web server running on this computer. If more than one web server is "
+                  "running on this computer, press \"Back\" button, and select corresponding port for another web "
+                  "server.",
+                  "Otherwise, unpack Tradewell to any directory and try to set up manually."}));
+    EXPECT_TRUE(verdict.show_extract);
+    EXPECT_EQ(verdict.next_caption, "Finish");
+}
+
+TEST(ShowServerVerdict, SupportedServerIsNamedWithItsVersion) {
+    struct Case {
+        const char* value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"Microsoft-IIS/4.0", "Microsoft Internet Information Server version 4.0"},
+        {"lighttpd/1.4.69", "lighttpd version 1.4.69"},
+        {"Apache/2.4.62 (Debian)", "Apache HTTP Server version 2.4.62"},
+    };
+    for (const Case& c : cases) {
+        ServerVerdict verdict = ShowServerVerdict(SetServerFromHeader(c.value, true));
+        EXPECT_EQ(verdict.memo_lines,
+                  std::vector<std::string>{
+                      std::string("Setup has determined that ") + c.named +
+                      " is running on this computer. If this is correct, press \"Next\" button to continue. "
+                      "Otherwise, press \"Back\" button, and select corresponding port for another web server or "
+                      "\"Cancel\" for exit setup."});
+        EXPECT_FALSE(verdict.show_extract);
+        EXPECT_EQ(verdict.next_caption, "Next >>");
+    }
+}
+
+TEST(CheckServerTexts, SummaryAndMessages) {
+    EXPECT_EQ(Summary("www.example.com", "admin@example.com", "lighttpd/1.4.69"),
+              "Host: www.example.com\r\nAdmin email: admin@example.com\r\nWeb server: lighttpd/1.4.69\r\n"
+              "Tradewell version: 3.41");
+    EXPECT_EQ(invalid_computer_name_message("www"), "www is a not valid name of this computer.");
+    EXPECT_EQ(no_server_message("0080"), "No web servers runned on port 0080\n\rTry another port");
+}
+
+}  // namespace
+}  // namespace installer::probes
