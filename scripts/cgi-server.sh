@@ -19,6 +19,9 @@ alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
 \$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
 \$HTTP["url"] =~ "(^|/)db(/|\$)" { url.access-deny = ("") }
 index-file.names = ("index.html")
+mimetype.assign = (".html" => "text/html; charset=utf-8", ".js" => "text/javascript",
+  ".css" => "text/css", ".json" => "application/json", ".conf" => "text/plain",
+  ".txt" => "text/plain", ".png" => "image/png")
 setenv.add-environment = ("ASAN_OPTIONS" => "detect_leaks=0")
 CONF
 echo "$root/lighttpd.conf"

@@ -58,7 +58,7 @@ bool wait_for_port(int port, pid_t server) {
 }
 
 Lighttpd::Lighttpd(const std::string& root, const std::map<std::string, std::string>& programs,
-                   const std::map<std::string, std::string>& cgi_env)
+                   const std::map<std::string, std::string>& cgi_env, const std::string& extra_config)
     : root_(root) {
   namespace fs = std::filesystem;
   fs::create_directories(root + "/htdocs");
@@ -81,7 +81,7 @@ Lighttpd::Lighttpd(const std::string& root, const std::map<std::string, std::str
              "server.max-worker = 0\n"
              "alias.url = (\"/cgi-bin/\" => \"" + root + "/cgi-bin/\")\n"
              "$HTTP[\"url\"] =~ \"^/cgi-bin/\" { cgi.assign = (\"\" => \"\") }\n"
-             "setenv.add-environment = (" + environment + ")\n");
+             "setenv.add-environment = (" + environment + ")\n" + extra_config);
   pid_ = fork();
   if (pid_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
