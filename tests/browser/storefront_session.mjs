@@ -164,9 +164,9 @@ try {
   await page.route('**/cgi-bin/**', (route) => route.abort());
   await page.goto(base + 'index.html#/account');
   await expectText('The shop cannot be reached right now. Please try again later.');
+  await shot('unreachable');
   await page.locator('#basket-link').click();
   await expectText('Your basket is empty.');
-  await shot('unreachable');
   console.log('session complete');
 } catch (error) {
   console.error(`step "${step}" failed: ${error.message}`);
