@@ -28,7 +28,10 @@ sink_user=""
 # shellcheck disable=SC2086
 "$smtp_sink" $sink_user -D "$root/mail/orders" "127.0.0.1:$MAIL_PORT" 16 &
 sink=$!
-trap 'kill $sink 2>/dev/null' EXIT INT TERM
+lighttpd -D -f "$conf" &
+server=$!
+trap 'kill $server $sink 2>/dev/null' EXIT
+trap 'exit 130' INT TERM
 
 cat <<TEXT
 Tradewell demo on 127.0.0.1:$PORT. Open in a browser:
@@ -51,4 +54,4 @@ Try, from another terminal:
 Ctrl-C stops the servers.
 TEXT
 
-lighttpd -D -f "$conf"
+wait $server
