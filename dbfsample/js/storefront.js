@@ -137,7 +137,7 @@ function busyForm(form, handler) {
 function orderTable(orders) {
   if (!orders.length) return notice('info', 'No orders yet.');
   return h('div', {}, orders.map((order) => h('section', { class: 'order' },
-    h('h4', {}, `Order ${order.number}`), h('p', {}, order.text),
+    h('h4', {}, order.number === null ? 'Order' : `Order ${order.number}`), h('p', {}, order.text),
     h('ul', {}, order.items.map((item) => h('li', {}, `${item.qty} × ${item.title} (${item.id}) at ${price(item.price)}`))))));
 }
 

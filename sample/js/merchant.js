@@ -53,7 +53,11 @@ function changePasswordForm() {
   return form;
 }
 
+// An order whose text lost its "no=<number>|" prefix (changed by another
+// program) cannot be named in a request: it is shown, not offered for change.
 function orderSection(order, refresh) {
+  if (order.number === null)
+    return h('section', { class: 'order' }, h('h4', {}, `Order from ${order.userid}`), h('p', {}, order.text));
   const status = h('div', { class: 'form-status' });
   const text = h('input', { type: 'text', name: 'text', value: order.text, maxlength: 190, 'aria-label': `Text of order ${order.number}` });
   return h('section', { class: 'order', 'data-order': order.number },
