@@ -100,14 +100,19 @@ export function parseItemBlocks(lines, category) {
 }
 
 export function tableCatalogue(settings, catalogue) {
-  let categoryList = null;  // asked once per page; a failure is asked again
+  async function askCategories() {
+    const answer = await send(settings, 'DB_GETCATEGORYLIST', [catalogue]);
+    if (!answer.ok) return answer;
+    const count = Number(answer.lines[2]);
+    return { ok: true, categories: answer.lines.slice(3, 3 + count) };
+  }
+  let categoryList = null;  // asked once per page (a failure is asked again)
   return {
-    async categories() {
-      if (categoryList) return categoryList;
-      const answer = await send(settings, 'DB_GETCATEGORYLIST', [catalogue]);
-      if (!answer.ok) return answer;
-      const count = Number(answer.lines[2]);
-      categoryList = { ok: true, categories: answer.lines.slice(3, 3 + count) };
+    categories() {
+      if (!categoryList) {
+        categoryList = askCategories();
+        categoryList.then((answer) => { if (!answer.ok) categoryList = null; });
+      }
       return categoryList;
     },
     async category(name) {
