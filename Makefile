@@ -1,5 +1,6 @@
 # make test   installs what is missing, builds with sanitizers, runs every test
-# make demo   installs what is missing, builds, serves shop on 127.0.0.1:$(PORT)
+# make demo   installs what is missing, builds, serves shop and the two sample
+#             shops on 127.0.0.1:$(PORT), with smtp-sink on $(PORT) + 1
 # make bench  runs the benchmarks against an optimised build
 # make fuzz   builds the fuzz targets with clang and sanitizers in
 #             $(FUZZ_BUILD), runs each for FUZZ_SECONDS seconds

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Prepares ROOT to serve the given programs as CGI under /cgi-bin/ through
 # lighttpd on 127.0.0.1:PORT, and prints the path of the configuration.
+# Pages go in ROOT/htdocs; no directory named db/ under it is ever served.
 #   scripts/cgi-server.sh ROOT PORT PROGRAM...
 set -eu
 root=$1
@@ -9,13 +10,18 @@ shift 2
 mkdir -p "$root/htdocs" "$root/cgi-bin"
 cp "$@" "$root/cgi-bin/"
 cat > "$root/lighttpd.conf" <<CONF
-server.modules = ("mod_alias", "mod_cgi", "mod_setenv")
+server.modules = ("mod_access", "mod_alias", "mod_cgi", "mod_setenv")
 server.document-root = "$root/htdocs"
 server.bind = "127.0.0.1"
 server.port = $port
 server.errorlog = "$root/lighttpd-error.log"
 alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
 \$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
+\$HTTP["url"] =~ "(^|/)db(/|\$)" { url.access-deny = ("") }
+index-file.names = ("index.html")
+mimetype.assign = (".html" => "text/html; charset=utf-8", ".js" => "text/javascript",
+  ".css" => "text/css", ".json" => "application/json", ".conf" => "text/plain",
+  ".txt" => "text/plain", ".png" => "image/png")
 setenv.add-environment = ("ASAN_OPTIONS" => "detect_leaks=0")
 CONF
 echo "$root/lighttpd.conf"

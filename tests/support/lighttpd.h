@@ -12,7 +12,8 @@
 
 class Lighttpd {
  public:
-  // programs: name under /cgi-bin/ -> path of the executable.
+  // programs: name under /cgi-bin/ -> path of the executable. extra_config:
+  // further lines of the server's configuration (e.g. mimetype.assign).
   Lighttpd(const std::string& root, const std::map<std::string, std::string>& programs,
            const std::map<std::string, std::string>& cgi_env = {}, const std::string& extra_config = "");
   ~Lighttpd();
