@@ -3,10 +3,12 @@
 
 find_package(ZLIB REQUIRED)
 
-# What unzip.so and the archive listing share: the ZIP layout and entry names.
+# What unzip.so and the archive listing share: the ZIP layout, entry names
+# and the archive file's reads.
 add_library(zip_layout STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/zip_layout.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/unzip/entry_name.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/unzip/entry_name.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unzip/archive_file.cpp)
 target_include_directories(zip_layout PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 set_target_properties(zip_layout PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
@@ -14,7 +16,6 @@ set_target_properties(zip_layout PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # entry point is exported.
 add_library(unzip SHARED
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/unzip.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/unzip/archive_file.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/entry_data.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/target_tree.cpp)
 target_include_directories(unzip PUBLIC ${TRADEWELL_INCLUDE_ROOT})
@@ -24,3 +25,22 @@ set_target_properties(unzip PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
+
+# The archive component and Extract. A program that links it finds unzip.so
+# beside itself.
+add_library(installer_package STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/package/zip_master.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/target_directory.cpp)
+target_include_directories(installer_package PUBLIC ${TRADEWELL_INCLUDE_ROOT})
+target_link_libraries(installer_package PUBLIC unzip zip_layout shop_port)
+target_link_options(installer_package INTERFACE "LINKER:-rpath,\$ORIGIN")
+
+if(TRADEWELL_TESTS)
+  file(GLOB package_tests CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/unzip/*_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/package/*_test.cpp)
+  add_executable(package_test ${package_tests})
+  target_link_libraries(package_test PRIVATE installer_package test_support GTest::gtest_main)
+  gtest_discover_tests(package_test DISCOVERY_MODE PRE_TEST)
+endif()
