@@ -42,5 +42,29 @@ if(TRADEWELL_TESTS)
     ${CMAKE_CURRENT_SOURCE_DIR}/package/*_test.cpp)
   add_executable(package_test ${package_tests})
   target_link_libraries(package_test PRIVATE installer_package test_support GTest::gtest_main)
-  gtest_discover_tests(package_test DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(package_test DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
+endif()
+
+# data.tw: the program and the two sample shops, packed by Info-ZIP's zip
+# (make_data_tw.sh says what goes in). Built by default, so tests find it.
+find_program(ZIP_PROGRAM zip)
+if(ZIP_PROGRAM)
+  file(GLOB_RECURSE sample_shop_files CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/sample/* ${CMAKE_SOURCE_DIR}/dbfsample/*)
+  set(data_tw ${CMAKE_BINARY_DIR}/bin/data.tw)
+  add_custom_command(OUTPUT ${data_tw}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package/make_data_tw.sh
+            ${CMAKE_SOURCE_DIR} $<TARGET_FILE:shop> $<TARGET_FILE:dbftool>
+            ${CMAKE_BINARY_DIR}/data.tw.stage ${data_tw}
+    DEPENDS shop dbftool ${CMAKE_CURRENT_SOURCE_DIR}/package/make_data_tw.sh
+            ${CMAKE_SOURCE_DIR}/demo/items.csv ${sample_shop_files}
+    COMMENT "Packing data.tw")
+  add_custom_target(data_tw ALL DEPENDS ${data_tw})
+else()
+  message(WARNING "zip is missing (scripts/packages-test.txt lists it): data.tw is not built")
+endif()
+
+if(TARGET package_test AND TARGET data_tw)
+  add_dependencies(package_test data_tw)
 endif()

@@ -53,6 +53,8 @@ const ArchiveCase kArchives[] = {
      "cd many && zip -q -r -D ../archive.zip ."},
 };
 
+void PrintTo(const ArchiveCase& archive, std::ostream* out) { *out << archive.name; }
+
 class ExtractMatchesInfoZip : public testing::TestWithParam<ArchiveCase> {};
 
 TEST_P(ExtractMatchesInfoZip, WritesTheSameFilesBytesAndModes) {

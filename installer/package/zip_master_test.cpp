@@ -62,6 +62,8 @@ const Damage kDamages[] = {
      "Error 5 reading Zip file"},
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
+
 class DamagedArchive : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedArchive, GivesItsListingErrorAndExtractsNothing) {
