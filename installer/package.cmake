@@ -68,3 +68,12 @@ endif()
 if(TARGET package_test AND TARGET data_tw)
   add_dependencies(package_test data_tw)
 endif()
+
+# The unpacking benchmark (make bench): unzip.so against Info-ZIP's unzip. The
+# benchmarks target is defined after this directory, hence the deferred call.
+add_executable(bench_unzip EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/unzip_bench.cpp)
+target_link_libraries(bench_unzip PRIVATE installer_package)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies benchmarks bench_unzip)
+if(TARGET data_tw)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies benchmarks data_tw)
+endif()
