@@ -26,22 +26,27 @@ set_target_properties(unzip PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
 
-# The archive component and Extract. A program that links it finds unzip.so
-# beside itself.
+# The archive component and Extract. unzip.so is linked at load time; a
+# program that uses them calls link_unzip(<target>), which also lets it find
+# unzip.so beside itself (run path $ORIGIN), wherever the pair is copied.
 add_library(installer_package STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/package/zip_master.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/target_directory.cpp)
 target_include_directories(installer_package PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_package PUBLIC unzip zip_layout shop_port)
-target_link_options(installer_package INTERFACE "LINKER:-rpath,\$ORIGIN")
+function(link_unzip target)
+  target_link_libraries(${target} PRIVATE installer_package)
+  set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")
+endfunction()
 
 if(TRADEWELL_TESTS)
   file(GLOB package_tests CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/unzip/*_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/package/*_test.cpp)
   add_executable(package_test ${package_tests})
-  target_link_libraries(package_test PRIVATE installer_package test_support GTest::gtest_main)
+  link_unzip(package_test)
+  target_link_libraries(package_test PRIVATE test_support GTest::gtest_main)
   gtest_discover_tests(package_test DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
 endif()
@@ -72,7 +77,7 @@ endif()
 # The unpacking benchmark (make bench): unzip.so against Info-ZIP's unzip. The
 # benchmarks target is defined after this directory, hence the deferred call.
 add_executable(bench_unzip EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/unzip_bench.cpp)
-target_link_libraries(bench_unzip PRIVATE installer_package)
+link_unzip(bench_unzip)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies benchmarks bench_unzip)
 if(TARGET data_tw)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies benchmarks data_tw)
