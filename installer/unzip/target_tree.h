@@ -2,8 +2,9 @@
 // call) without ever leaving it.
 //
 // Every path is walked from the target one component at a time with
-// O_NOFOLLOW: a symbolic link met on the way is refused (`refused`), a
-// missing directory is created (mode 0777 less the umask). A file is written
+// O_NOFOLLOW: a symbolic link or a file met where a directory belongs is
+// refused (`refused`), a missing directory is created (mode 0777 less the
+// umask). A file is written
 // under a unique hidden name (".~unzip-<pid>-<n>") in its final directory and
 // renamed over its final name only when `commit` is called, so a failed entry
 // never damages the file that was there; a running program can be replaced.

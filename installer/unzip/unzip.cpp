@@ -60,7 +60,7 @@ bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const
     case zip::TargetResult::ok: break;
     case zip::TargetResult::exists: return false;
     case zip::TargetResult::refused:
-        progress.message(kUnzipNameRefused, "refused (a symbolic link on its way): " + entry.name);
+        progress.message(kUnzipNameRefused, "refused (a link or a file where a directory belongs): " + entry.name);
         return false;
     case zip::TargetResult::failed:
         progress.message(kUnzipWriteFailed, "cannot create " + entry.name);

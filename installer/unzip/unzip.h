@@ -32,8 +32,9 @@
 //
 // Nothing is written outside the target: names that are absolute, hold a
 // ".." component, a backslash or a NUL byte, symbolic-link entries, and paths
-// that would pass through an existing symbolic link are refused with a
-// message (error code 2) and not counted. A file is first written under a
+// that would pass through an existing symbolic link (or a file where a
+// directory belongs) are refused with a message (error code 2) and not
+// counted. A file is first written under a
 // unique hidden name beside its final place, so an entry that fails (a CRC
 // mismatch, a full disk) leaves the file that was there whole.
 #pragma once
