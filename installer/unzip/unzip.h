@@ -34,9 +34,9 @@
 // ".." component, a backslash or a NUL byte, symbolic-link entries, and paths
 // that would pass through an existing symbolic link (or a file where a
 // directory belongs) are refused with a message (error code 2) and not
-// counted. A file is first written under a
-// unique hidden name beside its final place, so an entry that fails (a CRC
-// mismatch, a full disk) leaves the file that was there whole.
+// counted. A file is first written under a unique hidden name beside its
+// final place, so an entry that fails (a CRC mismatch, a full disk) leaves
+// the file that was there whole.
 #pragma once
 #include <stdint.h>
 
