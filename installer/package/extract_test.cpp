@@ -51,6 +51,17 @@ const ArchiveCase kArchives[] = {
      "mkdir -p many && for d in 0 1 2 3 4 5 6 7 8 9; do mkdir many/$d; "
      "for f in $(seq 0 99); do echo \"$d/$f\" > many/$d/$f.txt; done; done && "
      "cd many && zip -q -r -D ../archive.zip ."},
+    // No Unix modes (the umask decides, as for Info-ZIP), and an archive comment.
+    {"made_on_windows_with_a_comment", R"(python3 - <<'PY'
+import zipfile
+with zipfile.ZipFile('archive.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, data in [('dir/', b''), ('dir/file.txt', b'hello\n' * 100), ('top.bin', bytes(range(256)))]:
+        info = zipfile.ZipInfo(name)
+        info.create_system = 0
+        info.external_attr = 0x10 if name.endswith('/') else 0x20
+        z.writestr(info, data)
+    z.comment = b'an archive comment follows the end record'
+PY)"},
 };
 
 void PrintTo(const ArchiveCase& archive, std::ostream* out) { *out << archive.name; }
@@ -70,7 +81,7 @@ TEST_P(ExtractMatchesInfoZip, WritesTheSameFilesBytesAndModes) {
   EXPECT_EQ(outcome.result, 0) << outcome.error_text;
   EXPECT_EQ(outcome.extracted_count, info_zip_entry_count(archive));
   FileTree theirs = info_zip_unpack(archive, scratch.file("theirs"));
-  EXPECT_GE(theirs.size(), 8u);
+  EXPECT_GE(theirs.size(), 3u);
   EXPECT_EQ(snapshot_tree(ours), theirs);
 }
 

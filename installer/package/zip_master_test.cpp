@@ -94,6 +94,20 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedArchive, testing::ValuesIn(kDamages), [
   return name;
 });
 
+TEST(ZipMaster, FindsTheEndRecordBehindACommentThatMimicsOne) {
+  ScratchDir scratch;
+  ASSERT_EQ(run_shell(R"(python3 - <<'PY'
+import zipfile
+with zipfile.ZipFile('archive.zip', 'w') as z:
+    z.writestr('only.txt', 'only')
+    z.comment = b'PK\x05\x06' + bytes(18) + b' and more text'
+PY)", scratch.path()).status, 0);
+  ZipMaster zip;
+  ASSERT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::nullopt);
+  ASSERT_EQ(zip.entries().size(), 1u);
+  EXPECT_EQ(zip.entries()[0].name, "only.txt");
+}
+
 TEST(ZipMaster, ListsTheArchiveAndReportsProgressAndACancel) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir d && seq 1 100000 > d/one && echo two > d/two && echo three > three && "
