@@ -1,0 +1,97 @@
+#include "installer/package/zip_master.h"
+
+#include <cstring>
+
+#include "installer/port/target_directory.h"
+#include "installer/unzip/archive_file.h"
+#include "installer/unzip/unzip.h"
+
+namespace installer {
+namespace {
+
+std::string listing_error_text(int error) {
+    if (error == 1) return "Error 1 reading Zip File";  // the one with a capital F
+    return "Error " + std::to_string(error) + " reading Zip file";
+}
+
+std::string without_line_ends(const char* text) {
+    std::string message = text;
+    for (int i = 0; i < 2 && !message.empty() && (message.back() == '\r' || message.back() == '\n'); ++i)
+        message.pop_back();
+    return message;
+}
+
+int32_t flag(bool value) { return value ? kUnzipTrue : kUnzipFalse; }
+
+}  // namespace
+
+std::optional<std::string> ZipMaster::set_zip_filename(const std::string& archive_path) {
+    zip_filename_ = archive_path;
+    entries_.clear();
+    std::unique_ptr<zip::ArchiveFile> archive = zip::ArchiveFile::open(archive_path.c_str());
+    if (!archive) return std::nullopt;
+    zip::Listing listing = zip::list_archive(*archive);
+    if (listing.error != 0) return listing_error_text(listing.error);
+    entries_ = std::move(listing.entries);
+    if (on_dir_update) on_dir_update();
+    return std::nullopt;
+}
+
+int ZipMaster::progress_callback(const void* progress_record) {
+    const auto* progress = static_cast<const UnzipProgress*>(progress_record);
+    auto* self = static_cast<ZipMaster*>(progress->caller);
+    if (progress->action == kUnzipMessage) {
+        self->last_message_ = without_line_ends(progress->text);
+        if (self->on_message) self->on_message(progress->error_code, self->last_message_);
+    } else if (self->on_progress) {
+        self->on_progress(progress->action, progress->text, progress->size);
+    }
+    return self->cancel_ ? kUnzipCancel : 0;
+}
+
+std::optional<std::string> ZipMaster::extract() {
+    if (busy_) return std::nullopt;
+    busy_ = true;
+    cancel_ = false;
+    extracted_count_ = 0;
+    directory_exists_ = true;
+    directory_writable_ = true;
+    last_message_.clear();
+    std::optional<std::string> error;
+    if (!port::is_directory(extr_base_dir)) {
+        directory_exists_ = false;
+    } else if (!port::can_create_file_in(extr_base_dir)) {
+        directory_writable_ = false;
+    } else if (!zip::ArchiveFile::open(zip_filename_.c_str())) {
+        error = "Can't open " + zip_filename_;
+    } else {
+        std::vector<const char*> specs;
+        for (const std::string& spec : fspec_args) specs.push_back(spec.c_str());
+        UnzipCall call{};
+        call.caller = this;
+        call.version = kUnzipVersion;
+        call.callback = [](const UnzipProgress* progress) -> int32_t { return progress_callback(progress); };
+        call.trace = flag(trace);
+        call.flag = kUnzipTrue;
+        call.verbose = flag(verbose || trace);
+        call.update = flag(extr_options.update);
+        call.freshen = flag(extr_options.freshen && !extr_options.update);
+        call.directories = flag(extr_options.dir_names);
+        call.overwrite = flag(extr_options.overwrite);
+        call.spec_count = static_cast<int32_t>(specs.size());
+        call.archive_name = zip_filename_.c_str();
+        call.structure_check = kUnzipStructureCheck;
+        call.specs = specs.data();
+        port::WorkingDirectory target(extr_base_dir);
+        if (!target.entered())
+            error = "Can't enter " + extr_base_dir;
+        else
+            extracted_count_ = unzip_extract(&call);
+    }
+    fspec_args.clear();
+    cancel_ = false;
+    busy_ = false;
+    return error;
+}
+
+}  // namespace installer

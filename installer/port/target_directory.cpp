@@ -1,0 +1,62 @@
+#include "installer/port/target_directory.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shop/port/path.h"
+
+namespace installer::port {
+namespace {
+
+constexpr int kMaxProbeNames = 1000;
+
+std::string probe_name(const std::string& directory, int attempt) {
+    std::string name = directory;
+    if (name.empty() || name.back() != '/') name += '/';
+    return name + (attempt == 0 ? "~zip.tmp" : "~zip" + std::to_string(attempt) + ".tmp");
+}
+
+}  // namespace
+
+bool is_directory(std::string_view path) {
+    std::optional<std::string> host = ::port::host_path(path);
+    struct stat status {};
+    return host && !host->empty() && stat(host->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool can_create_file_in(std::string_view directory) {
+    std::optional<std::string> host = ::port::host_path(directory);
+    if (!host || host->empty()) return false;
+    for (int attempt = 0; attempt < kMaxProbeNames; ++attempt) {
+        std::string name = probe_name(*host, attempt);
+        if (name.size() > ::port::kPathMaxChars) return false;
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(name.c_str());
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+WorkingDirectory::WorkingDirectory(std::string_view path) : previous_fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    std::optional<std::string> host = ::port::host_path(path);
+    entered_ = previous_fd_ >= 0 && host && !host->empty() && chdir(host->c_str()) == 0;
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    if (previous_fd_ < 0) return;
+    if (entered_ && fchdir(previous_fd_) != 0) {
+        // The previous directory is gone; the process keeps the target as its
+        // working directory, which holds nothing it depends on.
+    }
+    ::close(previous_fd_);
+}
+
+}  // namespace installer::port

@@ -1,0 +1,141 @@
+#include "installer/unzip/target_tree.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zip {
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+TargetResult result_of(int error) { return error == ELOOP || error == ENOTDIR ? TargetResult::refused : TargetResult::failed; }
+
+}  // namespace
+
+NewFile::NewFile(int directory_fd, std::string hidden_name, std::string final_name, int fd)
+    : directory_fd_(directory_fd), hidden_name_(std::move(hidden_name)), final_name_(std::move(final_name)), fd_(fd) {}
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : directory_fd_(other.directory_fd_), hidden_name_(std::move(other.hidden_name_)),
+      final_name_(std::move(other.final_name_)), fd_(other.fd_) {
+    other.directory_fd_ = -1;
+    other.fd_ = -1;
+}
+
+NewFile::~NewFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        unlinkat(directory_fd_, hidden_name_.c_str(), 0);
+    }
+    if (directory_fd_ >= 0) ::close(directory_fd_);
+}
+
+bool NewFile::write(const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t wrote = ::write(fd_, bytes, count);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        bytes += wrote;
+        count -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool NewFile::commit(std::uint32_t mode) {
+    bool written = fchmod(fd_, mode & 0777) == 0;
+    written = ::close(fd_) == 0 && written;
+    fd_ = -1;
+    if (written && renameat(directory_fd_, hidden_name_.c_str(), directory_fd_, final_name_.c_str()) == 0)
+        return true;
+    unlinkat(directory_fd_, hidden_name_.c_str(), 0);
+    return false;
+}
+
+TargetTree::TargetTree() : root_fd_(::open(".", kDirectoryFlags)) {
+    mode_t mask = umask(0);
+    umask(mask);
+    default_file_mode_ = 0666 & ~mask;
+}
+
+TargetTree::~TargetTree() {
+    if (root_fd_ >= 0) ::close(root_fd_);
+}
+
+int TargetTree::open_directory(const Components& path, std::size_t depth, TargetResult& result) {
+    int fd = dup(root_fd_);
+    if (fd < 0) {
+        result = TargetResult::failed;
+        return -1;
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        const char* name = path[i].c_str();
+        int next = openat(fd, name, kDirectoryFlags);
+        if (next < 0 && errno == ENOENT && (mkdirat(fd, name, 0777) == 0 || errno == EEXIST))
+            next = openat(fd, name, kDirectoryFlags);
+        int error = errno;
+        ::close(fd);
+        if (next < 0) {
+            result = result_of(error);
+            return -1;
+        }
+        fd = next;
+    }
+    result = TargetResult::ok;
+    return fd;
+}
+
+TargetResult TargetTree::make_directory(const Components& path) {
+    TargetResult result;
+    int fd = open_directory(path, path.size(), result);
+    if (fd >= 0) ::close(fd);
+    return result;
+}
+
+TargetResult TargetTree::begin_file(const Components& path, bool overwrite, std::optional<NewFile>& file) {
+    TargetResult result;
+    int directory = open_directory(path, path.size() - 1, result);
+    if (directory < 0) return result;
+    const std::string& leaf = path.back();
+    struct stat status {};
+    if (!overwrite && fstatat(directory, leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::close(directory);
+        return TargetResult::exists;
+    }
+    for (;;) {
+        std::string hidden = ".~unzip-" + std::to_string(getpid()) + "-" + std::to_string(hidden_names_made_++);
+        int fd = openat(directory, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            file.emplace(NewFile(directory, hidden, leaf, fd));
+            return TargetResult::ok;
+        }
+        if (errno != EEXIST) {
+            ::close(directory);
+            return TargetResult::failed;
+        }
+    }
+}
+
+void TargetTree::set_directory_mode(const Components& path, std::uint32_t mode) {
+    directory_modes_.emplace_back(path, mode);
+}
+
+// Deepest first, so that a directory whose mode forbids a walk through it is
+// not walked afterwards.
+void TargetTree::apply_directory_modes() {
+    std::stable_sort(directory_modes_.begin(), directory_modes_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (auto it = directory_modes_.begin(); it != directory_modes_.end(); ++it) {
+        TargetResult result;
+        int fd = open_directory(it->first, it->first.size(), result);
+        if (fd < 0) continue;
+        fchmod(fd, it->second & 0777);
+        ::close(fd);
+    }
+    directory_modes_.clear();
+}
+
+}  // namespace zip

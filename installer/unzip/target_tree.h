@@ -1,0 +1,74 @@
+// Writing entries under the target directory (the working directory of the
+// call) without ever leaving it.
+//
+// Every path is walked from the target one component at a time with
+// O_NOFOLLOW: a symbolic link or a file met where a directory belongs is
+// refused (`refused`), a missing directory is created (mode 0777 less the
+// umask). A file is written
+// under a unique hidden name (".~unzip-<pid>-<n>") in its final directory and
+// renamed over its final name only when `commit` is called, so a failed entry
+// never damages the file that was there; a running program can be replaced.
+// Directory modes are recorded by `set_directory_mode` and applied by
+// `apply_directory_modes` at the end, so a read-only directory entry does not
+// stop the files that follow it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zip {
+
+using Components = std::vector<std::string>;
+
+enum class TargetResult { ok, refused, failed, exists };
+
+class TargetTree;
+
+class NewFile {
+public:
+    NewFile(NewFile&& other) noexcept;
+    NewFile& operator=(NewFile&&) = delete;
+    ~NewFile();  // drops the hidden file unless committed
+
+    bool write(const unsigned char* bytes, std::size_t count);  // false: the disk refused
+    // Gives the file `mode` (its permission bits) and renames it into place.
+    bool commit(std::uint32_t mode);
+
+private:
+    friend class TargetTree;
+    NewFile(int directory_fd, std::string hidden_name, std::string final_name, int fd);
+    int directory_fd_;
+    std::string hidden_name_;
+    std::string final_name_;
+    int fd_;
+};
+
+class TargetTree {
+public:
+    TargetTree();
+    ~TargetTree();
+    TargetTree(const TargetTree&) = delete;
+    TargetTree& operator=(const TargetTree&) = delete;
+
+    bool usable() const { return root_fd_ >= 0; }
+    // 0666 less the process's umask: the mode of a file the archive gives none.
+    std::uint32_t default_file_mode() const { return default_file_mode_; }
+    TargetResult make_directory(const Components& path);
+    // `exists` when the file is there and `overwrite` is false.
+    TargetResult begin_file(const Components& path, bool overwrite, std::optional<NewFile>& file);
+    void set_directory_mode(const Components& path, std::uint32_t mode);
+    void apply_directory_modes();
+
+private:
+    // Opens the directory that the first `depth` components name, creating
+    // what is missing; the descriptor or -1 with `result` set.
+    int open_directory(const Components& path, std::size_t depth, TargetResult& result);
+    int root_fd_;
+    std::uint32_t default_file_mode_;
+    std::vector<std::pair<Components, std::uint32_t>> directory_modes_;
+    unsigned long long hidden_names_made_ = 0;
+};
+
+}  // namespace zip

@@ -1,0 +1,153 @@
+#include "installer/unzip/unzip.h"
+
+#include <fnmatch.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "installer/unzip/archive_file.h"
+#include "installer/unzip/entry_data.h"
+#include "installer/unzip/entry_name.h"
+#include "installer/unzip/target_tree.h"
+
+namespace {
+
+// Hands progress to the caller's callback and remembers a cancel.
+class Progress {
+public:
+    explicit Progress(const UnzipCall& call) : call_(call) {}
+
+    bool cancelled() const { return cancelled_; }
+    bool send(int32_t action, int32_t error_code, long long size, const std::string& text) {
+        if (call_.callback == nullptr || cancelled_) return !cancelled_;
+        UnzipProgress record{};
+        record.window = call_.window;
+        record.caller = call_.caller;
+        record.action = action;
+        record.error_code = error_code;
+        record.size = static_cast<int32_t>(size);
+        std::snprintf(record.text, sizeof record.text, "%s", text.c_str());
+        if (call_.callback(&record) == kUnzipCancel) cancelled_ = true;
+        return !cancelled_;
+    }
+    void message(int32_t error_code, const std::string& text) { send(kUnzipMessage, error_code, 0, text); }
+
+private:
+    const UnzipCall& call_;
+    bool cancelled_ = false;
+};
+
+bool call_is_supported(const UnzipCall& call) {
+    return call.version == kUnzipVersion && call.structure_check == kUnzipStructureCheck &&
+           call.archive_name != nullptr && call.update == kUnzipFalse && call.freshen == kUnzipFalse &&
+           call.spec_count >= 0 && (call.spec_count == 0 || call.specs != nullptr);
+}
+
+bool selected(const UnzipCall& call, const std::string& name) {
+    if (call.spec_count == 0) return true;
+    for (int32_t i = 0; i < call.spec_count; ++i)
+        if (call.specs[i] != nullptr && fnmatch(call.specs[i], name.c_str(), 0) == 0) return true;
+    return false;
+}
+
+// Writes one file entry; true when it was renamed into place.
+bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const zip::Components& path,
+                const UnzipCall& call, zip::TargetTree& tree, Progress& progress) {
+    std::optional<zip::NewFile> file;
+    switch (tree.begin_file(path, call.overwrite != kUnzipFalse, file)) {
+    case zip::TargetResult::ok: break;
+    case zip::TargetResult::exists: return false;
+    case zip::TargetResult::refused:
+        progress.message(kUnzipNameRefused, "refused (a link or a file where a directory belongs): " + entry.name);
+        return false;
+    case zip::TargetResult::failed:
+        progress.message(kUnzipWriteFailed, "cannot create " + entry.name);
+        return false;
+    }
+    bool disk_refused = false;
+    long long written = 0;
+    zip::UnpackResult result = zip::unpack_entry(archive, entry, [&](const unsigned char* bytes, std::size_t count) {
+        if (!file->write(bytes, count)) {
+            disk_refused = true;
+            return false;
+        }
+        written += static_cast<long long>(count);
+        return progress.send(kUnzipEntryProgress, 0, written, entry.name);
+    });
+    if (result == zip::UnpackResult::data_bad) {
+        progress.message(kUnzipDataBad, "bad data or CRC error: " + entry.name);
+        return false;
+    }
+    if (disk_refused) {
+        progress.message(kUnzipWriteFailed, "write error (disk full?): " + entry.name);
+        return false;
+    }
+    if (result != zip::UnpackResult::ok) return false;
+    std::uint32_t mode = entry.unix_mode() != 0 ? entry.unix_mode() : tree.default_file_mode();
+    if (!file->commit(mode)) {
+        progress.message(kUnzipWriteFailed, "cannot write " + entry.name);
+        return false;
+    }
+    return true;
+}
+
+bool write_entry(const zip::ArchiveBytes& archive, const zip::Entry& entry, const UnzipCall& call,
+                 zip::TargetTree& tree, Progress& progress) {
+    std::optional<zip::Components> path = zip::split_entry_name(entry.name);
+    if (!path || entry.is_symbolic_link()) {
+        progress.message(kUnzipNameRefused, "refused (outside the target or a link): " + entry.name);
+        return false;
+    }
+    if (entry.is_directory()) {
+        if (call.directories == kUnzipFalse) return false;
+        zip::TargetResult made = tree.make_directory(*path);
+        if (made != zip::TargetResult::ok) {
+            progress.message(made == zip::TargetResult::refused ? kUnzipNameRefused : kUnzipWriteFailed,
+                             "cannot create directory " + entry.name);
+            return false;
+        }
+        if (entry.unix_mode() != 0) tree.set_directory_mode(*path, entry.unix_mode());
+        return true;
+    }
+    if (call.directories == kUnzipFalse) path = zip::Components{path->back()};
+    return write_file(archive, entry, *path, call, tree, progress);
+}
+
+}  // namespace
+
+extern "C" int32_t unzip_extract(const UnzipCall* call) {
+    if (call == nullptr) return 0;
+    Progress progress(*call);
+    if (!call_is_supported(*call)) {
+        progress.message(kUnzipArchiveUnreadable, "unsupported call");
+        return 0;
+    }
+    std::unique_ptr<zip::ArchiveFile> archive = zip::ArchiveFile::open(call->archive_name);
+    if (!archive) {
+        progress.message(kUnzipArchiveUnreadable, std::string("cannot open ") + call->archive_name);
+        return 0;
+    }
+    zip::Listing listing = zip::list_archive(*archive);
+    if (listing.error != 0) {
+        progress.message(kUnzipArchiveUnreadable, "damaged archive (error " + std::to_string(listing.error) + ")");
+        return 0;
+    }
+    zip::TargetTree tree;
+    if (!tree.usable()) {
+        progress.message(kUnzipWriteFailed, "cannot open the target directory");
+        return 0;
+    }
+    int32_t written = 0;
+    for (const zip::Entry& entry : listing.entries) {
+        if (!selected(*call, entry.name)) continue;
+        if (!progress.send(kUnzipEntryStarts, 0, entry.size, entry.name)) break;
+        bool done = write_entry(*archive, entry, *call, tree, progress);
+        if (progress.cancelled()) break;
+        if (done) ++written;
+        if (!progress.send(kUnzipEntryEnds, 0, entry.size, entry.name)) break;
+    }
+    tree.apply_directory_modes();
+    return written;
+}
