@@ -2,7 +2,7 @@
 # Installs a copy of one sample shop the way the set-up program does, for a
 # web server that runs the shop program at /cgi-bin/shop:
 #   scripts/stage-sample-shop.sh SHOP TARGET MAIL_SERVER
-# copies the shop directory SHOP (sample or dbfsample) to TARGET, and in
+# puts the sample shop SHOP (sample or dbfsample) together in TARGET, and in
 # TARGET/config/shop.conf points CGISCRIPT at /cgi-bin/shop, DATABASE at the
 # absolute path of TARGET/db and MAIL_SERVER at MAIL_SERVER (host:port).
 # Every other line of the file stays as it is.
@@ -11,8 +11,7 @@ shop=$1
 target=$2
 mail_server=$3
 rm -rf "$target"
-mkdir -p "$(dirname "$target")"
-cp -R "$shop" "$target"
+"$(dirname "$0")/sample-shop-files.sh" "$(dirname "$0")/.." "$shop" "$target"
 database=$(cd "$target/db" && pwd)
 conf="$target/config/shop.conf"
 sed -e "s|^CGISCRIPT.*|CGISCRIPT = /cgi-bin/shop|" \

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the product archive data.tw with Info-ZIP's zip:
 #   cgi/shop             the program, mode 0755
-#   sample/, dbfsample/  the two sample shops as the source tree holds them,
+#   sample/, dbfsample/  the two sample shops, each the storefront's files
+#                        with the shop's own (scripts/sample-shop-files.sh),
 #                        each with a db/ directory (empty in sample/)
 #   dbfsample/db/items.dbf  the demonstration catalogue, imported from CSV
 # Usage: make_data_tw.sh SOURCE_DIR SHOP DBFTOOL STAGE_DIR ARCHIVE
@@ -15,8 +16,7 @@ mkdir -p "$stage/cgi"
 cp "$shop" "$stage/cgi/shop"
 chmod 0755 "$stage/cgi/shop"
 for shop_dir in sample dbfsample; do
-  cp -R "$source_dir/$shop_dir" "$stage/$shop_dir"
-  mkdir -p "$stage/$shop_dir/db"
+  "$source_dir/scripts/sample-shop-files.sh" "$source_dir" "$shop_dir" "$stage/$shop_dir"
 done
 "$dbftool" import "$stage/dbfsample/db/items.dbf" < "$source_dir/demo/items.csv"
 

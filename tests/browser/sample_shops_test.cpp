@@ -77,7 +77,7 @@ class SampleShop : public ::testing::TestWithParam<Visit> {
   std::string gpg_home() const { return dir.file("gnupg"); }
 
   void stage() {
-    ProcessResult copy = run_process({{"/bin/sh", source_path("scripts/stage-sample-shop.sh"), source_path(shop()),
+    ProcessResult copy = run_process({{"/bin/sh", source_path("scripts/stage-sample-shop.sh"), shop(),
                                        staged(), sink.server()},
                                       inherited_environment()});
     ASSERT_EQ(copy.status, 0) << copy.err;

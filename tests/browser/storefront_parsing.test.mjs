@@ -3,10 +3,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { parseItemBlocks } from '../../sample/js/catalogue.js';
-import { databaseDirectory, parseConfig } from '../../sample/js/config.js';
-import { checkLine, parseAnswer } from '../../sample/js/protocol.js';
-import { parseOrders } from '../../sample/js/orders.js';
+import { parseItemBlocks } from '../../storefront/js/catalogue.js';
+import { databaseDirectory, parseConfig } from '../../storefront/js/config.js';
+import { checkLine, parseAnswer } from '../../storefront/js/protocol.js';
+import { parseOrders } from '../../storefront/js/orders.js';
 
 const lines = (text) => text.split('\r\n');
 
