@@ -29,3 +29,10 @@ std::vector<std::string> glob_paths(const std::string& pattern);
 std::string parent_directory(const std::string& path);
 
 }  // namespace installer::port
+
+namespace installer::port {
+
+// True when both paths name the same existing file.
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace installer::port

@@ -35,6 +35,9 @@ struct RootWrite {
     std::string note;
 };
 
+// The name under which the shop program is copied into a cgi-bin and requested.
+inline constexpr std::string_view kProgramName = "shop";
+
 inline constexpr std::string_view kCgiBinNotDetected =
     "Setup couldn't detect your cgi-bin\n\rEnter path and URL to your cgi-bin manually";
 
