@@ -92,13 +92,6 @@ std::vector<Mapping> mappings(const Settings& settings) {
     return found;
 }
 
-// "[.]" stands for a dot, so that no backslash has to pass lighttpd's quoting.
-std::string literal_pattern(const std::string& url) {
-    std::string pattern;
-    for (char c : url) pattern += c == '.' ? std::string("[.]") : std::string(1, c);
-    return pattern;
-}
-
 std::string modules_line(const Settings& settings, std::initializer_list<std::string_view> needed) {
     std::string missing;
     for (std::string_view module : needed)

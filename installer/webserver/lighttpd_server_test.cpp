@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "tests/support/http_client.h"
+#include "tests/support/http_until.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/scratch_dir.h"
 
@@ -62,18 +62,6 @@ public:
         waitpid(pid_, nullptr, 0);
     }
     bool up() const { return up_; }
-
-    // The answer to a GET once the server has taken a reload on: a graceful
-    // restart lets the old process finish before the new one listens.
-    HttpResponse get_after_reload(const std::string& path, int expected_status) const {
-        HttpResponse response;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            response = http_request(port_, "GET", path);
-            if (response.status == expected_status) break;
-            usleep(50000);
-        }
-        return response;
-    }
 
 private:
     int port_;
@@ -164,7 +152,7 @@ TEST(LighttpdServer, NewAliasAndCgiBinAreServedAfterTheReload) {
     RootWrite alias = server.add_alias_root("/shop", shop);
     ASSERT_TRUE(alias.written) << alias.note;
     EXPECT_TRUE(alias.reloaded) << alias.note;
-    EXPECT_EQ(running.get_after_reload("/shop/index.html", 200).body, "shop page\n");
+    EXPECT_EQ(http_get_until(tree.port, "/shop/index.html", 200).body, "shop page\n");
     struct Case {
         const char* path;
         int status;
@@ -175,7 +163,7 @@ TEST(LighttpdServer, NewAliasAndCgiBinAreServedAfterTheReload) {
     RootWrite cgi_bin = server.add_cgi_root("/shopcgi/", cgi);
     ASSERT_TRUE(cgi_bin.written) << cgi_bin.note;
     EXPECT_TRUE(cgi_bin.reloaded) << cgi_bin.note;
-    EXPECT_EQ(running.get_after_reload("/shopcgi/shop", 200).body, "<!-- TEST PASSED -->");
+    EXPECT_EQ(http_get_until(tree.port, "/shopcgi/shop", 200).body, "<!-- TEST PASSED -->");
     EXPECT_EQ(http_request(tree.port, "GET", "/shop/db/user.dbf").status, 403);  // the first root still holds
 
     EXPECT_EQ(urls(server.read_alias_roots()),
@@ -202,7 +190,7 @@ TEST(LighttpdServer, AFailedCheckLeavesTheOldConfiguration) {
     EXPECT_FALSE(server.add_cgi_root("/shop", tree.dir.file("cgi-bin")).written);
     EXPECT_EQ(read_file(tree.product_file()), before);
     EXPECT_TRUE(fs::is_symlink(tree.product_link()));
-    EXPECT_EQ(running.get_after_reload("/shop/", 403).status, 403);  // no index: the old alias still serves
+    EXPECT_EQ(http_get_until(tree.port, "/shop/", 403).status, 403);  // no index: the old alias still serves
 }
 
 TEST(LighttpdServer, AWriteCountsOnlyWhenTheServerTakesTheFileIn) {

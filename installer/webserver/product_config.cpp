@@ -48,7 +48,7 @@ std::optional<std::string> refuse_root(const std::string& url, const std::string
     bool directory_fits = !directory.empty() && directory.front() == '/' && directory.find("..") == std::string::npos;
     for (char c : directory)
         directory_fits = directory_fits && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f &&
-                         std::string_view("\"\\$").find(c) == std::string_view::npos;
+                         std::string_view("\"\\$^[]").find(c) == std::string_view::npos;
     if (!directory_fits) return "the directory " + directory + " is refused";
     return std::nullopt;
 }
@@ -56,6 +56,21 @@ std::optional<std::string> refuse_root(const std::string& url, const std::string
 std::string without_trailing_slash(std::string text) {
     if (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
+}
+
+}  // namespace installer
+
+namespace installer {
+
+std::string literal_pattern(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (is_ascii_letter(c) || is_ascii_digit(c) || c == '/' || c == '_' || c == '-')
+            pattern += c;
+        else
+            pattern += std::string("[") + c + "]";
+    }
+    return pattern;
 }
 
 }  // namespace installer

@@ -34,12 +34,17 @@ RootWrite add_to_product_config(const ProductConfig& config, std::string_view he
 
 // Refuses what must never reach a configuration file: a URL that is not
 // "/" followed by letters, digits, "-", "_", "." and "/" (no "..", no "//"),
-// a directory that is not absolute or holds a quote, a backslash, a "$", a
-// control character or "..". Answers why, or nothing when both fit.
+// a directory that is not absolute or holds a quote, a backslash, "$", "^",
+// "[", "]", a control character or "..". Answers why, or nothing when both fit.
 std::optional<std::string> refuse_root(const std::string& url, const std::string& directory);
 
 // URL and directory as the wizard shows them: one trailing "/" removed,
 // except from "/" itself.
 std::string without_trailing_slash(std::string text);
+
+// The text as a regular expression that matches it literally: every
+// character but letters, digits, "/", "_" and "-" in brackets, so that no
+// backslash has to pass the server's own quoting.
+std::string literal_pattern(const std::string& text);
 
 }  // namespace installer
