@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "installer/port/config_files.h"
 
 namespace installer::port {
@@ -26,7 +28,13 @@ std::vector<RunningProcess> processes_of(std::string_view program) {
         }
         const std::string& first = process.arguments.front();
         std::string_view base = std::string_view(first).substr(first.find_last_of('/') + 1);
-        if (base == program) found.push_back(std::move(process));
+        if (base != program) continue;
+        // /proc/<pid>/stat: "pid (name) state ppid ..."; the name may hold blanks.
+        auto stat_line = read_whole_file("/proc/" + std::string(name) + "/stat");
+        std::size_t after_name = stat_line ? stat_line->rfind(')') : std::string::npos;
+        if (after_name == std::string::npos || after_name + 4 >= stat_line->size()) continue;
+        process.parent_pid = std::atol(stat_line->c_str() + after_name + 4);
+        found.push_back(std::move(process));
     }
     closedir(proc);
     return found;

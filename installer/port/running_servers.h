@@ -2,7 +2,8 @@
 //
 // `processes_of` lists the processes whose program (the last component of
 // their first argument) is `program`, with their arguments as the kernel
-// keeps them (/proc/<pid>/cmdline); processes we may not inspect are left out.
+// keeps them (/proc/<pid>/cmdline) and their parent; processes we may not
+// inspect are left out.
 // `ask_graceful_restart` sends SIGUSR1, the graceful restart of lighttpd
 // and of Apache httpd alike; true when the signal was delivered.
 // `service_manager_running` tells whether systemd manages this machine.
@@ -15,6 +16,7 @@ namespace installer::port {
 
 struct RunningProcess {
     long pid = 0;
+    long parent_pid = 0;
     std::vector<std::string> arguments;
 };
 

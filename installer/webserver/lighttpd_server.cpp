@@ -191,9 +191,14 @@ void LighttpdServer::reload(RootWrite& outcome) {
         return;
     }
     bool running = false;
-    for (const port::RunningProcess& process : port::processes_of(program_base_name(setup_.program))) {
+    std::vector<port::RunningProcess> processes = port::processes_of(program_base_name(setup_.program));
+    for (const port::RunningProcess& process : processes) {
         LighttpdCommandLine line = read_command_line(process.arguments);
         if (line.config_file.empty() || !port::same_file(line.config_file, setup_.config_file)) continue;
+        // Workers carry their server's arguments; only the server is told.
+        bool worker = std::any_of(processes.begin(), processes.end(),
+                                  [&](const port::RunningProcess& other) { return other.pid == process.parent_pid; });
+        if (worker) continue;
         running = true;
         if (line.foreground && port::ask_graceful_restart(process.pid)) {
             outcome.reloaded = true;

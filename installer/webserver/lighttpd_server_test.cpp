@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/support/http_until.h"
@@ -66,6 +67,52 @@ public:
 private:
     int port_;
     pid_t pid_ = -1;
+    bool up_ = false;
+};
+
+// lighttpd that daemonises itself, kept by a helper process that adopts it
+// (a child subreaper) and stops it when the test ends, however it ends.
+class DaemonLighttpd {
+public:
+    explicit DaemonLighttpd(const LighttpdTree& tree) : pid_file_(tree.dir.file("lighttpd.pid")) {
+        keeper_ = fork();
+        if (keeper_ == 0) {
+            sigset_t stop;
+            sigemptyset(&stop);
+            sigaddset(&stop, SIGTERM);
+            sigprocmask(SIG_BLOCK, &stop, nullptr);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            prctl(PR_SET_CHILD_SUBREAPER, 1);
+            pid_t starter = fork();
+            if (starter == 0) {
+                sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+                execlp("lighttpd", "lighttpd", "-f", tree.conf.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            waitpid(starter, nullptr, 0);
+            int signal_number = 0;
+            sigwait(&stop, &signal_number);
+            pid_t daemon = static_cast<pid_t>(std::atol(read_file(pid_file_).c_str()));
+            if (daemon > 0) kill(daemon, SIGTERM);
+            while (wait(nullptr) > 0) {
+            }
+            _exit(0);
+        }
+        up_ = wait_for_port(tree.port, keeper_);
+    }
+    ~DaemonLighttpd() {
+        kill(keeper_, SIGTERM);
+        waitpid(keeper_, nullptr, 0);
+    }
+    bool up() const { return up_; }
+    bool alive() const {
+        pid_t daemon = static_cast<pid_t>(std::atol(read_file(pid_file_).c_str()));
+        return daemon > 0 && kill(daemon, 0) == 0;
+    }
+
+private:
+    std::string pid_file_;
+    pid_t keeper_ = -1;
     bool up_ = false;
 };
 
@@ -171,6 +218,19 @@ TEST(LighttpdServer, NewAliasAndCgiBinAreServedAfterTheReload) {
     EXPECT_EQ(urls(server.read_cgi_roots()), (std::vector<std::string>{"/cgi-bin cgi", "/shopcgi cgi"}));
     EXPECT_TRUE(fs::is_symlink(tree.product_link()));
     EXPECT_EQ(fs::read_symlink(tree.product_link()), "../conf-available/50-tradewell.conf");
+}
+
+TEST(LighttpdServer, ADaemonIsNotSignalledButLeftToBeRestarted) {
+    LighttpdTree tree;
+    write_file(tree.conf, read_file(tree.conf) + "server.pid-file = \"" + tree.dir.file("lighttpd.pid") + "\"\n");
+    DaemonLighttpd running(tree);
+    ASSERT_TRUE(running.up());
+    RootWrite outcome = tree.server().add_alias_root("/shop", tree.dir.file("static"));
+    EXPECT_TRUE(outcome.written) << outcome.note;
+    EXPECT_FALSE(outcome.reloaded);
+    EXPECT_NE(outcome.note.find("restart"), std::string::npos) << outcome.note;
+    EXPECT_TRUE(running.alive());
+    EXPECT_EQ(http_request(tree.port, "GET", "/shop/").status, 404);  // still the old configuration
 }
 
 TEST(LighttpdServer, AFailedCheckLeavesTheOldConfiguration) {

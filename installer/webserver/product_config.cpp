@@ -40,7 +40,7 @@ RootWrite add_to_product_config(const ProductConfig& config, std::string_view he
 }
 
 std::optional<std::string> refuse_root(const std::string& url, const std::string& directory) {
-    bool url_fits = !url.empty() && url.front() == '/' && url.find("..") == std::string::npos &&
+    bool url_fits = url.size() > 1 && url.front() == '/' && url.find("..") == std::string::npos &&
                     url.find("//") == std::string::npos;
     for (char c : url)
         url_fits = url_fits && (is_ascii_letter(c) || is_ascii_digit(c) || std::string_view("-_./").find(c) != std::string_view::npos);

@@ -33,7 +33,7 @@ RootWrite add_to_product_config(const ProductConfig& config, std::string_view he
                                 const ConfigCheck& check);
 
 // Refuses what must never reach a configuration file: a URL that is not
-// "/" followed by letters, digits, "-", "_", "." and "/" (no "..", no "//"),
+// "/" followed by one or more letters, digits, "-", "_", "." and "/" (no "..", no "//"),
 // a directory that is not absolute or holds a quote, a backslash, "$", "^",
 // "[", "]", a control character or "..". Answers why, or nothing when both fit.
 std::optional<std::string> refuse_root(const std::string& url, const std::string& directory);
