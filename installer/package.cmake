@@ -56,13 +56,14 @@ endif()
 find_program(ZIP_PROGRAM zip)
 if(ZIP_PROGRAM)
   file(GLOB_RECURSE sample_shop_files CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/sample/* ${CMAKE_SOURCE_DIR}/dbfsample/*)
+    ${CMAKE_SOURCE_DIR}/storefront/* ${CMAKE_SOURCE_DIR}/sample/* ${CMAKE_SOURCE_DIR}/dbfsample/*)
   set(data_tw ${CMAKE_BINARY_DIR}/bin/data.tw)
   add_custom_command(OUTPUT ${data_tw}
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package/make_data_tw.sh
             ${CMAKE_SOURCE_DIR} $<TARGET_FILE:shop> $<TARGET_FILE:dbftool>
             ${CMAKE_BINARY_DIR}/data.tw.stage ${data_tw}
     DEPENDS shop dbftool ${CMAKE_CURRENT_SOURCE_DIR}/package/make_data_tw.sh
+            ${CMAKE_SOURCE_DIR}/scripts/sample-shop-files.sh
             ${CMAKE_SOURCE_DIR}/demo/items.csv ${sample_shop_files}
     COMMENT "Packing data.tw")
   add_custom_target(data_tw ALL DEPENDS ${data_tw})
