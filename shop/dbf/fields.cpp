@@ -7,6 +7,7 @@
 #include "shop/common/ascii.h"
 #include "shop/common/decimal.h"
 #include "shop/common/fatal.h"
+#include "shop/dbf/records.h"
 
 namespace {
 
@@ -121,6 +122,38 @@ bool iGF_equals(DbfTable* table, std::string_view field_name, int value) {
   check_field(is_integer_field(*field), "iGF: field %.*s not of integer type", field_name);
   std::optional<int> plain = plain_integer(stored);
   return plain ? *plain == value : iGF(table, field_name) == value;
+}
+
+namespace {
+
+// The field's bytes in a record as it lies in the read-ahead window; the
+// field was looked up once the scan's first record had been tested.
+std::string_view bytes_in(const char* record, const DbfField& field) {
+  return {record + field.offset, static_cast<std::size_t>(field.length)};
+}
+
+}  // namespace
+
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
+  const DbfField* field = nullptr;
+  // A field that equals the text begins with it.
+  auto may_accept = [&](const char* record) {
+    if (field == nullptr) field = find_field(table, field_name);
+    std::string_view bytes = bytes_in(record, *field);
+    return text.size() <= bytes.size() && bytes.substr(0, text.size()) == text;
+  };
+  return locaterec_where(table, may_accept, [&](DbfTable* t) { return sGF_equals(t, field_name, text); });
+}
+
+int locate_integer(DbfTable* table, std::string_view field_name, int value) {
+  const DbfField* field = nullptr;
+  // A number in another form than the plain one is left to iGF_equals.
+  auto may_accept = [&](const char* record) {
+    if (field == nullptr) field = find_field(table, field_name);
+    std::optional<int> plain = plain_integer(up_to_zero(bytes_in(record, *field)));
+    return !plain || *plain == value;
+  };
+  return locaterec_where(table, may_accept, [&](DbfTable* t) { return iGF_equals(t, field_name, value); });
 }
 
 void PF(DbfTable* table, std::string_view field_name, std::string_view text) {

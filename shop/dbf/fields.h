@@ -32,6 +32,10 @@
 // blanks. A field whose bytes are not a plain number (blanks, a sign, at most
 // nine digits, then a blank or the end) is read by iGF, so that a bad one
 // ends the run as iGF does. Neither test touches the scratch buffer.
+// `locate_text` and `locate_integer` are locaterec (records.h) with sGF_equals
+// or iGF_equals as the test, with the same answers and fatal ends; they look
+// at the field where it lies in the read-ahead window and copy into the
+// record buffer only the records whose field may match.
 #pragma once
 #include <string>
 #include <string_view>
@@ -44,6 +48,8 @@ double xGF(DbfTable* table, std::string_view field_name);
 std::string sGF(DbfTable* table, std::string_view field_name);
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
 bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);
+int locate_integer(DbfTable* table, std::string_view field_name, int value);
 void PF(DbfTable* table, std::string_view field_name, std::string_view text);
 void iPF(DbfTable* table, std::string_view field_name, int value);
 void bPF(DbfTable* table, std::string_view field_name, std::string_view text);

@@ -30,7 +30,7 @@ struct ListedOrder {
 bool find_order(ShopDatabase& database, int n) {
   DbfTable* orders = database.orders.get();
   if (dbcount(orders) > 0) gorec(orders, 0);
-  return locaterec(orders, [n](DbfTable* t) { return iGF_equals(t, "id", n); }) == 1;
+  return locate_integer(orders, "id", n) == 1;
 }
 
 std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int> customer_id) {
