@@ -60,6 +60,21 @@ std::optional<int> plain_integer(std::string_view text) {
   return negative ? -value : value;
 }
 
+// The value of a number field's text as xGF reads it: blank is 0; nothing
+// when the text is not a number in range with only blanks after it.
+std::optional<double> decimal_of(std::string_view text) {
+  if (is_blank(text)) return 0.0;
+  DecimalNumber number = read_decimal(text);
+  if (number.length == 0 || number.range != DecimalRange::kInRange || !ends_the_number(text, number.length))
+    return std::nullopt;
+  return number.value;
+}
+
+// The bytes of `field` in the record buffer, up to a zero byte.
+std::string_view bytes_of(const DbfTable* table, const DbfField& field) {
+  return up_to_zero({table->record.data() + field.offset, static_cast<std::size_t>(field.length)});
+}
+
 const DbfField& field_to_put(DbfTable* table, std::string_view field_name) {
   require_open(table, "PF");
   const DbfField* field = find_field(table, field_name);
@@ -95,12 +110,9 @@ int iGF(DbfTable* table, std::string_view field_name) {
 double xGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(field.type == 'N', "xGF: field %.*s not of numeric type", field_name);
-  const std::string& text = table->scratch;
-  if (is_blank(text)) return 0.0;
-  DecimalNumber number = read_decimal(text);
-  check_field(number.length > 0 && number.range == DecimalRange::kInRange && ends_the_number(text, number.length),
-              "xGF: bad numeric in field %.*s", field_name);
-  return number.value;
+  std::optional<double> number = decimal_of(table->scratch);
+  check_field(number.has_value(), "xGF: bad numeric in field %.*s", field_name);
+  return *number;
 }
 
 std::string sGF(DbfTable* table, std::string_view field_name) {
@@ -133,6 +145,14 @@ std::string_view bytes_in(const char* record, const DbfField& field) {
 }
 
 }  // namespace
+
+std::string_view text_in(const DbfTable* table, const DbfField& field) {
+  return without_trailing_blanks(bytes_of(table, field));
+}
+
+std::optional<double> number_in(const DbfTable* table, const DbfField& field) {
+  return decimal_of(bytes_of(table, field));
+}
 
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
   const DbfField* field = nullptr;

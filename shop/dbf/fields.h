@@ -36,7 +36,14 @@
 // or iGF_equals as the test, with the same answers and fatal ends; they look
 // at the field where it lies in the read-ahead window and copy into the
 // record buffer only the records whose field may match.
+//
+// For many records read with fields looked up once (find_field): `text_in` is
+// what sGF answers for the C field `field` of the current record, as a view
+// into the record buffer, valid until the buffer changes; `number_in` is what
+// xGF answers for the N field `field`, or nothing where xGF would end the run.
+// Neither checks the table, the buffer or the field's type.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +56,8 @@ std::string sGF(DbfTable* table, std::string_view field_name);
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
 bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);
+std::string_view text_in(const DbfTable* table, const DbfField& field);
+std::optional<double> number_in(const DbfTable* table, const DbfField& field);
 int locate_integer(DbfTable* table, std::string_view field_name, int value);
 void PF(DbfTable* table, std::string_view field_name, std::string_view text);
 void iPF(DbfTable* table, std::string_view field_name, int value);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -134,9 +135,12 @@ ssize_t text_write(void* cookie, const char* data, size_t size) {
   auto* file = static_cast<TextFile*>(cookie);
   std::string translated;
   translated.reserve(size + size / 8);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') translated += '\r';
-    translated += data[i];
+  for (const char* rest = data; rest < data + size;) {
+    const void* found = std::memchr(rest, '\n', static_cast<size_t>(data + size - rest));
+    const char* line_end = found ? static_cast<const char*>(found) : data + size;
+    translated.append(rest, line_end);
+    if (found) translated += "\r\n";
+    rest = found ? line_end + 1 : line_end;
   }
   return write_all(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : -1;
 }
