@@ -95,7 +95,8 @@ void one_pass(const std::string& dir) {
 
 void print_all_blocks(const std::string& dir) {
   auto table = dbfopen_in(dir, "items", kDbfReadOnly);
-  for_each_item(table.get(), in_catalogue(), [](DbfTable* item) { print_item_block(item, 5, false); });
+  CoveredItems items = collect_items(table.get(), in_catalogue());
+  print_item_blocks(table.get(), items.records, 5, false);
   dbfclose(table.get());
 }
 
