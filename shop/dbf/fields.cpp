@@ -42,8 +42,12 @@ const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
   return *field;
 }
 
+// Wide columns are mostly blanks: they are passed over eight at a time.
 std::string_view without_trailing_blanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  std::size_t end = text.size();
+  while (end >= 8 && std::memcmp(text.data() + end - 8, "        ", 8) == 0) end -= 8;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 // Reads the plain form of a number field: blanks, an optional sign, one to
@@ -119,6 +123,13 @@ std::string sGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(field.type == 'C', "sGF: field %.*s not of string type", field_name);
   return std::string(without_trailing_blanks(table->scratch));
+}
+
+std::string_view sGF_view(DbfTable* table, std::string_view field_name) {
+  const DbfField* field = nullptr;
+  std::string_view stored = field_text(table, field_name, field);
+  check_field(field->type == 'C', "sGF: field %.*s not of string type", field_name);
+  return without_trailing_blanks(stored);
 }
 
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text) {

@@ -25,6 +25,10 @@
 // handle is "GF: dbf not open" for gets and "PF: dbf not open" for puts.
 // The table's scratch buffer holds the text last read or formatted.
 //
+// `sGF_view` answers what sGF does, with the same fatal ends, as a view into
+// the record buffer (valid until the buffer changes), and leaves the scratch
+// buffer alone.
+//
 // Tests for scans: `sGF_equals` and `iGF_equals` answer exactly what
 // sGF(...) == text and iGF(...) == value would, with the same fatal ends, but
 // look at the field's bytes in the record buffer without copying them: a text
@@ -53,6 +57,7 @@ std::string GF(DbfTable* table, std::string_view field_name);
 int iGF(DbfTable* table, std::string_view field_name);
 double xGF(DbfTable* table, std::string_view field_name);
 std::string sGF(DbfTable* table, std::string_view field_name);
+std::string_view sGF_view(DbfTable* table, std::string_view field_name);
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
 bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);

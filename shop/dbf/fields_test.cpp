@@ -86,6 +86,7 @@ TEST(DbfGets, TextsAreBytesUpToAZero) {
   for (const auto& [bytes, expected] : cases) {
     store(table.get(), "s", bytes);
     EXPECT_EQ(sGF(table.get(), "S"), expected);
+    EXPECT_EQ(sGF_view(table.get(), "S"), expected);
   }
   store(table.get(), "n", "    42");
   EXPECT_EQ(GF(table.get(), "n"), "    42");
@@ -165,6 +166,7 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
     std::string by_get = ending_of(c, [&](DbfTable* t) { sGF(t, field); });
     EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
     EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_equals(t, field, ""); }), by_get);
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_view(t, field); }), by_get);
   }
   const Case closed{"s", ""};
   EXPECT_EQ(ending_of(closed, [](DbfTable* t) { dbfclose(t), sGF_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");

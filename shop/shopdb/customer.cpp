@@ -70,8 +70,8 @@ void load_user(ShopDatabase& database, Customer& customer) {
   customer.name = sGF(users, "name");
   DbfTable* values = database.user_values.get();
   for_each_row_of(values, customer.id, [&] {
-    std::string name = sGF(values, "name");
-    std::string value = sGF(values, "value");
+    std::string_view name = sGF_view(values, "name");
+    std::string_view value = sGF_view(values, "value");
     if (!nvl_set(customer.pairs, name, value)) nvl_add(customer.pairs, name, value);
   });
 }
