@@ -62,8 +62,8 @@ bool write_all(int fd, const char* data, size_t size) {
 // A text-mode stream over a file descriptor: "\n" goes out as "\r\n"; a "\r"
 // read right before "\n" is dropped. Positions are byte offsets in the file.
 struct TextFile {
-  int fd;
-  bool owns_fd;
+  int fd = -1;
+  bool owns_fd = false;
   char raw[8192];
   size_t raw_pos = 0;
   size_t raw_len = 0;
@@ -78,7 +78,11 @@ struct TextFile {
 TextFile* open_text_files = nullptr;
 
 TextFile* new_text_file(int fd, bool owns_fd) {
-  auto* file = new TextFile{fd, owns_fd, {}};
+  // Default-initialised, so that the read buffer is not cleared (a run would
+  // touch its pages for nothing): only raw[raw_pos, raw_len) is ever read.
+  auto* file = new TextFile;
+  file->fd = fd;
+  file->owns_fd = owns_fd;
   file->next = open_text_files;
   if (open_text_files) open_text_files->previous = file;
   open_text_files = file;
