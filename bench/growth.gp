@@ -9,7 +9,8 @@ set logscale xy
 set grid
 set key top left
 set format x "10^{%L}"
+set xrange [500:2000000]
 plot data using 1:2 with linespoints title "LOGIN (last customer)", \
      data using 1:3 with linespoints title "NEWORDER (last customer, synced)", \
      data using 1:4 with linespoints title "ALLORDERS", \
-     data using 1:5 with linespoints title "DB_GETITEMS (100 categories)"
+     data using 1:5 with linespoints title 'DB\_GETITEMS (100 categories)'
