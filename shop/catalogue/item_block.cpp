@@ -39,7 +39,8 @@ constexpr std::size_t kWriteBytes = 64 * 1024;
 // rounded fixed form), blank-padded on the left to ten characters.
 void append_amount(std::string& out, double value) {
   char digits[350];
-  auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+  // Room for the longest: 309 digits, a sign, the point and two decimals.
+  const char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr;
   const std::size_t length = static_cast<std::size_t>(end - digits);
   if (length < 10) out.append(10 - length, ' ');
   out.append(digits, length);
