@@ -14,13 +14,14 @@
 
 namespace {
 
+// Each price is printed "%10.2f", followed by its own separator.
 struct PriceColumn {
   const char* field;
-  const char* format;
+  const char* after;
 };
 
 constexpr PriceColumn kPriceColumns[] = {
-    {"price1", "%10.2f "}, {"price2", "%10.2f "}, {"price3", "%10.2f"}, {"price4", "%10.2f\n"}, {"price5", "%10.2f\n"},
+    {"price1", " "}, {"price2", " "}, {"price3", ""}, {"price4", "\n"}, {"price5", "\n"},
 };
 
 struct TextLine {
@@ -150,7 +151,7 @@ class BlockFormat {
     append_line(out, text_in(table, *name_));
     for (int column = 0; column < price_columns_; ++column) {
       append_amount(out, *prices[column]);
-      if (column != 2) out += column < 2 ? ' ' : '\n';
+      out.append(kPriceColumns[column].after);
     }
     out += '\n';
     if (category_ != nullptr) append_line(out.append("CATEGORY = "), text_in(table, *category_));
@@ -213,7 +214,7 @@ void print_item_block(DbfTable* table, int price_columns, bool with_category) {
   std::printf("%s\n", sGF(table, "catalogid").c_str());
   std::printf("%s\n", sGF(table, "name").c_str());
   for (int column = 0; column < price_columns && column < 5; ++column)
-    std::printf(kPriceColumns[column].format, xGF(table, kPriceColumns[column].field));
+    std::printf("%10.2f%s", xGF(table, kPriceColumns[column].field), kPriceColumns[column].after);
   std::printf("\n");
   if (with_category) std::printf("CATEGORY = %s\n", sGF(table, "category").c_str());
   for (const TextLine& line : kTextLines) {
