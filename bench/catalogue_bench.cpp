@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/results.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "shop/catalogue/listings.h"
@@ -95,7 +96,8 @@ void one_pass(const std::string& dir) {
 
 void print_all_blocks(const std::string& dir) {
   auto table = dbfopen_in(dir, "items", kDbfReadOnly);
-  for_each_item(table.get(), in_catalogue(), [](DbfTable* item) { print_item_block(item, 5, false); });
+  CoveredItems items = collect_items(table.get(), in_catalogue());
+  print_item_blocks(table.get(), items.records, 5, false);
   dbfclose(table.get());
 }
 
@@ -252,8 +254,10 @@ int main(int, char** argv) {
                kItems, kCategories, std::filesystem::file_size(dir + "items.dbf") / 1e6, kInProcessRounds,
                kWholeRunRounds);
   std::fprintf(report, "%-50s %9s %8s\n", "", "ms", "x floor");
-  for (const Row& row : rows)
+  for (const Row& row : rows) {
     std::fprintf(report, "%-50s %9.2f %8.2f\n", row.what.c_str(), row.seconds * 1e3, row.seconds / floor);
+    record_result("catalogue", row.what, row.seconds * 1e3, "ms");
+  }
   std::fprintf(report, "DB_GETITEMS answers of both ways are %s\n", same ? "identical" : "DIFFERENT");
   std::fclose(report);
   std::filesystem::remove_all(root);

@@ -6,8 +6,10 @@
 // test compares the userid field (sGF) with an id that is not there, as a
 // login did; the same comparison in place (sGF_equals), as a login does now;
 // and the id field in place (iGF_equals) with a number that is not there, as
-// the scans for a customer's or an order's rows do. Prints records per second and each scan's time as a multiple of
-// the one large read.
+// the scans for a customer's or an order's rows did; then the scans that test
+// the field where it lies in the read window (locate_text userid and
+// locate_integer id), as the lookups do now. Prints records per second and
+// each scan's time as a multiple of the one large read.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/results.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "shop/dbf/table.h"
@@ -74,6 +77,16 @@ int scan(const std::string& path, const DbfPredicate& accept) {
   return visited;
 }
 
+// A scan by locate_text or locate_integer for a value no record holds; true
+// when it ran to the end without finding one.
+bool scan_in_window(const std::string& path, const std::function<int(DbfTable*)>& locate) {
+  auto table = dbfopen(path, kDbfReadOnly);
+  if (dbcount(table.get()) > 0) gorec(table.get(), 0);
+  const bool none = locate(table.get()) == 0 && table->current == kRecords - 1;
+  dbfclose(table.get());
+  return none;
+}
+
 }  // namespace
 
 int main() {
@@ -88,6 +101,8 @@ int main() {
   const DbfPredicate login_in_place = [](DbfTable* t) { return sGF_equals(t, "userid", "nobody"); };
   const DbfPredicate id_in_place = [](DbfTable* t) { return iGF_equals(t, "id", -1); };
   double best_read = 1e9, best_plain = 1e9, best_login = 1e9, best_login_in_place = 1e9, best_id_in_place = 1e9;
+  double best_locate_text = 1e9, best_locate_integer = 1e9;
+  bool located_none = true;
   std::size_t read_bytes = 0;
   int visited_plain = 0, visited_login = 0, visited_login_in_place = 0, visited_id_in_place = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -97,10 +112,16 @@ int main() {
     best_login_in_place =
         std::min(best_login_in_place, seconds_of([&] { visited_login_in_place = scan(path, login_in_place); }));
     best_id_in_place = std::min(best_id_in_place, seconds_of([&] { visited_id_in_place = scan(path, id_in_place); }));
+    best_locate_text = std::min(best_locate_text, seconds_of([&] {
+      located_none &= scan_in_window(path, [](DbfTable* t) { return locate_text(t, "userid", "nobody"); });
+    }));
+    best_locate_integer = std::min(best_locate_integer, seconds_of([&] {
+      located_none &= scan_in_window(path, [](DbfTable* t) { return locate_integer(t, "id", -1); });
+    }));
   }
   std::filesystem::remove_all(dir);
   if (read_bytes != file_bytes || visited_plain != kRecords || visited_login != kRecords ||
-      visited_login_in_place != kRecords || visited_id_in_place != kRecords) {
+      visited_login_in_place != kRecords || visited_id_in_place != kRecords || !located_none) {
     std::fprintf(stderr, "bench_dbf_scan: read %zu of %ju bytes, visited %d, %d, %d and %d of %d records\n",
                  read_bytes, static_cast<std::uintmax_t>(file_bytes), visited_plain, visited_login,
                  visited_login_in_place, visited_id_in_place, kRecords);
@@ -112,11 +133,14 @@ int main() {
   auto line = [&](const char* what, double seconds) {
     std::printf("  %-28s %8.2f ms  %12.0f records/s  %6.2f x one read\n", what, seconds * 1e3, kRecords / seconds,
                 seconds / best_read);
+    record_result("dbf_scan", what, seconds * 1e3, "ms");
   };
   line("one large read", best_read);
   line("locaterec, test reads none", best_plain);
   line("locaterec, test sGF userid", best_login);
   line("locaterec, sGF_equals userid", best_login_in_place);
   line("locaterec, iGF_equals id", best_id_in_place);
+  line("locate_text userid", best_locate_text);
+  line("locate_integer id", best_locate_integer);
   return 0;
 }

@@ -1,12 +1,14 @@
 """Writes a shop database of N customers and N orders for the benchmarks.
 
-Usage: make_shop_database.py DIRECTORY N [--pairs P] [--items K]
+Usage: make_shop_database.py DIRECTORY N [--pairs P] [--items K] [--catalogue C]
 
 Customer i is "user<i>" with password "pw<i>" and two pairs (email, name);
 order i belongs to customer i and has two item lines. --pairs gives customer 0
 P pairs ("pair<j>=value <j>") instead, --items gives order 0 K item lines
 ("<j> x Tea"): more than a request may bring, so only a writer of the tables
-makes them. The five tables are
+makes them. --catalogue writes the merchant's "items.dbf" too, C items of
+catalogue "bench" in 100 categories (item i in category i % 100), laid out as
+bench_catalogue lays it out. The tables are
 written directly in the dBASE III layout that shop uses, so that large
 databases take seconds to make instead of N runs of the program.
 """
@@ -20,6 +22,11 @@ PAIRS = [("ID", "N", 6, 0), ("NAME", "C", 20, 0), ("VALUE", "C", 255, 0)]
 ORDERS = [("ID", "N", 6, 0), ("UID", "N", 6, 0), ("UNAME", "C", 20, 0), ("INFO", "C", 200, 0),
           ("SUM", "N", 6, 2), ("DATE", "D", 6, 0)]
 INFO = [("ADMPWD", "C", 32, 0)]
+ITEMS = [("DATABASE", "C", 10, 0), ("CATEGORY", "C", 20, 0), ("CATALOGID", "C", 10, 0), ("NAME", "C", 40, 0),
+         ("PRICES", "N", 2, 0), ("PRICE1", "N", 10, 2), ("PRICE2", "N", 10, 2), ("PRICE3", "N", 10, 2),
+         ("PRICE4", "N", 10, 2), ("PRICE5", "N", 10, 2), ("LINEDESC", "C", 80, 0), ("HTMLDESC", "C", 120, 0),
+         ("IMAGE", "C", 30, 0), ("TARGET", "C", 10, 0), ("SOUND", "C", 20, 0), ("TAX", "N", 6, 2)]
+KINDS = ["tea", "coffee", "cocoa", "cup", "pot", "gift", "biscuit"]
 
 
 def cell(field, value):
@@ -32,6 +39,7 @@ def write_table(path, fields, rows):
     record_length = 1 + sum(f[2] for f in fields)
     header_length = 34 + 32 * len(fields)
     with open(path, "wb") as out:
+        rows = list(rows)
         out.write(struct.pack("<B3BIHH20x", 3, 126, 12, 12, len(rows), header_length, record_length))
         for name, kind, length, decimals in fields:
             out.write(struct.pack("<11sc4sH14x", name.encode(), kind.encode(), b"\x30\x56\x08\x00",
@@ -53,7 +61,15 @@ def order_items(i, items):
     return [(i, "item0", "2 x Tea"), (i, "item1", "1 x Cup")]
 
 
-def main(directory, n, pairs, items):
+def catalogue_item(i):
+    kind = KINDS[i % 7]
+    return (["bench", "Category %d" % (i % 100), "ID%d" % i, "Item %d %s%s" % (i, kind, " rare" if i % 97 == 0 else ""),
+             1 + i % 5] + ["%d.95" % (p + i % 50) for p in range(1, 6)] +
+            ["A fine %s for every day, item number %d" % (kind, i), "<p>Description of item %d</p>" % i,
+             "img/item%d.jpg" % i, None, None, "7.00" if i % 3 == 0 else "0"])
+
+
+def main(directory, n, pairs, items, catalogue):
     os.makedirs(directory, exist_ok=True)
     join = lambda name: os.path.join(directory, name)
     write_table(join("user.dbf"), USER,
@@ -64,6 +80,8 @@ def main(directory, n, pairs, items):
     write_table(join("oval.dbf"), PAIRS, [row for i in range(n) for row in order_items(i, items)])
     write_table(join("info.dbf"), INFO, [("",)])
     open(join("lockfile"), "w").close()
+    if catalogue is not None:
+        write_table(join("items.dbf"), ITEMS, (catalogue_item(i) for i in range(catalogue)))
 
 
 if __name__ == "__main__":
@@ -72,5 +90,6 @@ if __name__ == "__main__":
     parser.add_argument("n", type=int)
     parser.add_argument("--pairs", type=int)
     parser.add_argument("--items", type=int)
+    parser.add_argument("--catalogue", type=int)
     args = parser.parse_args()
-    main(args.directory, args.n, args.pairs, args.items)
+    main(args.directory, args.n, args.pairs, args.items, args.catalogue)

@@ -1,11 +1,16 @@
 #!/bin/sh
-# Runs every benchmark of the project against the build in $BUILD.
+# Runs every benchmark of the project against the build in $BUILD. Each
+# prints its figures and also records them, one line "bench<tab>case<tab>
+# value<tab>unit" each, in $BUILD/bench-results.tsv (bench/results.sh and
+# bench/results.h), which this run starts afresh.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-bench}
-export BUILD
+BENCH_RESULTS=$(pwd)/$BUILD/bench-results.tsv
+export BUILD BENCH_RESULTS
+printf 'bench\tcase\tvalue\tunit\n' > "$BENCH_RESULTS"
 for script in bench/*.sh; do
-  [ "$script" = bench/run.sh ] && continue
+  case "$script" in bench/run.sh | bench/results.sh) continue ;; esac
   echo "== $script"
   "$script"
 done
@@ -14,3 +19,4 @@ for program in "$BUILD"/bin/bench_*; do
   echo "== $program"
   "$program"
 done
+echo "figures: $BENCH_RESULTS"

@@ -16,7 +16,19 @@
 // Fields are read as they are printed, so a missing or malformed field ends
 // the run after the part of the block that came before it. Price fields
 // beyond the columns printed are never read.
+//
+// `print_item_blocks` prints the blocks of kept records (items_table.h) in
+// their order, the same bytes as `print_item_block` on each in turn: a
+// listing's fields are looked up once, its blocks are formatted into one
+// buffer (numbers in place) that reaches standard output in large writes, and
+// a record whose block would end the run is printed by `print_item_block`,
+// after everything before it, so that the run ends at the same byte.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "shop/dbf/table.h"
 
 void print_item_block(DbfTable* table, int price_columns, bool with_category);
+void print_item_blocks(DbfTable* table, const std::vector<std::string>& records, int price_columns,
+                       bool with_category);

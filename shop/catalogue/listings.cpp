@@ -49,13 +49,6 @@ Catalogue read_catalogue(DbfTable* table, const std::string& catalogue, bool kee
   return result;
 }
 
-void print_blocks(DbfTable* table, const std::vector<std::string>& records, int price_columns) {
-  for (const std::string& record : records) {
-    use_record(table, record);
-    print_item_block(table, price_columns, false);
-  }
-}
-
 }  // namespace
 
 void cmd_db_getitems(const std::string& database_dir) {
@@ -68,7 +61,7 @@ void cmd_db_getitems(const std::string& database_dir) {
     std::printf("Ok\nPRICECOLS  = %d\n\n", items.price_columns);
     for (const Category& category : items.categories) {
       std::printf("[%s]\n", category.name.c_str());
-      print_blocks(table.get(), category.records, items.price_columns);
+      print_item_blocks(table.get(), category.records, items.price_columns, false);
     }
   }
   dbfclose(table.get());
@@ -98,7 +91,7 @@ void cmd_db_getcategory(const std::string& database_dir) {
     std::printf("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());
   } else {
     std::printf("Ok\n[%s]\n", category.c_str());
-    print_blocks(table.get(), items.records, items.price_columns);
+    print_item_blocks(table.get(), items.records, items.price_columns, false);
   }
   dbfclose(table.get());
 }

@@ -27,10 +27,7 @@ std::vector<std::string> distinct_fields(const std::vector<std::string>& fields)
 void print_found(DbfTable* table, const DbfPredicate& matches) {
   CoveredItems found = collect_items(table, matches);
   std::printf("Ok\n");
-  for (const std::string& record : found.records) {
-    use_record(table, record);
-    print_item_block(table, found.price_columns, true);
-  }
+  print_item_blocks(table, found.records, found.price_columns, true);
   dbfclose(table);
 }
 

@@ -7,6 +7,7 @@
 #include "shop/common/ascii.h"
 #include "shop/common/decimal.h"
 #include "shop/common/fatal.h"
+#include "shop/dbf/records.h"
 
 namespace {
 
@@ -41,8 +42,12 @@ const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
   return *field;
 }
 
+// Wide columns are mostly blanks: they are passed over eight at a time.
 std::string_view without_trailing_blanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  std::size_t end = text.size();
+  while (end >= 8 && std::memcmp(text.data() + end - 8, "        ", 8) == 0) end -= 8;
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 // Reads the plain form of a number field: blanks, an optional sign, one to
@@ -57,6 +62,21 @@ std::optional<int> plain_integer(std::string_view text) {
   while (at < text.size() && at - digits_start < 9 && is_ascii_digit(text[at])) value = value * 10 + (text[at++] - '0');
   if (at == digits_start || !ends_the_number(text, at)) return std::nullopt;
   return negative ? -value : value;
+}
+
+// The value of a number field's text as xGF reads it: blank is 0; nothing
+// when the text is not a number in range with only blanks after it.
+std::optional<double> decimal_of(std::string_view text) {
+  if (is_blank(text)) return 0.0;
+  DecimalNumber number = read_decimal(text);
+  if (number.length == 0 || number.range != DecimalRange::kInRange || !ends_the_number(text, number.length))
+    return std::nullopt;
+  return number.value;
+}
+
+// The bytes of `field` in the record buffer, up to a zero byte.
+std::string_view bytes_of(const DbfTable* table, const DbfField& field) {
+  return up_to_zero({table->record.data() + field.offset, static_cast<std::size_t>(field.length)});
 }
 
 const DbfField& field_to_put(DbfTable* table, std::string_view field_name) {
@@ -94,18 +114,22 @@ int iGF(DbfTable* table, std::string_view field_name) {
 double xGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(field.type == 'N', "xGF: field %.*s not of numeric type", field_name);
-  const std::string& text = table->scratch;
-  if (is_blank(text)) return 0.0;
-  DecimalNumber number = read_decimal(text);
-  check_field(number.length > 0 && number.range == DecimalRange::kInRange && ends_the_number(text, number.length),
-              "xGF: bad numeric in field %.*s", field_name);
-  return number.value;
+  std::optional<double> number = decimal_of(table->scratch);
+  check_field(number.has_value(), "xGF: bad numeric in field %.*s", field_name);
+  return *number;
 }
 
 std::string sGF(DbfTable* table, std::string_view field_name) {
   const DbfField& field = get_raw(table, field_name);
   check_field(field.type == 'C', "sGF: field %.*s not of string type", field_name);
   return std::string(without_trailing_blanks(table->scratch));
+}
+
+std::string_view sGF_view(DbfTable* table, std::string_view field_name) {
+  const DbfField* field = nullptr;
+  std::string_view stored = field_text(table, field_name, field);
+  check_field(field->type == 'C', "sGF: field %.*s not of string type", field_name);
+  return without_trailing_blanks(stored);
 }
 
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text) {
@@ -121,6 +145,46 @@ bool iGF_equals(DbfTable* table, std::string_view field_name, int value) {
   check_field(is_integer_field(*field), "iGF: field %.*s not of integer type", field_name);
   std::optional<int> plain = plain_integer(stored);
   return plain ? *plain == value : iGF(table, field_name) == value;
+}
+
+namespace {
+
+// The field's bytes in a record as it lies in the read-ahead window; the
+// field was looked up once the scan's first record had been tested.
+std::string_view bytes_in(const char* record, const DbfField& field) {
+  return {record + field.offset, static_cast<std::size_t>(field.length)};
+}
+
+}  // namespace
+
+std::string_view text_in(const DbfTable* table, const DbfField& field) {
+  return without_trailing_blanks(bytes_of(table, field));
+}
+
+std::optional<double> number_in(const DbfTable* table, const DbfField& field) {
+  return decimal_of(bytes_of(table, field));
+}
+
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
+  const DbfField* field = nullptr;
+  // A field that equals the text begins with it.
+  auto may_accept = [&](const char* record) {
+    if (field == nullptr) field = find_field(table, field_name);
+    std::string_view bytes = bytes_in(record, *field);
+    return text.size() <= bytes.size() && bytes.substr(0, text.size()) == text;
+  };
+  return locaterec_where(table, may_accept, [&](DbfTable* t) { return sGF_equals(t, field_name, text); });
+}
+
+int locate_integer(DbfTable* table, std::string_view field_name, int value) {
+  const DbfField* field = nullptr;
+  // A number in another form than the plain one is left to iGF_equals.
+  auto may_accept = [&](const char* record) {
+    if (field == nullptr) field = find_field(table, field_name);
+    std::optional<int> plain = plain_integer(up_to_zero(bytes_in(record, *field)));
+    return !plain || *plain == value;
+  };
+  return locaterec_where(table, may_accept, [&](DbfTable* t) { return iGF_equals(t, field_name, value); });
 }
 
 void PF(DbfTable* table, std::string_view field_name, std::string_view text) {

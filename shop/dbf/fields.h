@@ -25,6 +25,10 @@
 // handle is "GF: dbf not open" for gets and "PF: dbf not open" for puts.
 // The table's scratch buffer holds the text last read or formatted.
 //
+// `sGF_view` answers what sGF does, with the same fatal ends, as a view into
+// the record buffer (valid until the buffer changes), and leaves the scratch
+// buffer alone.
+//
 // Tests for scans: `sGF_equals` and `iGF_equals` answer exactly what
 // sGF(...) == text and iGF(...) == value would, with the same fatal ends, but
 // look at the field's bytes in the record buffer without copying them: a text
@@ -32,7 +36,18 @@
 // blanks. A field whose bytes are not a plain number (blanks, a sign, at most
 // nine digits, then a blank or the end) is read by iGF, so that a bad one
 // ends the run as iGF does. Neither test touches the scratch buffer.
+// `locate_text` and `locate_integer` are locaterec (records.h) with sGF_equals
+// or iGF_equals as the test, with the same answers and fatal ends; they look
+// at the field where it lies in the read-ahead window and copy into the
+// record buffer only the records whose field may match.
+//
+// For many records read with fields looked up once (find_field): `text_in` is
+// what sGF answers for the C field `field` of the current record, as a view
+// into the record buffer, valid until the buffer changes; `number_in` is what
+// xGF answers for the N field `field`, or nothing where xGF would end the run.
+// Neither checks the table, the buffer or the field's type.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,8 +57,13 @@ std::string GF(DbfTable* table, std::string_view field_name);
 int iGF(DbfTable* table, std::string_view field_name);
 double xGF(DbfTable* table, std::string_view field_name);
 std::string sGF(DbfTable* table, std::string_view field_name);
+std::string_view sGF_view(DbfTable* table, std::string_view field_name);
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
 bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);
+std::string_view text_in(const DbfTable* table, const DbfField& field);
+std::optional<double> number_in(const DbfTable* table, const DbfField& field);
+int locate_integer(DbfTable* table, std::string_view field_name, int value);
 void PF(DbfTable* table, std::string_view field_name, std::string_view text);
 void iPF(DbfTable* table, std::string_view field_name, int value);
 void bPF(DbfTable* table, std::string_view field_name, std::string_view text);

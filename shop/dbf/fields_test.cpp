@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shop/dbf/records.h"
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -85,6 +86,7 @@ TEST(DbfGets, TextsAreBytesUpToAZero) {
   for (const auto& [bytes, expected] : cases) {
     store(table.get(), "s", bytes);
     EXPECT_EQ(sGF(table.get(), "S"), expected);
+    EXPECT_EQ(sGF_view(table.get(), "S"), expected);
   }
   store(table.get(), "n", "    42");
   EXPECT_EQ(GF(table.get(), "n"), "    42");
@@ -164,11 +166,106 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
     std::string by_get = ending_of(c, [&](DbfTable* t) { sGF(t, field); });
     EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
     EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_equals(t, field, ""); }), by_get);
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_view(t, field); }), by_get);
   }
   const Case closed{"s", ""};
   EXPECT_EQ(ending_of(closed, [](DbfTable* t) { dbfclose(t), sGF_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");
   EXPECT_EQ(ending_of(closed, [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iGF_equals(t, "n", 0); }),
             "ASSERT: No DBF current record\r\n");
+}
+
+// The scans that test a field where it lies find the same records as
+// locaterec with the in-place tests, and leave the table as it does: over a
+// file of several read windows, with deleted records, the last record
+// deleted, and numbers and texts in the forms the tests must tell apart.
+TEST(DbfFieldScans, FindWhatLocaterecFinds) {
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  const std::vector<std::string> texts = {pad("Bob", 20), pad("Bobby", 20), pad("  Bob", 20),
+                                          pad(std::string("Bob\0x", 5), 20), std::string(20, ' ')};
+  // Each form of 7 that is not plain follows a record that does not match.
+  const std::vector<std::string> numbers = {"     7", "7     ", "+7    ", "000007", "  -7  ", "      ", "    17", " \t 7  "};
+  const int count = 5000;
+  for (int i = 0; i < count; ++i) {
+    appendrec(table.get());
+    store(table.get(), "s", texts[static_cast<std::size_t>(i * 7 % 11) % texts.size()]);
+    store(table.get(), "n", numbers[static_cast<std::size_t>(i) % numbers.size()]);
+    writerec(table.get());
+    if (i % 17 == 3 || i == count - 1) deleterec(table.get());
+  }
+  struct Scan {
+    std::vector<int> found;
+    int current;
+    std::string record;
+  };
+  auto scan = [&](const std::function<int()>& locate) {
+    Scan result;
+    gorec(table.get(), 0);
+    while (locate()) {
+      result.found.push_back(table->current);
+      skiprec(table.get(), 1);
+    }
+    EXPECT_EQ(dbskipOK(table.get()), 0);
+    result.current = table->current;
+    result.record = table->record;
+    return result;
+  };
+  auto expect_same = [](const Scan& fast, const Scan& slow) {
+    EXPECT_EQ(fast.found, slow.found);
+    EXPECT_EQ(fast.current, slow.current);
+    EXPECT_EQ(fast.record, slow.record);
+  };
+  for (const std::string text : {"Bob", "  Bob", "Bobby", "", "Bo", "Bob\0x"}) {
+    SCOPED_TRACE("text '" + text + "'");
+    Scan fast = scan([&] { return locate_text(table.get(), "s", text); });
+    expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return sGF_equals(t, "s", text); }); }));
+    if (text == "Bob") {
+      EXPECT_GT(fast.found.size(), 100u);
+    }
+  }
+  for (int value : {7, 17, -7, 0, 8}) {
+    SCOPED_TRACE("number " + std::to_string(value));
+    Scan fast = scan([&] { return locate_integer(table.get(), "n", value); });
+    expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return iGF_equals(t, "n", value); }); }));
+    if (value == 7) {
+      EXPECT_GT(fast.found.size(), 100u);
+    }
+  }
+}
+
+// A bad field ends a scan as the in-place test ends it, once a record is
+// tested; a table without records is scanned without a test.
+TEST(DbfFieldScans, EndTheRunAsTheTestsDo) {
+  auto ending_of = [](int records, const std::function<void(DbfTable*)>& scan) {
+    ScratchDir dir;
+    ProcessResult result = run_in_child(
+        [&] {
+          auto table = record_table();
+          for (int i = 0; i < records; ++i) appendrec(table.get());
+          if (records > 0) {
+            store(table.get(), "n", "  4x  ");
+            writerec(table.get());
+            gorec(table.get(), 0);
+          }
+          scan(table.get());
+          std::printf("returned\n");
+        },
+        dir.path());
+    EXPECT_EQ(result.status, 0);
+    return result.out;
+  };
+  const std::vector<std::pair<std::function<void(DbfTable*)>, std::function<void(DbfTable*)>>> pairs = {
+      {[](DbfTable* t) { locate_integer(t, "n", 1); }, [](DbfTable* t) { locaterec(t, [](DbfTable* u) { return iGF_equals(u, "n", 1); }); }},
+      {[](DbfTable* t) { locate_integer(t, "s", 1); }, [](DbfTable* t) { iGF_equals(t, "s", 1); }},
+      {[](DbfTable* t) { locate_text(t, "n", ""); }, [](DbfTable* t) { sGF_equals(t, "n", ""); }},
+      {[](DbfTable* t) { locate_text(t, "nope", ""); }, [](DbfTable* t) { sGF_equals(t, "nope", ""); }},
+  };
+  for (const auto& [fast, slow] : pairs) {
+    std::string by_test = ending_of(3, slow);
+    EXPECT_EQ(by_test.rfind("ASSERT: ", 0), 0u) << by_test;
+    EXPECT_EQ(ending_of(3, fast), by_test);
+    EXPECT_EQ(ending_of(0, fast), "returned\r\n");
+  }
 }
 
 TEST(DbfPuts, FieldContentsAfterAPut) {

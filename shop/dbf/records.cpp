@@ -10,15 +10,15 @@ namespace {
 
 constexpr std::size_t kWindowSize = 64 * 1024;  // more than the longest record
 
-long long record_offset(const DbfTable& table) {
-  return table.header_length + static_cast<long long>(table.current) * table.record_length;
-}
-
 void require_buffer(const DbfTable* table) { check(!table->record.empty(), "No DBF record buffer"); }
 
-// Copies the bytes at [offset, offset + size) from the read-ahead window,
-// refilling it from the file when they are not all in it.
-bool read_through_window(DbfTable& table, long long offset, char* out, std::size_t size) {
+long long offset_of(const DbfTable& table, int record_number) {
+  return table.header_length + static_cast<long long>(record_number) * table.record_length;
+}
+
+// The bytes at [offset, offset + size) in the read-ahead window, refilling it
+// from the file when they are not all in it; nullptr if the file ends first.
+const char* window_bytes(DbfTable& table, long long offset, std::size_t size) {
   auto covers = [&] {
     return offset >= table.window_start &&
            offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
@@ -28,10 +28,9 @@ bool read_through_window(DbfTable& table, long long offset, char* out, std::size
     long long got = port::read_at(table.file, offset, table.window.data(), kWindowSize);
     table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     table.window_start = offset;
-    if (!covers()) return false;
+    if (!covers()) return nullptr;
   }
-  std::memcpy(out, table.window.data() + (offset - table.window_start), size);
-  return true;
+  return table.window.data() + (offset - table.window_start);
 }
 
 void update_window(DbfTable& table, long long offset, const char* bytes, std::size_t size) {
@@ -87,18 +86,45 @@ int locaterec(DbfTable* table, const DbfPredicate& accept) {
   return 0;
 }
 
+int locaterec_where(DbfTable* table, const DbfBytesTest& may_accept, const DbfPredicate& accept) {
+  require_open(table, "locaterec");
+  if (!table->positioned) return 0;
+  readrec(table);
+  if (accept(table)) return 1;
+  const std::size_t size = table->record.size();
+  for (int next = table->current + 1; next < table->record_count; ++next) {
+    const long long offset = offset_of(*table, next);
+    check(offset >= 0, "Record seek error[READ]");
+    const char* bytes = window_bytes(*table, offset, size);
+    check(bytes != nullptr, "Record read error");
+    if (bytes[0] == '*' || !may_accept(bytes)) continue;
+    table->current = next;
+    std::memcpy(table->record.data(), bytes, size);
+    if (accept(table)) return 1;
+  }
+  // Where skiprec would have left the scan: on the last record, not positioned.
+  if (table->current != table->record_count - 1) {
+    table->current = table->record_count - 1;
+    readrec(table);
+  }
+  table->positioned = 0;
+  return 0;
+}
+
 void readrec(DbfTable* table) {
   require_open(table, "readrec");
   require_buffer(table);
-  long long offset = record_offset(*table);
+  long long offset = offset_of(*table, table->current);
   check(offset >= 0, "Record seek error[READ]");
-  check(read_through_window(*table, offset, table->record.data(), table->record.size()), "Record read error");
+  const char* bytes = window_bytes(*table, offset, table->record.size());
+  check(bytes != nullptr, "Record read error");
+  std::memcpy(table->record.data(), bytes, table->record.size());
 }
 
 void writerec(DbfTable* table) {
   require_open(table, "writerec");
   require_buffer(table);
-  long long offset = record_offset(*table);
+  long long offset = offset_of(*table, table->current);
   check(offset >= 0 && std::fseek(table->file, offset, SEEK_SET) == 0, "Record seek error[WRITE]");
   check(std::fwrite(table->record.data(), 1, table->record.size(), table->file) == table->record.size() &&
             std::fflush(table->file) == 0,

@@ -8,7 +8,11 @@
 // and leaves the last record visited in the buffer; `dbskipOK` reports the
 // flag, which is also the result of `skiprec`. `locaterec` tests the active
 // records from the current one on and stops on the first that `accept` takes
-// (1), or runs to the end (0).
+// (1), or runs to the end (0). `locaterec_where` answers and ends as locaterec
+// with `accept` alone, but offers each active record after the current one to
+// `may_accept` first, as its bytes lie in the read-ahead window (valid during
+// the call only); a record it refuses is neither copied into the buffer nor
+// shown to `accept`. It must never refuse a record that `accept` would take.
 //
 // A scan:  if (dbcount(t) > 0) gorec(t, 0);
 //          while (locaterec(t, wanted)) { ...use the record...; skiprec(t, 1); }
@@ -31,11 +35,13 @@
 #include "shop/dbf/handle.h"
 
 using DbfPredicate = std::function<bool(DbfTable*)>;
+using DbfBytesTest = std::function<bool(const char* record)>;
 
 int dbskipOK(const DbfTable* table);
 int skiprec(DbfTable* table, int n);
 void gorec(DbfTable* table, int record_number);
 int locaterec(DbfTable* table, const DbfPredicate& accept);
+int locaterec_where(DbfTable* table, const DbfBytesTest& may_accept, const DbfPredicate& accept);
 void readrec(DbfTable* table);
 void writerec(DbfTable* table);
 void appendrec(DbfTable* table);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -61,8 +62,8 @@ bool write_all(int fd, const char* data, size_t size) {
 // A text-mode stream over a file descriptor: "\n" goes out as "\r\n"; a "\r"
 // read right before "\n" is dropped. Positions are byte offsets in the file.
 struct TextFile {
-  int fd;
-  bool owns_fd;
+  int fd = -1;
+  bool owns_fd = false;
   char raw[8192];
   size_t raw_pos = 0;
   size_t raw_len = 0;
@@ -77,7 +78,11 @@ struct TextFile {
 TextFile* open_text_files = nullptr;
 
 TextFile* new_text_file(int fd, bool owns_fd) {
-  auto* file = new TextFile{fd, owns_fd, {}};
+  // Default-initialised, so that the read buffer is not cleared (a run would
+  // touch its pages for nothing): only raw[raw_pos, raw_len) is ever read.
+  auto* file = new TextFile;
+  file->fd = fd;
+  file->owns_fd = owns_fd;
   file->next = open_text_files;
   if (open_text_files) open_text_files->previous = file;
   open_text_files = file;
@@ -134,9 +139,12 @@ ssize_t text_write(void* cookie, const char* data, size_t size) {
   auto* file = static_cast<TextFile*>(cookie);
   std::string translated;
   translated.reserve(size + size / 8);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') translated += '\r';
-    translated += data[i];
+  for (const char* rest = data; rest < data + size;) {
+    const void* found = std::memchr(rest, '\n', static_cast<size_t>(data + size - rest));
+    const char* line_end = found ? static_cast<const char*>(found) : data + size;
+    translated.append(rest, line_end);
+    if (found) translated += "\r\n";
+    rest = found ? line_end + 1 : line_end;
   }
   return write_all(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : -1;
 }

@@ -21,7 +21,7 @@ void go_to_first(DbfTable* table) {
 template <typename Visit>
 void for_each_row_of(DbfTable* table, int id, Visit visit) {
   go_to_first(table);
-  while (locaterec(table, [id](DbfTable* t) { return iGF_equals(t, "id", id); })) {
+  while (locate_integer(table, "id", id)) {
     visit();
     skiprec(table, 1);
   }
@@ -32,7 +32,7 @@ void for_each_row_of(DbfTable* table, int id, Visit visit) {
 bool find_user(ShopDatabase& database, std::string_view user_id) {
   DbfTable* users = database.users.get();
   go_to_first(users);
-  return locaterec(users, [user_id](DbfTable* t) { return sGF_equals(t, "userid", user_id); }) == 1;
+  return locate_text(users, "userid", user_id) == 1;
 }
 
 bool check_login(ShopDatabase& database, const std::string& user_id, const std::string& password) {
@@ -70,8 +70,8 @@ void load_user(ShopDatabase& database, Customer& customer) {
   customer.name = sGF(users, "name");
   DbfTable* values = database.user_values.get();
   for_each_row_of(values, customer.id, [&] {
-    std::string name = sGF(values, "name");
-    std::string value = sGF(values, "value");
+    std::string_view name = sGF_view(values, "name");
+    std::string_view value = sGF_view(values, "value");
     if (!nvl_set(customer.pairs, name, value)) nvl_add(customer.pairs, name, value);
   });
 }

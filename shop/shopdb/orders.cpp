@@ -30,7 +30,7 @@ struct ListedOrder {
 bool find_order(ShopDatabase& database, int n) {
   DbfTable* orders = database.orders.get();
   if (dbcount(orders) > 0) gorec(orders, 0);
-  return locaterec(orders, [n](DbfTable* t) { return iGF_equals(t, "id", n); }) == 1;
+  return locate_integer(orders, "id", n) == 1;
 }
 
 std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int> customer_id) {
@@ -51,22 +51,24 @@ void add_order_listing(ShopDatabase& database, const std::vector<int>& numbers) 
     auto order = listed.find(iGF(orders, "id"));
     if (order == listed.end() || order->second.found) return;  // the first row of a number counts
     order->second.found = true;
-    order->second.uname = sGF(orders, "uname");
-    order->second.info = sGF(orders, "info");
+    order->second.uname = sGF_view(orders, "uname");
+    order->second.info = sGF_view(orders, "info");
   });
   DbfTable* items = database.order_values.get();
   for_each_active_row(items, [&] {
     auto order = listed.find(iGF(items, "id"));
     if (order == listed.end()) return;
-    std::string name = sGF(items, "name");
-    std::string value = sGF(items, "value");
+    std::string_view name = sGF_view(items, "name");
+    std::string_view value = sGF_view(items, "value");
     if (!nvl_set(order->second.items, name, value)) nvl_add(order->second.items, name, value);
   });
 
+  std::string text;
   for (int n : numbers) {
     const ListedOrder& order = listed[n];
-    std::string text = order.uname + "\n" + order.info + "\n";
-    for (const NameValuePair& item : order.items.pairs) text += item.value + "\n";
-    resp_add(text + "\n");
+    text.append(order.uname).append("\n").append(order.info).append("\n");
+    for (const NameValuePair& item : order.items.pairs) text.append(item.value).append("\n");
+    text.append("\n");
   }
+  resp_add(text);
 }

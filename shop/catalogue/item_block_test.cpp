@@ -1,0 +1,118 @@
+#include "shop/catalogue/item_block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shop/catalogue/items_table.h"
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "tests/support/child_run.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+struct Column {
+  const char* name;
+  char type;
+  int length;
+  int decimals;
+};
+
+const std::vector<Column> kItemColumns = {
+    {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},    {"category", 'C', 20, 0}, {"price1", 'N', 20, 2},
+    {"price2", 'N', 20, 2},    {"price3", 'N', 20, 2},  {"price4", 'N', 20, 2},   {"price5", 'N', 20, 2},
+    {"linedesc", 'C', 30, 0},  {"htmldesc", 'C', 30, 0}, {"image", 'C', 12, 0},   {"target", 'C', 8, 0},
+    {"sound", 'C', 8, 0},      {"tax", 'N', 8, 2},
+};
+
+// Amounts as a merchant's table may hold them, with the ones whose
+// formatting is easy to get wrong: halves of a cent, signs, exponents, wide
+// numbers (up to where the nearest double is more than half a cent off),
+// blanks, a zero byte.
+const std::vector<std::string> kAmounts = {
+    "9.95", "0.125", "0.375", "2.675", "-0.001", "-0", "1e20", "123456789.99", "   .5",
+    "", "+3.", "1.005", "-12.345", "7E-3", "99999999999", std::string("4.5\0x", 5), "007.5", "-0.00", "000",
+    "99999999999.99", "100000000000000.01", "12345678901234.1", "5 ",
+};
+
+// Kept records of a table with `columns`, one per amount: the amount in
+// every price and in the tax, texts with trailing blanks, empty ones, a zero
+// byte and leading blanks.
+std::vector<std::string> kept_records(DbfTable* table, const std::vector<Column>& columns) {
+  for (const Column& column : columns) add_field(table, column.name, column.type, column.length, column.decimals);
+  alloc_buffers(table);
+  std::vector<std::string> records;
+  for (std::size_t i = 0; i < kAmounts.size(); ++i) {
+    std::fill(table->record.begin(), table->record.end(), ' ');
+    for (const Column& column : columns) {
+      const DbfField* field = find_field(table, column.name);
+      const std::string prefixes[] = {"", "  ", std::string("x\0y", 3)};
+      std::string text = column.type == 'N' ? kAmounts[(i + static_cast<std::size_t>(column.length)) % kAmounts.size()]
+                                            : prefixes[i % 3] + column.name + (i % 2 ? "  " : "");
+      text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(field->length)));
+      text.copy(table->record.data() + field->offset, text.size());
+    }
+    records.push_back(table->record);
+  }
+  return records;
+}
+
+// What a run shows when it prints `records` one block at a time and all at
+// once, for each price column count and with and without the category; the
+// run ends with an assertion from `failing_columns` price columns on.
+void expect_same_output(const std::vector<Column>& columns, int failing_columns = 99,
+                        const std::string& bad_amount = "") {
+  for (int price_columns : {0, 1, 3, 5, 7}) {
+    for (bool with_category : {false, true}) {
+      SCOPED_TRACE(std::to_string(price_columns) + (with_category ? " with category" : ""));
+      auto output_of = [&](bool all_at_once) {
+        ScratchDir dir;
+        return run_in_child([&] {
+          auto table = dbfcreate("items");
+          std::vector<std::string> records = kept_records(table.get(), columns);
+          if (!bad_amount.empty()) {
+            use_record(table.get(), records[3]);
+            PF(table.get(), "tax", bad_amount);
+            records[3] = table->record;
+          }
+          if (all_at_once) {
+            print_item_blocks(table.get(), records, price_columns, with_category);
+          } else {
+            for (const std::string& record : records) {
+              use_record(table.get(), record);
+              print_item_block(table.get(), price_columns, with_category);
+            }
+          }
+          std::printf("END\n");
+        }, dir.path()).out;
+      };
+      const std::string one_at_a_time = output_of(false);
+      if (price_columns >= failing_columns) {
+        EXPECT_NE(one_at_a_time.find("ASSERT: "), std::string::npos) << one_at_a_time;
+      } else {
+        EXPECT_GT(one_at_a_time.size(), 1000u);
+        EXPECT_EQ(one_at_a_time.substr(one_at_a_time.size() - 5), "END\r\n");
+      }
+      EXPECT_EQ(output_of(true), one_at_a_time);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ItemBlocks, AllAtOnceGiveTheBytesOfOneAtATime) { expect_same_output(kItemColumns); }
+
+// A record whose block ends the run ends it at the same byte, after the
+// blocks before it; a table without the tax field or with a text price ends
+// it at its first block.
+TEST(ItemBlocks, AllAtOnceEndTheRunWhereOneAtATimeDoes) {
+  expect_same_output(kItemColumns, 0, "   4x   ");
+  std::vector<Column> without_tax(kItemColumns.begin(), kItemColumns.end() - 1);
+  expect_same_output(without_tax, 0);
+  std::vector<Column> text_price = kItemColumns;
+  text_price[4].type = 'C';
+  text_price[4].decimals = 0;
+  expect_same_output(text_price, 2);
+}
