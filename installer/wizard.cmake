@@ -44,3 +44,34 @@ if(TRADEWELL_TESTS)
     SETUP_DOUBLE_INCOMPLETE_DIR="${CMAKE_BINARY_DIR}/test-doubles/setup-incomplete")
   gtest_discover_tests(wizard_test DISCOVERY_MODE PRE_TEST)
 endif()
+
+set(FLTK_SKIP_OPENGL ON)
+set(FLTK_SKIP_FORMS ON)
+set(FLTK_SKIP_IMAGES ON)
+set(FLTK_SKIP_FLUID ON)
+find_package(FLTK QUIET)
+find_package(X11 QUIET)
+if(NOT FLTK_FOUND)
+  message(STATUS "FLTK not found: the installer's window and build/bin/installer are skipped (Debian: libfltk1.3-dev)")
+  return()
+endif()
+
+add_library(installer_window STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_backend.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_event_loop.cpp)
+target_include_directories(installer_window SYSTEM PUBLIC ${FLTK_INCLUDE_DIR})
+target_link_libraries(installer_window PUBLIC installer_forms ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
+
+add_executable(installer ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(installer PRIVATE installer_wizard installer_window)
+
+if(TRADEWELL_TESTS)
+  file(GLOB window_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_*_test.cpp)
+  add_executable(installer_window_test ${window_tests})
+  target_link_libraries(installer_window_test PRIVATE installer_wizard installer_window test_support GTest::gtest_main)
+  add_dependencies(installer_window_test setup_double_complete)
+  target_compile_definitions(installer_window_test PRIVATE
+    SETUP_DOUBLE_COMPLETE_DIR="${CMAKE_BINARY_DIR}/test-doubles/setup-complete"
+    TEST_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts/installer")
+  gtest_discover_tests(installer_window_test DISCOVERY_MODE PRE_TEST)
+endif()

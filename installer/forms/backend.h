@@ -39,6 +39,8 @@ public:
     virtual void quit(int status) = 0;
     virtual bool quitting() const = 0;
     virtual port::EventLoop& event_loop() = 0;
+    // Called by a form as it goes: the backend drops what it keeps for it.
+    virtual void forget(const Form& form) = 0;
 };
 
 }  // namespace installer::forms

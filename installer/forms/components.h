@@ -150,6 +150,7 @@ public:
     using Component::Component;
     std::vector<std::string> lines;
     bool read_only = true;
+    bool border = false;
     bool menu_colour = false;
 };
 

@@ -7,6 +7,8 @@ Form::Form(Backend& backend, std::string name, std::string caption_, Geometry cl
     caption = std::move(caption_);
 }
 
+Form::~Form() { backend_.forget(*this); }
+
 Component* Form::find(std::string_view name) const {
     for (const auto& c : owned_) {
         if (c->name() == name) return c.get();

@@ -21,6 +21,7 @@ namespace installer::forms {
 class Form : public Component {
 public:
     Form(Backend& backend, std::string name, std::string caption, Geometry client_area);
+    ~Form() override;
 
     template <typename T>
     T& add(Component& parent, Kind kind, std::string name, Geometry place) {

@@ -58,6 +58,7 @@ public:
     void quit(int status) override;
     bool quitting() const override { return exit_status_.has_value(); }
     port::EventLoop& event_loop() override { return loop_; }
+    void forget(const Form&) override {}
 
 private:
     bool acts(const Component& component) const;

@@ -127,8 +127,8 @@ MainForm::MainForm(forms::Backend& backend)
       ed_twinst_newurl(edit(form, p_newalias, "ed_twinst_newurl", {112, 4, 253, 22}, false)),
       ed_twinst_newpath(edit(form, p_newalias, "ed_twinst_newpath", {112, 32, 217, 22}, true)),
       b_tw_newpath(button(form, p_newalias, "b_tw_newpath", {332, 32, 33, 22}, "...")),
-      ed_user(edit(form, *pages[4], "ed_user", {8, 50, 180, 22}, false)),
-      rb_ex(radio(form, group(form, *pages[4], "GroupBox1", {8, 136, kInner, 36}), "rb_ex",
+      ed_user(edit(form, *pages[4], "ed_user", {8, 60, 180, 22}, false)),
+      rb_ex(radio(form, group(form, *pages[4], "GroupBox1", {8, 140, kInner, 34}), "rb_ex",
                   {8, 12, 170, 20}, "Use existing cgi-bin")),
       rb_new(radio(form, *form.find("GroupBox1"), "rb_new", {188, 12, 170, 20}, "Create new cgi-bin")),
       p_cgi_ex(sub_panel(form, *pages[4], "p_cgi_ex", {8, 176, kInner, 60})),
@@ -149,6 +149,7 @@ MainForm::MainForm(forms::Backend& backend)
     b_back.enabled = false;
     b_next.is_default = true;
     welcome_text.menu_colour = true;
+    Memo1.border = true;
 
     heading(form, *pages[1], "Label2", "Web-server external parameters");
     label(form, *pages[1], "l_cname", {8, 26, kInner, 44},
@@ -170,11 +171,11 @@ MainForm::MainForm(forms::Backend& backend)
     label(form, p_newalias, "l_twinst_newurl", {4, 6, 104, 18}, "Alias");
     label(form, p_newalias, "l_twinst_newpath", {4, 34, 104, 18}, "Alias directory");
 
-    label(form, *pages[4], "l_tw_user", {8, 4, kInner, 44},
+    label(form, *pages[4], "l_tw_user", {8, 4, kInner, 56},
           "Windows NT based web server acts as user with specific name accessing data on server disk. "
           "Than Tradewell installation should know the username of this user. If unsure default "
           "should be okey.");
-    label(form, *pages[4], "Label6", {8, 76, kInner, 58},
+    label(form, *pages[4], "Label6", {8, 86, kInner, 54},
           "There may be more than one directory where server cgi-scrips reside. You may use one of "
           "existing directories or create a new one. If you create a new directory for cgi scripts, "
           "be sure that web server's user have execute permission for this directory.");
