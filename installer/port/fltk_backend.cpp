@@ -237,7 +237,7 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
         case Kind::label:
         case Kind::status_bar: {
             auto* text = new PlainText(x, y, w, h);
-            if (c.name() == "sb") text->box(FL_THIN_DOWN_BOX);
+            if (c.kind() == Kind::status_bar) text->box(FL_THIN_DOWN_BOX);
             made = text;
             break;
         }
