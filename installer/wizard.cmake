@@ -34,7 +34,8 @@ if(TRADEWELL_TESTS)
   file(GLOB wizard_tests CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/forms/*_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/wizard/*_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/port/directories_test.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/port/directories_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/port/machine_test.cpp)
   add_executable(wizard_test ${wizard_tests})
   target_link_libraries(wizard_test PRIVATE installer_wizard test_support GTest::gtest_main)
   add_dependencies(wizard_test setup_double_complete setup_double_incomplete)
