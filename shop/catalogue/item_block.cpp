@@ -1,7 +1,6 @@
 #include "shop/catalogue/item_block.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -36,15 +35,11 @@ constexpr TextLine kTextLines[] = {
 constexpr int kPriceColumnCount = 5;
 constexpr std::size_t kWriteBytes = 64 * 1024;
 
-// Appends "%10.2f" of `value`: the digits printf gives (the same correctly
-// rounded fixed form), blank-padded on the left to ten characters.
+// Appends "%10.2f" of `value`.
 void append_amount(std::string& out, double value) {
-  char digits[350];
-  // Room for the longest: 309 digits, a sign, the point and two decimals.
-  const char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits);
-  if (length < 10) out.append(10 - length, ' ');
-  out.append(digits, length);
+  char digits[350];  // room for the longest: 309 digits, a sign, the point and two decimals
+  const int length = std::snprintf(digits, sizeof digits, "%10.2f", value);
+  out.append(digits, static_cast<std::size_t>(length));
 }
 
 // An amount as the field's text writes it: blanks, a sign, at most eleven

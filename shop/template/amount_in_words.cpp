@@ -1,7 +1,6 @@
 #include "shop/template/amount_in_words.h"
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -113,8 +112,9 @@ std::string amount_in_words(double amount) {
     tb_putnum(digits, amount);
     return digits;
   }
-  double whole;
-  double fraction = std::modf(amount, &whole);
+  // Below 2^31 the cast truncates exactly, and amount - whole is exact.
+  const double whole = static_cast<double>(static_cast<long>(amount));
+  const double fraction = amount - whole;
   int kopecks = static_cast<int>(fraction * 100 + 0.5);
   long rubles = static_cast<long>(whole);
 
