@@ -1,0 +1,43 @@
+// The window's event loop: the EventLoop interface over FLTK's own loop.
+//
+// Watches are Fl::add_fd callbacks, timers Fl::add_timeout; run_until waits
+// with Fl::wait, so the window is redrawn and takes input while a step
+// waits on the network. A callback removed before it is due never runs.
+#pragma once
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "installer/port/event_loop.h"
+
+namespace installer::port {
+
+class FltkEventLoop : public EventLoop {
+public:
+    FltkEventLoop() = default;
+    ~FltkEventLoop() override;
+    FltkEventLoop(const FltkEventLoop&) = delete;
+    FltkEventLoop& operator=(const FltkEventLoop&) = delete;
+
+    void watch(int fd, Readiness what, Callback on_ready) override;
+    void unwatch(int fd, Readiness what) override;
+    TimerId add_timer(double seconds, Callback on_due) override;
+    void cancel_timer(TimerId id) override;
+    void run_until(const std::function<bool()>& done) override;
+
+    struct Watch {
+        Callback on_ready;
+    };
+    struct Timer {
+        FltkEventLoop* loop;
+        TimerId id;
+        Callback on_due;
+    };
+
+private:
+    std::map<std::pair<int, Readiness>, std::unique_ptr<Watch>> watches_;
+    std::map<TimerId, std::unique_ptr<Timer>> timers_;
+    TimerId next_timer_ = 0;
+};
+
+}  // namespace installer::port

@@ -1,0 +1,159 @@
+#include "installer/wizard/directory_dialog.h"
+
+#include <algorithm>
+
+#include "installer/port/directories.h"
+#include "installer/wizard/messages.h"
+
+namespace installer::wizard {
+
+namespace {
+
+using forms::Kind;
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+forms::Button& dialog_button(forms::Form& f, forms::Component& parent, const char* name,
+                             forms::Geometry g, const char* caption, forms::ModalResult result) {
+    auto& b = f.add<forms::Button>(parent, Kind::button, name, g);
+    b.caption = caption;
+    b.modal_result = result;
+    return b;
+}
+
+forms::Component& dir_panel(forms::Form& f) {
+    auto& p = f.add<forms::Component>(f, Kind::panel, "dir_panel", {0, 0, 160, 230});
+    p.bevel = forms::Bevel::lowered_in;
+    return p;
+}
+
+}  // namespace
+
+bool is_within(std::string_view start, std::string_view directory) {
+    if (directory == start) return true;
+    if (start == "/") return !directory.empty() && directory.front() == '/';
+    return directory.size() > start.size() && directory.substr(0, start.size()) == start &&
+           directory[start.size()] == '/';
+}
+
+std::string clean_subdirectory_name(std::string_view typed) {
+    std::string_view name = trim_blanks(typed);
+    if (!name.empty() && is_separator(name.front())) name.remove_prefix(1);
+    if (!name.empty() && is_separator(name.back())) name.remove_suffix(1);
+    return std::string(trim_blanks(name));
+}
+
+MkdirForm::MkdirForm(forms::Backend& backend)
+    : form(backend, "TMkdirform", "Make subdirectory", {0, 0, 233, 68}),
+      ed_mkdir(form.add<forms::Edit>(form, Kind::edit, "ed_mkdir", {8, 8, 217, 22})),
+      b_mkdir_ok(dialog_button(form, form, "b_mkdir_ok", {70, 38, 75, 24}, "Ok", forms::ModalResult::ok)),
+      b_mkdir_cancel(dialog_button(form, form, "b_mkdir_cancel", {150, 38, 75, 24}, "Cancel",
+                                   forms::ModalResult::cancel)) {
+    ed_mkdir.geometry = {120, 8, 105, 22};
+    auto& l = form.add<forms::Label>(form, Kind::label, "l_mkdir", {8, 10, 110, 18});
+    l.caption = "Subdirectory name:";
+    b_mkdir_ok.is_default = true;
+    form.on_show = [this] {
+        ed_mkdir.set_text("");
+        form.set_focus(&ed_mkdir);
+    };
+}
+
+DirectoryDialog::DirectoryDialog(forms::Backend& backend, std::string first_directory)
+    : form(backend, "TDirform", "Select directory", {0, 0, 160, 230}),
+      cb_drive(form.add<forms::ListChoice>(dir_panel(form), Kind::drive_list, "cb_drive", {4, 4, 152, 22})),
+      lb_dir(form.add<forms::DirectoryList>(*form.find("dir_panel"), Kind::directory_list, "lb_dir",
+                                            {4, 30, 152, 136})),
+      b_mdir(dialog_button(form, *form.find("dir_panel"), "b_mdir", {4, 170, 152, 25},
+                           "Make subdirectory", forms::ModalResult::none)),
+      b_ok(dialog_button(form, *form.find("dir_panel"), "b_ok", {4, 200, 74, 25}, "Ok",
+                         forms::ModalResult::ok)),
+      b_cancel(dialog_button(form, *form.find("dir_panel"), "b_cancel", {82, 200, 74, 25}, "Cancel",
+                             forms::ModalResult::cancel)),
+      mkdir(backend) {
+    b_ok.is_default = true;
+    cb_drive.set_items(port::mount_points());
+    cb_drive.on_change = [this] { change_directory(cb_drive.text()); };
+    lb_dir.on_change = [this](const std::string& requested) { change_directory(requested); };
+    b_mdir.on_click = [this] { make_subdirectory(); };
+    form.on_show = [this] {
+        if (restricted) {
+            change_directory(start_directory);
+        } else {
+            change_directory(lb_dir.directory);   // refreshes the rows
+        }
+    };
+    const auto first = port::canonical_directory(first_directory);
+    show_directory(first ? *first : "/");
+}
+
+std::optional<std::string> DirectoryDialog::choose() {
+    if (form.backend().show_modal(form) != forms::ModalResult::ok) return std::nullopt;
+    return lb_dir.directory;
+}
+
+void DirectoryDialog::change_directory(std::string_view requested) {
+    auto target = port::canonical_directory(requested);
+    if (restricted) {
+        const auto start = port::canonical_directory(start_directory);
+        if (start && (!target || !is_within(*start, *target))) target = start;
+    }
+    show_directory(target ? *target : lb_dir.directory);
+}
+
+void DirectoryDialog::show_directory(const std::string& canonical) {
+    lb_dir.directory = canonical;
+    lb_dir.rows.clear();
+    int depth = 0;
+    lb_dir.rows.push_back({"/", "/", depth});
+    std::string path;
+    for (std::size_t begin = 1; begin < canonical.size();) {
+        const std::size_t end = std::min(canonical.find('/', begin), canonical.size());
+        path += "/" + canonical.substr(begin, end - begin);
+        lb_dir.rows.push_back({canonical.substr(begin, end - begin), path, ++depth});
+        begin = end + 1;
+    }
+    ++depth;
+    for (const std::string& name : port::subdirectories(canonical)) {
+        lb_dir.rows.push_back({name, (canonical == "/" ? "" : canonical) + "/" + name, depth});
+    }
+    // The drive list shows the file system that holds the directory.
+    int drive = -1;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < cb_drive.items().size(); ++i) {
+        const std::string& mount = cb_drive.items()[i];
+        if (is_within(mount, canonical) && mount.size() >= longest) {
+            longest = mount.size();
+            drive = static_cast<int>(i);
+        }
+    }
+    cb_drive.set_index(drive);
+}
+
+void DirectoryDialog::make_subdirectory() {
+    if (form.backend().show_modal(mkdir.form) != forms::ModalResult::ok) return;
+    mkdir.ed_mkdir.set_text(clean_subdirectory_name(mkdir.ed_mkdir.text()));
+    const std::string name = mkdir.ed_mkdir.text();
+    if (name.empty()) return;
+    const std::string parent = lb_dir.directory == "/" ? "" : lb_dir.directory;
+    const std::string path = parent + "/" + name;
+    const bool separator = name.find_first_of("/\\") != std::string::npos;
+    if (!separator && port::is_directory(path)) {
+        error(text::kDirectoryExists);
+        return;
+    }
+    if (separator || !port::make_directory(path)) error(text::kCantCreateDirectory);
+    show_directory(lb_dir.directory);
+}
+
+void DirectoryDialog::error(const char* message) {
+    form.backend().message_box(message, forms::Icon::error, forms::ButtonSet::cancel);
+}
+
+}  // namespace installer::wizard

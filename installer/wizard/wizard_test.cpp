@@ -1,0 +1,439 @@
+#include "installer/wizard/wizard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "installer/forms/headless_backend.h"
+#include "installer/forms/test_loop.h"
+#include "installer/wizard/messages.h"
+#include "installer/wizard/test_doubles/wizard_doubles.h"
+#include "tests/support/scratch_dir.h"
+
+namespace installer::wizard {
+namespace {
+
+using forms::Answer;
+using forms::ButtonSet;
+using forms::Icon;
+
+struct WizardTest : ::testing::Test {
+    forms::TestLoop loop;
+    std::unique_ptr<forms::HeadlessBackend> backend = std::make_unique<forms::HeadlessBackend>(loop);
+    forms::HeadlessBackend& ui() { return *backend; }
+    FixedMachine machine;
+    ScriptedSteps steps;
+    ScratchDir scratch;
+    std::string program = std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer";
+    std::unique_ptr<Wizard> wizard;
+
+    Wizard& w() {
+        if (!wizard) {
+            wizard = std::make_unique<Wizard>(*backend, machine, steps, program);
+            wizard->show();
+        }
+        return *wizard;
+    }
+    MainForm& m() { return w().form(); }
+    void restart() {
+        wizard.reset();
+        backend = std::make_unique<forms::HeadlessBackend>(loop);
+    }
+    bool next() { return ui().press(m().b_next); }
+    bool back() { return ui().press(m().b_back); }
+    int page() {
+        int shown = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (m().pages[static_cast<std::size_t>(i)]->visible) {
+                EXPECT_EQ(shown, -1) << "two pages shown";
+                shown = i;
+            }
+        }
+        return shown;
+    }
+    void to_parameters_page() {
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 1);
+        ui().type(m().ed_email, "admin@example.com");
+    }
+    struct Box {
+        std::string text;
+        Icon icon;
+        ButtonSet buttons;
+    };
+    void expect_boxes(const std::vector<Box>& expected) {
+        ASSERT_EQ(ui().boxes().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(ui().boxes()[i].text, expected[i].text);
+            EXPECT_EQ(ui().boxes()[i].icon, expected[i].icon) << expected[i].text;
+            EXPECT_EQ(ui().boxes()[i].buttons, expected[i].buttons) << expected[i].text;
+        }
+    }
+};
+
+TEST_F(WizardTest, FormCreateSetsStateFromTheProgramPath) {
+    const Installer& s = w().installer();
+    EXPECT_EQ(s.SetupDir, SETUP_DOUBLE_COMPLETE_DIR);
+    EXPECT_EQ(s.ArchivePath, std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/data.tw");
+    EXPECT_EQ(s.RequiredCount, 145);
+    EXPECT_EQ(s.Step, 0);
+    EXPECT_EQ(m().form.caption, "Velcora Tradewell 3.41 setup");
+    EXPECT_EQ(m().form.geometry.w, 401);
+    EXPECT_EQ(m().form.geometry.h, 308);
+    EXPECT_EQ(page(), 0);
+    EXPECT_FALSE(m().b_back.enabled);
+}
+
+// The pages' state table, one press after another, every operation succeeding.
+TEST_F(WizardTest, EachPressShowsThePageOfTheStateTable) {
+    struct Row {
+        const char* press;
+        int page;
+        int step;
+        const char* next_caption;
+        bool back_enabled;
+    } rows[] = {
+        {"Next", 1, 1, "Next >>", true},
+        {"Next", 2, 2, "Next >>", true},
+        {"Next", 3, 3, "Next >>", true},
+        {"Next", 4, 4, "Next >>", true},
+        {"Next", 5, 5, "Finish", true},
+        {"Back", 4, 4, "Next >>", true},
+        {"Back", 3, 3, "Next >>", true},
+        {"Back", 2, 2, "Next >>", true},
+        {"Back", 1, 1, "Next >>", true},
+        {"Back", 0, 0, "Next >>", false},
+    };
+    w();
+    for (const Row& r : rows) {
+        if (std::string(r.press) == "Next") {
+            if (page() == 1) ui().type(m().ed_email, "a@b.c");
+            ASSERT_TRUE(next()) << r.page;
+        } else {
+            ASSERT_TRUE(back()) << r.page;
+        }
+        EXPECT_EQ(page(), r.page);
+        EXPECT_EQ(w().installer().Step, r.step);
+        EXPECT_EQ(m().b_next.caption, r.next_caption) << r.page;
+        EXPECT_TRUE(m().b_next.enabled) << r.page;
+        EXPECT_EQ(m().b_back.enabled, r.back_enabled) << r.page;
+        EXPECT_TRUE(m().b_cancel.enabled) << r.page;
+    }
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"CheckServer", "ReadAliases", "InstallPackage", "InstallCgi"}));
+    EXPECT_TRUE(ui().boxes().empty());
+    EXPECT_FALSE(ui().exit_status());
+}
+
+TEST_F(WizardTest, FinishOnTheLastPageEndsWithSuccess) {
+    to_parameters_page();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(next());
+    ASSERT_EQ(page(), 5);
+    ASSERT_TRUE(next());
+    EXPECT_EQ(ui().exit_status(), kExitCompleted);
+    EXPECT_FALSE(next()) << "nothing acts after the end";
+}
+
+TEST_F(WizardTest, AFailingOperationKeepsItsPage) {
+    struct Case {
+        const char* operation;
+        int back_to;
+        int presses;   // Next presses after page 1
+        int page;
+    } cases[] = {
+        {"CheckServer", 1, 1, 1},
+        {"ReadAliases", 2, 2, 2},
+        {"InstallPackage", 3, 3, 3},
+        {"InstallCgi", 4, 4, 4},
+        {"InstallCgi", 3, 4, 3},
+        {"VerifyInstallation", 5, 5, 5},
+        {"VerifyInstallation", 4, 5, 4},
+    };
+    for (const Case& c : cases) {
+        wizard.reset();
+        steps = ScriptedSteps{};
+        steps.fail_back_to[c.operation] = c.back_to;
+        to_parameters_page();
+        for (int i = 0; i < c.presses; ++i) ASSERT_TRUE(next()) << c.operation;
+        EXPECT_EQ(w().installer().Step, c.back_to) << c.operation;
+        EXPECT_EQ(page(), c.page) << c.operation;
+        EXPECT_EQ(steps.calls.back(), c.operation);
+        EXPECT_FALSE(ui().exit_status()) << c.operation;
+    }
+}
+
+TEST_F(WizardTest, DetectComputerNamesListsReverseNamesInOrder) {
+    ASSERT_TRUE(next());
+    EXPECT_EQ(m().cb_cname.items(), (std::vector<std::string>{"www.example.com", "shop.example.com"}));
+    EXPECT_EQ(m().cb_cname.text(), "www.example.com");
+    EXPECT_EQ(m().ed_port.text(), "80");
+    EXPECT_EQ(m().sb.caption, "");
+    EXPECT_TRUE(ui().boxes().empty());
+}
+
+TEST_F(WizardTest, UnresolvableHostLeavesTheListEmptyWithoutMessage) {
+    machine.addresses.clear();
+    ASSERT_TRUE(next());
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(m().cb_cname.items().empty());
+    EXPECT_TRUE(ui().boxes().empty());
+}
+
+TEST_F(WizardTest, EveryMessageWithItsIconAndButtons) {
+    struct Case {
+        const char* name;
+        std::function<void(WizardTest&)> act;
+        std::vector<Box> boxes;
+        std::optional<int> exit_status;
+    } cases[] = {
+        {"no host name", [](WizardTest& t) { t.machine.host.reset(); t.next(); },
+         {{"Setup can't determine your computer name.\n\rEnter your computer name manually.", Icon::error, ButtonSet::ok}},
+         std::nullopt},
+        {"no sockets", [](WizardTest& t) { t.machine.sockets = false; t.next(); },
+         {{"TCP/IP is not installed on your computer.", Icon::error, ButtonSet::cancel}}, 1},
+        {"no setup library", [](WizardTest& t) { t.program = t.scratch.file("installer"); t.next(); },
+         {{"Error occurs during loading setup.dll", Icon::error, ButtonSet::cancel}}, 1},
+        {"setup library lacks an entry point",
+         [](WizardTest& t) { t.program = std::string(SETUP_DOUBLE_INCOMPLETE_DIR) + "/installer"; t.next(); },
+         {{"Error occurs during loading setup.dll", Icon::error, ButtonSet::cancel}}, 1},
+        {"e-mail rejected", [](WizardTest& t) { t.next(); t.ui().type(t.m().ed_email, "@x.y"); t.next(); },
+         {{"@x.y is a not valid email address", Icon::error, ButtonSet::cancel}}, std::nullopt},
+        {"cancel answered no", [](WizardTest& t) { t.ui().queue_answer(Answer::no); t.ui().press(t.m().b_cancel); },
+         {{"Setup is not complete. If you quit setup program\n\rnow, Velcora Tradewell will not be installed.\n\r\n\r"
+           "Are you sure to exit setup ?", Icon::confirmation, ButtonSet::yes_no}},
+         std::nullopt},
+        {"cancel answered yes", [](WizardTest& t) { t.ui().queue_answer(Answer::yes); t.ui().press(t.m().b_cancel); },
+         {{"Setup is not complete. If you quit setup program\n\rnow, Velcora Tradewell will not be installed.\n\r\n\r"
+           "Are you sure to exit setup ?", Icon::confirmation, ButtonSet::yes_no}},
+         1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        machine = FixedMachine{};
+        program = std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer";
+        c.act(*this);
+        expect_boxes(c.boxes);
+        EXPECT_EQ(ui().exit_status(), c.exit_status);
+    }
+}
+
+TEST_F(WizardTest, RejectedEmailIsEmptiedAndFocused) {
+    ASSERT_TRUE(next());
+    ui().type(m().ed_email, "a.b@c");
+    ASSERT_TRUE(next());
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(w().installer().Step, 1);
+    EXPECT_EQ(m().ed_email.text(), "");
+    EXPECT_EQ(m().form.focus(), &m().ed_email);
+    EXPECT_TRUE(steps.calls.empty());
+    ui().type(m().ed_email, "a@b.c");
+    ASSERT_TRUE(next());
+    EXPECT_EQ(w().installer().AdminEmail, "a@b.c");
+    EXPECT_EQ(page(), 2);
+}
+
+TEST_F(WizardTest, LoadApiFindsTheThreeEntryPoints) {
+    ASSERT_TRUE(w().LoadAPI());
+    const auto& api = w().setup_api();
+    ASSERT_TRUE(api.fat_check && api.valid_user && api.add_security);
+    EXPECT_EQ(api.fat_check("F:"), 1);
+    EXPECT_EQ(api.valid_user("nobody"), 0);
+    EXPECT_EQ(api.add_security("/srv/www", "www-data", 0xE0000000u), 1);
+}
+
+TEST_F(WizardTest, BackToWelcomeRepeatsTheChecks) {
+    ASSERT_TRUE(next());
+    m().cb_cname.set_text("typed.example");
+    ASSERT_TRUE(back());
+    EXPECT_EQ(page(), 0);
+    EXPECT_FALSE(m().b_back.enabled);
+    machine.sockets = false;
+    ASSERT_TRUE(next());
+    EXPECT_EQ(ui().exit_status(), 1);
+}
+
+TEST_F(WizardTest, WindowCannotBeClosedFromOutside) {
+    EXPECT_FALSE(ui().try_close(m().form));
+    EXPECT_TRUE(m().form.visible);
+    EXPECT_FALSE(ui().exit_status());
+}
+
+struct UnpackOnlyTest : WizardTest {
+    void SetUp() override {
+        machine.platform = 1;
+        program = scratch.file("installer");   // no setup.so: it must not be needed
+        ASSERT_TRUE(next());
+    }
+};
+
+TEST_F(UnpackOnlyTest, OtherPlatformOffersUnpackingOnly) {
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(w().installer().Step, 0);
+    EXPECT_TRUE(w().extract_only());
+    EXPECT_EQ(m().b_next.caption, "Finish");
+    EXPECT_TRUE(m().b_next.enabled);
+    EXPECT_FALSE(m().b_back.enabled);
+    EXPECT_EQ(m().mem_www.lines, std::vector<std::string>{text::kOtherPlatform});
+    EXPECT_TRUE(m().l_ex.showing() && m().ed_ex.showing() && m().b_ex.showing());
+    EXPECT_EQ(w().setup_api().fat_check, nullptr);
+    EXPECT_TRUE(ui().boxes().empty());
+}
+
+TEST_F(UnpackOnlyTest, FinishActsOnTheUnpackingResult) {
+    const std::string dir = scratch.path();
+    struct Case {
+        int result;
+        int extracted;
+        const char* message;   // nullptr: the run ends
+    } cases[] = {
+        {0, 145, nullptr},
+        {0, 144, "Can't unpack Tradewell\n\rProbably you haven't required disk space"},
+        {1, 0, "You haven't privileges for extracting Velcora Tradewell\n\rinto DIR directory."},
+        {2, 0, "Directory DIR not exists."},
+        {3, 0, "Can't unzip Tradewell from archive."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        restart();
+        steps = ScriptedSteps{};
+        steps.extract_result = c.result;
+        steps.extracted = c.extracted;
+        ASSERT_TRUE(next());
+        m().ed_ex.set_text(dir);
+        ASSERT_TRUE(next());
+        EXPECT_EQ(steps.calls, std::vector<std::string>{"Extract"});
+        if (c.message == nullptr) {
+            EXPECT_EQ(ui().exit_status(), kExitCompleted);
+            EXPECT_TRUE(ui().boxes().empty());
+            continue;
+        }
+        std::string expected = c.message;
+        if (auto at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, dir);
+        expect_boxes({{expected, Icon::error, ButtonSet::cancel}});
+        EXPECT_FALSE(ui().exit_status());
+        // The page can be used again: Finish to retry, Cancel to leave.
+        EXPECT_TRUE(m().b_next.enabled);
+        EXPECT_TRUE(m().b_cancel.enabled);
+        EXPECT_FALSE(m().b_back.enabled);
+        EXPECT_EQ(m().b_next.caption, "Finish");
+        EXPECT_EQ(page(), 2);
+    }
+}
+
+TEST_F(UnpackOnlyTest, MissingDirectoryIsRefusedBeforeUnpacking) {
+    m().ed_ex.set_text(scratch.file("absent"));
+    ASSERT_TRUE(next());
+    expect_boxes({{"Directory " + scratch.file("absent") + " not exists.", Icon::error, ButtonSet::cancel}});
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_TRUE(m().b_next.enabled);
+}
+
+struct AliasPageTest : WizardTest {
+    std::string present;
+    void SetUp() override {
+        present = scratch.file("www");
+        std::filesystem::create_directory(present);
+        to_parameters_page();
+        ASSERT_TRUE(next());
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 3);
+        w().installer().AliasUsable = {"YES", "NO", "YES"};
+        m().cb_twins_url.set_items({"/", "/scripts", "/gone"});
+        m().cb_twins_path.set_items({present, scratch.path(), scratch.file("gone")});
+    }
+};
+
+TEST_F(AliasPageTest, NextFollowsTheMarkAndTheDirectory) {
+    struct Case {
+        const char* list;
+        int row;
+        bool next_enabled;
+        const char* message_dir;
+    } cases[] = {
+        {"cb_twins_url", 1, false, nullptr},
+        {"cb_twins_url", 0, true, nullptr},
+        {"cb_twins_path", 2, false, "gone"},
+        {"cb_twins_path", 0, true, nullptr},
+    };
+    std::size_t boxes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto& list = *static_cast<forms::ListChoice*>(m().form.find(c.list));
+        ASSERT_TRUE(ui().pick(list, c.row));
+        EXPECT_EQ(m().cb_twins_url.index(), c.row);
+        EXPECT_EQ(m().cb_twins_path.index(), c.row);
+        EXPECT_EQ(m().b_next.enabled, c.next_enabled);
+        EXPECT_EQ(m().ed_tw_path.text(), m().cb_twins_path.items()[static_cast<std::size_t>(c.row)]);
+        if (c.message_dir != nullptr) {
+            ++boxes;
+            ASSERT_EQ(ui().boxes().size(), boxes);
+            EXPECT_EQ(ui().boxes().back().text, "Directory " + scratch.file(c.message_dir) + " not exists.");
+        }
+        EXPECT_EQ(ui().boxes().size(), boxes);
+    }
+}
+
+TEST_F(AliasPageTest, RadioButtonsSwapTheSubPanels) {
+    ui().pick(m().cb_twins_url, 1);
+    ASSERT_FALSE(m().b_next.enabled);
+    ASSERT_TRUE(ui().press(m().rb_newalias));
+    EXPECT_TRUE(m().p_newalias.visible);
+    EXPECT_FALSE(m().p_exalias.visible);
+    EXPECT_FALSE(w().installer().UseExistingAlias);
+    EXPECT_TRUE(m().b_next.enabled);
+    EXPECT_FALSE(m().rb_exalias.checked);
+    ASSERT_TRUE(ui().press(m().rb_exalias));
+    EXPECT_TRUE(m().p_exalias.visible);
+    EXPECT_FALSE(m().p_newalias.visible);
+    EXPECT_TRUE(w().installer().UseExistingAlias);
+    EXPECT_FALSE(m().b_next.enabled) << "the selected alias is still unusable";
+}
+
+TEST_F(WizardTest, CgiRadioButtonsSwapOnlyWhenRootsWereRead) {
+    w();
+    for (bool roots_read : {false, true}) {
+        SCOPED_TRACE(roots_read);
+        w().installer().RootsRead = roots_read;
+        m().p_cgi_ex.visible = false;
+        m().p_cgi_new.visible = true;
+        w().rb_cgiClick(m().rb_ex);
+        EXPECT_TRUE(w().installer().UseExistingCgi);
+        EXPECT_EQ(m().p_cgi_ex.visible, roots_read);
+        EXPECT_EQ(m().p_cgi_new.visible, !roots_read);
+        w().rb_cgiClick(m().rb_new);
+        EXPECT_FALSE(w().installer().UseExistingCgi);
+        EXPECT_FALSE(m().p_cgi_ex.visible);
+        EXPECT_TRUE(m().p_cgi_new.visible);
+    }
+    m().cb_path.set_items({"/a", "/b"});
+    m().cb_url.set_items({"/cgi-a/", "/cgi-b/"});
+    w().show_page(4);
+    m().p_cgi_ex.visible = true;
+    ASSERT_TRUE(ui().pick(m().cb_url, 1));
+    EXPECT_EQ(m().cb_path.index(), 1);
+    ASSERT_TRUE(ui().pick(m().cb_path, 0));
+    EXPECT_EQ(m().cb_url.index(), 0);
+}
+
+TEST_F(WizardTest, DirectoryButtonsFillTheirEdits) {
+    std::filesystem::create_directory(scratch.file("cgi"));
+    ui().queue_dialog([&](forms::Form& dialog) {
+        auto& d = w().directory_dialog();
+        EXPECT_EQ(&dialog, &d.form);
+        d.change_directory(scratch.file("cgi"));
+        ui().press(d.b_ok);
+    });
+    w().show_page(4);
+    m().p_cgi_ex.visible = false;
+    m().p_cgi_new.visible = true;
+    ASSERT_TRUE(ui().press(m().b_cgi_path));
+    EXPECT_EQ(m().ed_cgi_path.text(), std::filesystem::canonical(scratch.file("cgi")).string());
+    ui().queue_dialog([&](forms::Form&) { ui().press(w().directory_dialog().b_cancel); });
+    ASSERT_TRUE(ui().press(m().b_cgi_path));
+    EXPECT_EQ(m().ed_cgi_path.text(), std::filesystem::canonical(scratch.file("cgi")).string());
+}
+
+}  // namespace
+}  // namespace installer::wizard
