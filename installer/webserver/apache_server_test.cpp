@@ -1,0 +1,185 @@
+#include "installer/webserver/apache_server.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/http_until.h"
+#include "tests/support/lighttpd.h"
+#include "tests/support/scratch_dir.h"
+
+namespace installer {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kModules = "/usr/lib/apache2/modules/";
+
+// A Debian-style Apache tree in a scratch directory: envvars, an included
+// conf.d file, conf-enabled taken in; a document root, a ScriptAlias, an
+// alias with ExecCGI and a plain alias.
+struct ApacheTree {
+    ScratchDir dir;
+    std::string conf = dir.file("apache2.conf");
+    int port = free_loopback_port();
+
+    explicit ApacheTree(bool include_enabled = true) {
+        chmod(dir.path().c_str(), 0755);  // the children run as www-data
+        for (const char* sub : {"conf-available", "conf-enabled", "conf.d", "htdocs", "cgi-bin", "scripts", "static"})
+            fs::create_directory(dir.file(sub));
+        write_file(dir.file("envvars"), "export APACHE_RUN_USER=www-data\n"
+                                        "export APACHE_RUN_GROUP=www-data\n"
+                                        "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
+        write_file(dir.file("conf.d/static.conf"), "Alias /static \"" + dir.path() + "/static\"\n");
+        std::string text =
+            "ServerName 127.0.0.1\n"
+            "Listen 127.0.0.1:" + std::to_string(port) + "\n"
+            "PidFile ${APACHE_PID_FILE}\n"
+            "ErrorLog \"" + dir.path() + "/error.log\"\n";
+        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi"})
+            text += std::string("LoadModule ") + module + "_module " + kModules + "mod_" + module + ".so\n";
+        text += "User ${APACHE_RUN_USER}\n"
+                "Group ${APACHE_RUN_GROUP}\n"
+                "StartServers 1\n"
+                "DocumentRoot \"" + dir.path() + "/htdocs\"\n"
+                "<Directory />\n    Require all denied\n</Directory>\n"
+                "<Directory \"" + dir.path() + "/htdocs\">\n    Require all granted\n</Directory>\n"
+                "ScriptAlias /cgi-bin/ \\\n    \"" + dir.path() + "/cgi-bin/\"\n"
+                "<IfModule alias_module>\n    Alias /scripts " + dir.path() + "/scripts\n</IfModule>\n"
+                "<Directory " + dir.path() + "/scripts>\n    Options +ExecCGI\n</Directory>\n"
+                "Include conf.d/*.conf\n" +
+                (include_enabled ? "IncludeOptional conf-enabled/*.conf\n" : "");
+        write_file(conf, text);
+    }
+    ApacheServer server() const { return ApacheServer({conf, dir.path()}); }
+    std::string product_file() const { return dir.file("conf-available/tradewell.conf"); }
+    std::string product_link() const { return dir.file("conf-enabled/tradewell.conf"); }
+};
+
+// apache2 in the foreground on the tree's configuration, stopped with the test.
+class RunningApache {
+public:
+    explicit RunningApache(const ApacheTree& tree) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            // A group of its own: a graceful restart signals the server's whole process group.
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            std::string script = ". '" + tree.dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + tree.conf +
+                                 "' -d '" + tree.dir.path() + "'";
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        up_ = wait_for_port(tree.port, pid_);
+    }
+    ~RunningApache() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool up() const { return up_; }
+
+private:
+    pid_t pid_ = -1;
+    bool up_ = false;
+};
+
+std::vector<std::string> urls(const RootReading& reading) {
+    std::vector<std::string> found;
+    for (const Root& root : reading.roots) found.push_back(root.url + (root.usable ? " usable" : " cgi"));
+    return found;
+}
+
+TEST(ApacheServer, RootsAndUserComeFromTheConfigurationAndItsIncludes) {
+    ApacheTree tree;
+    ApacheServer server = tree.server();
+    RootReading aliases = server.read_alias_roots();
+    ASSERT_TRUE(aliases.found);
+    EXPECT_EQ(urls(aliases),
+              (std::vector<std::string>{"/ usable", "/cgi-bin cgi", "/scripts cgi", "/static usable"}));
+    EXPECT_EQ(aliases.roots[1].directory, tree.dir.file("cgi-bin"));
+    EXPECT_EQ(aliases.roots[3].directory, tree.dir.file("static"));
+    EXPECT_EQ(urls(server.read_cgi_roots()), (std::vector<std::string>{"/cgi-bin cgi", "/scripts cgi"}));
+    EXPECT_EQ(urls(server.read_cgi_roots()).size(), 2u);  // read again: not doubled
+    EXPECT_EQ(server.read_server_user(), "www-data");
+    write_file(tree.dir.file("conf.d/missing.conf"), "Include " + tree.dir.file("nowhere.conf") + "\n");
+    EXPECT_FALSE(server.read_alias_roots().found);
+}
+
+TEST(ApacheServer, NewAliasAndCgiBinAreServedAfterTheReload) {
+    ApacheTree tree;
+    RunningApache running(tree);
+    ASSERT_TRUE(running.up()) << read_file(tree.dir.file("error.log"));
+    std::string shop = tree.dir.file("shop-files");
+    fs::create_directories(shop + "/sample/db");
+    fs::create_directories(shop + "/db");
+    write_file(shop + "/index.html", "shop page\n");
+    write_file(shop + "/db/user.dbf", "passwords\n");
+    write_file(shop + "/sample/db/user.dbf", "passwords\n");
+    write_file(shop + "/sample/dbase.html", "not a table directory\n");
+    std::string cgi = tree.dir.file("shop-cgi");
+    fs::create_directory(cgi);
+    write_file(cgi + "/shop", "#!/bin/sh\nprintf 'Content-Type: text/html\\r\\n\\r\\n<!-- TEST PASSED -->'\n");
+    chmod((cgi + "/shop").c_str(), 0755);
+    ApacheServer server = tree.server();
+
+    RootWrite alias = server.add_alias_root("/shop", shop);
+    ASSERT_TRUE(alias.written) << alias.note;
+    EXPECT_TRUE(alias.reloaded) << alias.note;
+    EXPECT_EQ(http_get_until(tree.port, "/shop/index.html", 200).body, "shop page\n");
+    struct Case {
+        const char* path;
+        int status;
+    } cases[] = {{"/shop/db/user.dbf", 403}, {"/shop/sample/db/user.dbf", 403}, {"/shop/%64b/user.dbf", 403},
+                 {"/shop/db/", 403}, {"/shop/sample/dbase.html", 200}};
+    for (const Case& c : cases) EXPECT_EQ(http_request(tree.port, "GET", c.path).status, c.status) << c.path;
+
+    RootWrite cgi_bin = server.add_cgi_root("/shopcgi", cgi);
+    ASSERT_TRUE(cgi_bin.written) << cgi_bin.note;
+    EXPECT_TRUE(cgi_bin.reloaded) << cgi_bin.note;
+    EXPECT_EQ(http_get_until(tree.port, "/shopcgi/shop", 200).body, "<!-- TEST PASSED -->");
+    EXPECT_EQ(http_request(tree.port, "GET", "/shop/db/user.dbf").status, 403);
+
+    EXPECT_EQ(urls(server.read_alias_roots()),
+              (std::vector<std::string>{"/ usable", "/cgi-bin cgi", "/scripts cgi", "/static usable", "/shop usable",
+                                        "/shopcgi cgi"}));
+    EXPECT_EQ(fs::read_symlink(tree.product_link()), "../conf-available/tradewell.conf");
+}
+
+TEST(ApacheServer, AFailedCheckLeavesTheOldConfiguration) {
+    ApacheTree tree;
+    ApacheServer server = tree.server();
+    ASSERT_TRUE(server.add_alias_root("/shop", tree.dir.file("static")).written);
+    std::string before = read_file(tree.product_file());
+    // A directive the server refuses: make the alias module unknown to the check.
+    std::string conf = read_file(tree.conf);
+    write_file(tree.conf, conf.substr(0, conf.find("LoadModule alias_module")) +
+                              conf.substr(conf.find("LoadModule cgi_module")));
+    RootWrite refused = server.add_cgi_root("/shopcgi", tree.dir.file("cgi-bin"));
+    EXPECT_FALSE(refused.written);
+    EXPECT_NE(refused.note.find("refuses"), std::string::npos) << refused.note;
+    EXPECT_EQ(read_file(tree.product_file()), before);
+    // A first write that is refused leaves neither file nor link.
+    ApacheTree fresh;
+    std::string fresh_conf = read_file(fresh.conf);
+    write_file(fresh.conf, fresh_conf.substr(0, fresh_conf.find("LoadModule alias_module")) +
+                               fresh_conf.substr(fresh_conf.find("LoadModule cgi_module")) );
+    EXPECT_FALSE(fresh.server().add_alias_root("/shop", fresh.dir.file("static")).written);
+    EXPECT_FALSE(file_exists(fresh.product_file()));
+    EXPECT_FALSE(fs::is_symlink(fresh.product_link()));
+}
+
+TEST(ApacheServer, AWriteCountsOnlyWhenTheServerTakesTheFileIn) {
+    ApacheTree tree(false);
+    RootWrite outcome = tree.server().add_alias_root("/shop", tree.dir.file("static"));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_NE(outcome.note.find("conf-enabled"), std::string::npos) << outcome.note;
+    EXPECT_FALSE(file_exists(tree.product_file()));
+}
+
+}  // namespace
+}  // namespace installer
