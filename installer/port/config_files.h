@@ -24,6 +24,7 @@ bool replace_file(const std::string& path, std::string_view bytes, mode_t mode =
 bool make_symlink(const std::string& target, const std::string& link);
 bool remove_path(const std::string& path);
 bool is_symlink(const std::string& path);
+bool is_directory(const std::string& path);
 bool can_open_read_write(const std::string& path);
 std::vector<std::string> glob_paths(const std::string& pattern);
 std::string parent_directory(const std::string& path);

@@ -130,14 +130,16 @@ private:
     }
 
     bool include(const std::string& pattern, bool optional, int depth) {
+        if (depth > kMaxIncludeDepth) return false;
         std::string path = from_root(pattern);
         bool has_pattern = path.find_first_of("*?[") != std::string::npos;
+        if (!has_pattern && port::is_directory(path)) return include(path + "/*", true, depth + 1);
         std::vector<std::string> files = port::glob_paths(path);
-        if (files.size() == 1 && !has_pattern && port::glob_paths(path + "/*").size() > 0)
-            files = port::glob_paths(path + "/*");
         if (files.empty()) return optional || has_pattern;
-        for (const std::string& file : files)
-            if (!read_file(file, depth + 1)) return false;
+        for (const std::string& file : files) {
+            bool read = port::is_directory(file) ? include(file, true, depth + 1) : read_file(file, depth + 1);
+            if (!read) return false;
+        }
         return true;
     }
 

@@ -1,8 +1,8 @@
 // Apache httpd 2.4's configuration, read the way the server reads it: the
 // main file and, in place, every file that Include and IncludeOptional name
 // (shell patterns allowed; a relative path is taken from the ServerRoot; a
-// directory means every file in it; a missing file is an error for Include
-// of a path without a pattern). Lines ending in "\" continue on the next;
+// directory means everything in it, in name order; a missing file is an
+// error for Include of a path without a pattern). Lines ending in "\" continue on the next;
 // "${NAME}" is replaced by a variable of `variables` or of a Define before
 // it is read, and left as it stands when there is none. Sections such as
 // <IfModule> and <IfDefine> are taken as in effect: the reader cannot know

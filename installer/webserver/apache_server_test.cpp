@@ -106,6 +106,12 @@ TEST(ApacheServer, RootsAndUserComeFromTheConfigurationAndItsIncludes) {
     EXPECT_EQ(urls(server.read_cgi_roots()), (std::vector<std::string>{"/cgi-bin cgi", "/scripts cgi"}));
     EXPECT_EQ(urls(server.read_cgi_roots()).size(), 2u);  // read again: not doubled
     EXPECT_EQ(server.read_server_user(), "www-data");
+    // A directory included whole, with an empty one inside it.
+    fs::create_directories(tree.dir.file("more/empty"));
+    write_file(tree.dir.file("more/extra.conf"), "Alias /extra " + tree.dir.file("static") + "\n");
+    write_file(tree.dir.file("conf.d/more.conf"), "Include more\n");
+    EXPECT_EQ(urls(server.read_alias_roots()),
+              (std::vector<std::string>{"/ usable", "/cgi-bin cgi", "/scripts cgi", "/extra usable", "/static usable"}));
     write_file(tree.dir.file("conf.d/missing.conf"), "Include " + tree.dir.file("nowhere.conf") + "\n");
     EXPECT_FALSE(server.read_alias_roots().found);
 }
