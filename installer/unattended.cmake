@@ -1,0 +1,29 @@
+# The unattended installation (installer --answers FILE): the answers file,
+# the run that drives the wizard headless, and its tests.
+add_library(installer_unattended STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/unattended/answers.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unattended/answers_file.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unattended/unattended_run.cpp)
+target_include_directories(installer_unattended PUBLIC ${TRADEWELL_INCLUDE_ROOT})
+target_link_libraries(installer_unattended PUBLIC
+  installer_wizard installer_sockets installer_steps installer_webserver)
+
+# build/bin/installer (made with the window, when FLTK is there) takes
+# --answers; the program is defined by a later fragment.
+function(link_installer_unattended)
+  if(TARGET installer)
+    target_link_libraries(installer PRIVATE installer_unattended)
+  endif()
+endfunction()
+cmake_language(DEFER CALL link_installer_unattended)
+
+if(TRADEWELL_TESTS)
+  add_executable(unattended_test
+    ${CMAKE_CURRENT_SOURCE_DIR}/unattended/answers_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/unattended/unattended_run_test.cpp)
+  target_link_libraries(unattended_test PRIVATE installer_unattended test_support GTest::gtest_main)
+  add_dependencies(unattended_test setup_double_complete)
+  target_compile_definitions(unattended_test PRIVATE
+    SETUP_DOUBLE_COMPLETE_DIR="${CMAKE_BINARY_DIR}/test-doubles/setup-complete")
+  gtest_discover_tests(unattended_test DISCOVERY_MODE PRE_TEST)
+endif()
