@@ -27,3 +27,23 @@ if(TRADEWELL_TESTS)
     SETUP_DOUBLE_COMPLETE_DIR="${CMAKE_BINARY_DIR}/test-doubles/setup-complete")
   gtest_discover_tests(unattended_test DISCOVERY_MODE PRE_TEST)
 endif()
+
+# The end-to-end installations into running lighttpd and Apache httpd; they
+# run build/bin/installer with data.tw, setup.so and unzip.so beside it.
+if(TRADEWELL_TESTS)
+  function(add_unattended_e2e_test)
+    if(NOT TARGET installer)
+      return()
+    endif()
+    add_executable(unattended_e2e_test ${CMAKE_CURRENT_SOURCE_DIR}/unattended/unattended_e2e_test.cpp)
+    target_link_libraries(unattended_e2e_test PRIVATE test_support GTest::gtest_main)
+    target_compile_definitions(unattended_e2e_test PRIVATE INSTALLER_BIN="$<TARGET_FILE:installer>")
+    add_dependencies(unattended_e2e_test installer setup unzip shop)
+    if(TARGET data_tw)
+      add_dependencies(unattended_e2e_test data_tw)
+    endif()
+    gtest_discover_tests(unattended_e2e_test DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
+  endfunction()
+  cmake_language(DEFER CALL add_unattended_e2e_test)
+endif()

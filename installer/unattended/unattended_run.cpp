@@ -53,10 +53,20 @@ private:
         return false;
     }
 
+    // What a window does between two acts of the user: the timers that are
+    // due now run (a step may leave its last word for the status bar so).
+    void settle() {
+        bool settled = false;
+        w_.event_loop().add_timer(0, [&settled] { settled = true; });
+        w_.event_loop().run_until([&settled] { return settled; });
+    }
+
     // Next, then the wizard must have ended or be on `step`.
     bool next(int step) {
         const int from = w_.installer().Step;
         if (!ui_.press(m_.b_next)) return stop("Next cannot be pressed on page " + std::to_string(from));
+        if (ended()) return false;
+        settle();
         if (ended()) return false;
         if (w_.extract_only() && step == 1) return true;
         if (w_.installer().Step != step) {

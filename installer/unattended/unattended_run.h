@@ -13,6 +13,7 @@
 // take as it stands (a key filter would drop characters, a directory does not
 // resolve or lies outside the restriction) ends the run; nothing is cut.
 //
+// After each press the timers that are due run, as between a user's acts.
 // Message boxes are printed and given their safe answers by the backend;
 // every text the wizard puts in its status bar is printed too. The answer is
 // the wizard's exit status when it ended by itself (0 installed or unpacked),
