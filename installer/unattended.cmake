@@ -6,7 +6,7 @@ add_library(installer_unattended STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/unattended/unattended_run.cpp)
 target_include_directories(installer_unattended PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_unattended PUBLIC
-  installer_wizard installer_sockets installer_steps installer_webserver)
+  installer_wizard installer_sockets installer_steps installer_webserver installer_install_steps)
 
 # build/bin/installer (made with the window, when FLTK is there) takes
 # --answers; the program is defined by a later fragment.

@@ -28,6 +28,25 @@ std::optional<Answers> read_answers_file(const std::string& path, const Print& p
     return std::move(parsed.answers);
 }
 
+bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print) {
+    const struct {
+        const std::optional<std::string>& answer;
+        std::string& option;
+        const char* key;
+    } pairs[] = {{answers.server_config, options.server_config, "server_config"},
+                 {answers.report, options.report, "report"}};
+    for (const auto& pair : pairs) {
+        if (!pair.answer) continue;
+        if (!pair.option.empty() && pair.option != *pair.answer) {
+            print(std::string("unattended: ") + pair.key + " is given on the command line as \"" + pair.option +
+                  "\" and in the answers file as \"" + *pair.answer + "\"");
+            return false;
+        }
+        pair.option = *pair.answer;
+    }
+    return true;
+}
+
 int run_answers(const Answers& answers, const port::Machine& machine, wizard::StepOperations& operations,
                 const std::string& program_path, const Print& print) {
     port::PollEventLoop loop;

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "installer/install_steps/install_options.h"
 #include "installer/port/machine.h"
 #include "installer/unattended/answers.h"
 #include "installer/unattended/printing_backend.h"
@@ -15,6 +16,11 @@ namespace installer::unattended {
 
 // Reads and checks the file: the answers, or nothing after printing why.
 std::optional<Answers> read_answers_file(const std::string& path, const Print& print);
+
+// Puts server_config and report of the answers into the installing steps'
+// options; a value given both there and on the command line is refused
+// (printed, false) unless the two are the same.
+bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print);
 
 // Runs the wizard of the program at `program_path` on the answers.
 int run_answers(const Answers& answers, const port::Machine& machine, wizard::StepOperations& operations,

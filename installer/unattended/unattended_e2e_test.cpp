@@ -228,8 +228,8 @@ void expect_installed(const SiteTree& site, const ProcessResult& run, const Repo
 
     for (const char* shop : {"sample", "dbfsample"}) {
         const std::string db = install + "/" + shop + "/db";
-        const ProcessResult acl = run_process({.argv = {"getfacl", "-p", db}, .env = inherited_environment()});
-        EXPECT_NE(acl.out.find(std::string("\nuser:") + kWebUser + ":rwx"), std::string::npos) << acl.out;
+        const ProcessResult acl = run_shell("getfacl -p '" + db + "'");
+        EXPECT_NE(acl.out.find(std::string("\nuser:") + kWebUser + ":rwx"), std::string::npos) << acl.out << acl.err;
         EXPECT_NE(acl.out.find(std::string("\ndefault:user:") + kWebUser + ":rwx"), std::string::npos) << acl.out;
         EXPECT_EQ(as_web_user({"touch", db + "/written-by-web-user"}), 0) << db;
     }

@@ -243,3 +243,33 @@ TEST_F(UnattendedRun, AFileThatCannotBeReadOrIsRefusedIsNamed) {
 
 }  // namespace
 }  // namespace installer::unattended
+
+namespace installer::unattended {
+namespace {
+
+TEST(TakeOptions, AnswersFillTheOptionsAndConflictsAreRefused) {
+    std::vector<std::string> printed;
+    auto print = [&printed](std::string_view line) { printed.emplace_back(line); };
+    const Answers answers = *parse_answers("server_config = /etc/s.conf\nreport = 127.0.0.1:9\n").answers;
+
+    install_steps::InstallOptions options;
+    EXPECT_TRUE(take_options(answers, options, print));
+    EXPECT_EQ(options.server_config, "/etc/s.conf");
+    EXPECT_EQ(options.report, "127.0.0.1:9");
+    EXPECT_TRUE(take_options(answers, options, print));   // the same values twice are no conflict
+
+    install_steps::InstallOptions given;
+    given.report = "127.0.0.1:10";
+    EXPECT_FALSE(take_options(answers, given, print));
+    EXPECT_EQ(printed, (std::vector<std::string>{"unattended: report is given on the command line as "
+                                                 "\"127.0.0.1:10\" and in the answers file as \"127.0.0.1:9\""}));
+
+    install_steps::InstallOptions untouched;
+    untouched.server_config = "/etc/other.conf";
+    EXPECT_TRUE(take_options(*parse_answers("").answers, untouched, print));
+    EXPECT_EQ(untouched.server_config, "/etc/other.conf");
+    EXPECT_TRUE(untouched.report.empty());
+}
+
+}  // namespace
+}  // namespace installer::unattended
