@@ -89,30 +89,50 @@ struct SiteTree {
 };
 
 // A server process in the foreground, in a process group of its own (a
-// graceful restart may signal the group), stopped with the test.
+// graceful restart may signal the group), stopped with the test however it
+// ends: a keeper process that stays root holds it and stops the group when
+// the test goes (a server that changed its user loses the parent-death
+// signal itself) or when the server ends.
 class ServerProcess {
 public:
     ServerProcess(const std::string& script, int port) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        up_ = wait_for_port(port, pid_);
+        keeper_ = fork();
+        if (keeper_ == 0) keep(script);
+        up_ = wait_for_port(port, keeper_);
     }
     ~ServerProcess() {
-        kill(-pid_, SIGTERM);
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        kill(keeper_, SIGTERM);
+        waitpid(keeper_, nullptr, 0);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
     bool up() const { return up_; }
 
 private:
-    pid_t pid_ = -1;
+    [[noreturn]] static void keep(const std::string& script) {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &signals, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1) _exit(0);
+        const pid_t server = fork();
+        if (server == 0) {
+            setpgid(0, 0);
+            sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(server, server);
+        int signal_number = 0;
+        sigwait(&signals, &signal_number);
+        kill(-server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        _exit(0);
+    }
+
+    pid_t keeper_ = -1;
     bool up_ = false;
 };
 
@@ -205,8 +225,11 @@ int as_web_user(const std::vector<std::string>& command) {
 }
 
 // Everything a complete installation into shop/ and tw-cgi/ leaves behind.
-void expect_installed(const SiteTree& site, const ProcessResult& run, const ReportCollector& report) {
+void expect_installed(const SiteTree& site, const ProcessResult& run, const ReportCollector& report,
+                      const std::string& product) {
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(product), std::string::npos) << "no verdict printed:\n" << run.out;
+    EXPECT_NE(run.out.find("/tradewell/sample/index.html"), std::string::npos) << run.out;
     const std::string install = site.path("shop");
     for (const char* unpacked : {"cgi/shop", "sample/config/shop.conf", "dbfsample/config/shop.conf",
                                  "dbfsample/db/items.dbf"}) {
@@ -265,7 +288,7 @@ TEST_F(UnattendedInstallation, IntoLighttpdWithANewAliasAndCgiBin) {
     ReportCollector report;
     const ProcessResult run =
         run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
-    expect_installed(site, run, report);
+    expect_installed(site, run, report, "lighttpd");
     EXPECT_TRUE(fs::exists(site.dir.file("conf-enabled/50-tradewell.conf"))) << site.error_log();
 }
 
@@ -275,7 +298,7 @@ TEST_F(UnattendedInstallation, IntoApacheWithANewAliasAndCgiBin) {
     ReportCollector report;
     const ProcessResult run =
         run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
-    expect_installed(site, run, report);
+    expect_installed(site, run, report, "Apache");
 }
 
 TEST_F(UnattendedInstallation, WithoutAReportAddressNothingIsSent) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "installer/port/directories.h"
 #include "installer/wizard/messages.h"
@@ -29,11 +30,13 @@ public:
             return status_;
         }
         if (!page1() || !next(2)) return status_;
+        show_lines(m_.mem_www.lines);
         if (m_.b_next.caption == wizard::text::kFinish) {
             unpack_only(m_.b_next);
             return status_;
         }
         if (!next(3) || !page3() || !next(4) || !page4() || !next(5)) return status_;
+        show_lines({m_.finish_url.caption});
         if (next(6)) stop("the installation did not complete");
         return status_;
     }
@@ -43,6 +46,13 @@ private:
         print_("unattended: " + why);
         status_ = wizard::kExitAbandoned;
         return false;
+    }
+
+    // Page texts the wizard fills in for the user to read.
+    void show_lines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (!line.empty()) print_(forms::message_lines(line));
+        }
     }
 
     bool ended() {

@@ -15,7 +15,8 @@
 //
 // After each press the timers that are due run, as between a user's acts.
 // Message boxes are printed and given their safe answers by the backend;
-// every text the wizard puts in its status bar is printed too. The answer is
+// every text the wizard puts in its status bar is printed too, and so are
+// the server's verdict on page 2 and the address to try on page 5. The answer is
 // the wizard's exit status when it ended by itself (0 installed or unpacked),
 // else 1: when a key the page needs is missing, a row is not there, a field
 // refuses a value, or a press leaves the wizard on the same page (the

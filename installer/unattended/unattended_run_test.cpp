@@ -31,6 +31,7 @@ struct ServerSteps : wizard::StepOperations {
 
     void CheckServer(Wizard& w) override {
         w.status("Checking the server..");
+        w.form().mem_www.lines = {"Server: test/1.0", ""};
         w.show_page(2);
         w.butt_en(!unknown);
     }
@@ -89,6 +90,7 @@ struct ServerSteps : wizard::StepOperations {
             w.butt_en(true);
             return;
         }
+        m.finish_url.caption = "Point your browser to http://" + m.cb_cname.text() + s.AliasUrl;
         w.show_page(5);
         w.butt_en(false);
     }
@@ -203,6 +205,8 @@ TEST_F(UnattendedRun, MessagesAndStatusLinesArePrintedLineByLine) {
     EXPECT_EQ(printed, (std::vector<std::string>{
                            "Detecting your computer name..",
                            "Checking the server..",
+                           "Server: test/1.0",
+                           "Point your browser to http://www.example.com/",
                            "Can't connect to your webserver. Probably your web server is stopped",
                            "unattended: the wizard stayed on page 5",
                        }));
