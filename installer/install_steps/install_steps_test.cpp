@@ -490,6 +490,66 @@ TEST(InstallSteps, UnknownServerUnpacksOnlyAndEnds) {
     EXPECT_TRUE(file_exists(target + "/dbfsample/config/shop.conf"));
 }
 
+// The other platform's fallback: only the unpacking, by the same Extract.
+// The package holds fewer entries than the fixed count of the original
+// (145); complete means every entry written.
+TEST(InstallSteps, FallbackUnpacksTheWholePackage) {
+    PackageDir package;
+    ScratchDir target;
+    WizardRun run(package, InstallOptions{});
+    run.machine.platform = 1;
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 2);
+    run.m().ed_ex.set_text(target.path());
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    EXPECT_TRUE(run.ui.boxes().empty()) << run.last_box();
+    EXPECT_TRUE(file_exists(target.file("sample/config/shop.conf")));
+    EXPECT_EQ(run.s().ExtractedCount, run.s().RequiredCount);
+}
+
+// The Windows server family: a Server header of version 4.0 (lighttpd's tag)
+// and its virtual roots in a registry store of the test's own.
+TEST(InstallSteps, WindowsServerFamilyReadsAndWritesTheRegistryStore) {
+    LighttpdSite site("server.tag = \"Microsoft-IIS/4.0\"\n");
+    ASSERT_TRUE(site.up);
+    const std::string scripts = site.dir.file("scripts");
+    const std::string wwwroot = site.dir.file("wwwroot");
+    const std::string shop_cgi = site.dir.file("shopcgi");
+    for (const std::string& directory : {scripts, wwwroot, shop_cgi}) fs::create_directory(directory);
+    const std::string store = site.dir.file("registry.reg");
+    write_file(store, "REGEDIT4\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots]\n"
+                      "\"/scripts\"=\"" + scripts + ",,204\"\n"
+                      "\"/,192.0.2.7\"=\"" + wwwroot + ",,207\"\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\INetStp]\n"
+                      "\"AnonymousUser\"=\"nobody\"\n");
+    PackageDir package;
+    InstallOptions options;
+    options.registry = store;
+    WizardRun run(package, options);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    EXPECT_EQ(run.s().ServerVersion, "4.0");
+    EXPECT_NE(run.m().mem_www.lines.at(0).find("Microsoft Internet Information Server version 4.0"),
+              std::string::npos) << run.m().mem_www.lines.at(0);
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/scripts", "/"}));
+    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"NO", "YES"}));
+    ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, 1));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/scripts", "/"}));  // 204 and 207 run programs
+    EXPECT_EQ(run.m().ed_user.text(), "nobody");
+
+    ASSERT_TRUE(run.ui.press(run.m().rb_new));
+    run.m().ed_cgi_path.set_text(shop_cgi);
+    ASSERT_TRUE(run.ui.type(run.m().ed_cgi_url, "/shopcgi"));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    EXPECT_NE(read_file(store).find("\"/shopcgi\"=\"" + shop_cgi + ",,205\""), std::string::npos) << read_file(store);
+    EXPECT_TRUE(file_exists(shop_cgi + "/shop"));
+}
+
 TEST(InstallOptions, CommandLine) {
     struct Case {
         std::vector<std::string> arguments;
