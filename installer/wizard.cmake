@@ -35,7 +35,7 @@ if(TRADEWELL_TESTS)
     ${CMAKE_CURRENT_SOURCE_DIR}/forms/*_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/wizard/*_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/port/directories_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/port/setup_library_test.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/port/machine_test.cpp)
   add_executable(wizard_test ${wizard_tests})
   target_link_libraries(wizard_test PRIVATE installer_wizard test_support GTest::gtest_main)
   add_dependencies(wizard_test setup_double_complete setup_double_incomplete)

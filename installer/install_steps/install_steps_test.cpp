@@ -76,6 +76,61 @@ struct LighttpdSite {
     }
 };
 
+// A Debian-style Apache httpd tree in a scratch directory (envvars, conf-enabled
+// taken in, a document root, a ScriptAlias and a plain alias); apache2 runs
+// on it in the foreground, its children as www-data, and is stopped with the
+// fixture.
+struct ApacheSite {
+    ScratchDir dir;
+    std::string conf = dir.file("apache2.conf");
+    std::string cgi_bin = dir.file("cgi-bin");
+    std::string static_dir = dir.file("static");
+    int port = free_loopback_port();
+    pid_t pid = -1;
+    bool up = false;
+
+    ApacheSite() {
+        ::chmod(dir.path().c_str(), 0755);
+        for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "cgi-bin", "static"})
+            fs::create_directory(dir.file(sub));
+        write_file(dir.file("envvars"), "export APACHE_RUN_USER=www-data\n"
+                                        "export APACHE_RUN_GROUP=www-data\n"
+                                        "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
+        std::string text = "ServerName 127.0.0.1\n"
+                           "Listen 127.0.0.1:" + std::to_string(port) + "\n"
+                           "PidFile ${APACHE_PID_FILE}\n"
+                           "ErrorLog \"" + dir.path() + "/error.log\"\n";
+        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi"})
+            text += std::string("LoadModule ") + module + "_module /usr/lib/apache2/modules/mod_" + module + ".so\n";
+        text += "User ${APACHE_RUN_USER}\n"
+                "Group ${APACHE_RUN_GROUP}\n"
+                "StartServers 1\n"
+                "DocumentRoot \"" + dir.path() + "/htdocs\"\n"
+                "<Directory />\n    Require all denied\n</Directory>\n"
+                "<Directory \"" + dir.path() + "/htdocs\">\n    Require all granted\n</Directory>\n"
+                "ScriptAlias /cgi-bin/ \"" + cgi_bin + "/\"\n"
+                "<Directory \"" + cgi_bin + "\">\n    Require all granted\n</Directory>\n"
+                "Alias /static \"" + static_dir + "\"\n"
+                "<Directory \"" + static_dir + "\">\n    Require all granted\n</Directory>\n"
+                "IncludeOptional conf-enabled/*.conf\n";
+        write_file(conf, text);
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);  // a graceful restart signals the server's whole process group
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const std::string script = ". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + conf +
+                                       "' -d '" + dir.path() + "'";
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        up = wait_for_port(port, pid);
+    }
+    ~ApacheSite() {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
 // A datagram socket on a free loopback port, for the installation report.
 struct ReportListener {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -488,6 +543,99 @@ TEST(InstallSteps, UnknownServerUnpacksOnlyAndEnds) {
     EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
     EXPECT_TRUE(file_exists(target + "/cgi/shop"));
     EXPECT_TRUE(file_exists(target + "/dbfsample/config/shop.conf"));
+}
+
+// The other platform's fallback: only the unpacking, by the same Extract.
+// The package holds fewer entries than the fixed count of the original
+// (145); complete means every entry written.
+TEST(InstallSteps, FallbackUnpacksTheWholePackage) {
+    PackageDir package;
+    ScratchDir target;
+    WizardRun run(package, InstallOptions{});
+    run.machine.platform = 1;
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 2);
+    run.m().ed_ex.set_text(target.path());
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    EXPECT_TRUE(run.ui.boxes().empty()) << run.last_box();
+    EXPECT_TRUE(file_exists(target.file("sample/config/shop.conf")));
+    EXPECT_EQ(run.s().ExtractedCount, run.s().RequiredCount);
+}
+
+// The Windows server family: a Server header of version 4.0 (lighttpd's tag)
+// and its virtual roots in a registry store of the test's own.
+TEST(InstallSteps, WindowsServerFamilyReadsAndWritesTheRegistryStore) {
+    LighttpdSite site("server.tag = \"Microsoft-IIS/4.0\"\n");
+    ASSERT_TRUE(site.up);
+    const std::string scripts = site.dir.file("scripts");
+    const std::string wwwroot = site.dir.file("wwwroot");
+    const std::string shop_cgi = site.dir.file("shopcgi");
+    for (const std::string& directory : {scripts, wwwroot, shop_cgi}) fs::create_directory(directory);
+    const std::string store = site.dir.file("registry.reg");
+    write_file(store, "REGEDIT4\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots]\n"
+                      "\"/scripts\"=\"" + scripts + ",,204\"\n"
+                      "\"/,192.0.2.7\"=\"" + wwwroot + ",,207\"\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\INetStp]\n"
+                      "\"AnonymousUser\"=\"nobody\"\n");
+    PackageDir package;
+    InstallOptions options;
+    options.registry = store;
+    WizardRun run(package, options);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    EXPECT_EQ(run.s().ServerVersion, "4.0");
+    EXPECT_NE(run.m().mem_www.lines.at(0).find("Microsoft Internet Information Server version 4.0"),
+              std::string::npos) << run.m().mem_www.lines.at(0);
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/scripts", "/"}));
+    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"NO", "YES"}));
+    ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, 1));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/scripts", "/"}));  // 204 and 207 run programs
+    EXPECT_EQ(run.m().ed_user.text(), "nobody");
+
+    ASSERT_TRUE(run.ui.press(run.m().rb_new));
+    run.m().ed_cgi_path.set_text(shop_cgi);
+    ASSERT_TRUE(run.ui.type(run.m().ed_cgi_url, "/shopcgi"));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    EXPECT_NE(read_file(store).find("\"/shopcgi\"=\"" + shop_cgi + ",,205\""), std::string::npos) << read_file(store);
+    EXPECT_TRUE(file_exists(shop_cgi + "/shop"));
+}
+
+TEST(InstallSteps, ApacheWithNewAliasAndExistingScriptAlias) {
+    ApacheSite site;
+    ASSERT_TRUE(site.up) << read_file(site.dir.file("error.log"));
+    PackageDir package;
+    InstallOptions options;
+    options.server_config = site.conf;
+    WizardRun run(package, options);
+    const std::string shop_dir = site.dir.file("tradewell");
+    fs::create_directory(shop_dir);
+    ::chmod(shop_dir.c_str(), 0755);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    EXPECT_NE(run.m().mem_www.lines.at(0).find("Apache"), std::string::npos) << run.m().mem_www.lines.at(0);
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
+    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"YES", "NO", "YES"}));
+    ASSERT_TRUE(run.ui.press(run.m().rb_newalias));
+    ASSERT_TRUE(run.ui.type(run.m().ed_twinst_newurl, "/tradewell"));
+    run.m().ed_twinst_newpath.set_text(shop_dir);
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/cgi-bin"}));
+    EXPECT_EQ(run.m().ed_user.text(), "www-data");
+    EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/config/shop.conf", 200).status, 200);
+    EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/db/README", 403).status, 403);
+
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    EXPECT_EQ(run.last_box(), "Installation successfully finished.");
+    EXPECT_EQ(line_of(read_file(shop_dir + "/sample/config/shop.conf"), "CGISCRIPT"), "CGISCRIPT = /cgi-bin/shop");
 }
 
 TEST(InstallOptions, CommandLine) {

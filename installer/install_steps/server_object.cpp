@@ -1,25 +1,29 @@
 #include "installer/install_steps/server_object.h"
 
 #include "installer/port/registry_location.h"
-#include "installer/webserver/apache_server.h"
-#include "installer/webserver/iis_server.h"
-#include "installer/webserver/lighttpd_server.h"
+#include "installer/webserver/server_objects.h"
 
 namespace installer::install_steps {
 
+namespace {
+
+ServerProduct product_of(probes::ServerProduct product) {
+    switch (product) {
+        case probes::ServerProduct::iis: return ServerProduct::iis;
+        case probes::ServerProduct::lighttpd: return ServerProduct::lighttpd;
+        case probes::ServerProduct::apache: return ServerProduct::apache;
+        case probes::ServerProduct::unknown: break;
+    }
+    return ServerProduct::unknown;
+}
+
+}  // namespace
+
 std::unique_ptr<WebServer> CreateServerObject(const probes::ServerIdentity& server, const InstallOptions& options) {
     if (server.UnknownServer) return nullptr;
-    switch (server.product) {
-        case probes::ServerProduct::iis:
-            return create_server_object(server.ServerVersion, port::registry_location(options.registry));
-        case probes::ServerProduct::lighttpd:
-            return std::make_unique<LighttpdServer>(LighttpdSetup{locate_lighttpd_config(options.server_config)});
-        case probes::ServerProduct::apache:
-            return std::make_unique<ApacheServer>(locate_apache_config(options.server_config));
-        case probes::ServerProduct::unknown:
-            break;
-    }
-    return nullptr;
+    const ServerLocations locations{port::registry_location(options.registry), options.server_config,
+                                    options.server_config};
+    return create_web_server(product_of(server.product), server.ServerVersion, locations);
 }
 
 }  // namespace installer::install_steps

@@ -1,9 +1,9 @@
 // CreateServerObject: the web server object for the server that the probe
-// identified. The Windows family by its version over the registry store
-// ("2.0" and "3.0" one object, "4.0" the other with its edition from the
-// store; another version none); lighttpd and Apache httpd over their
-// configuration, found from the option, else from the running server, else
-// Debian's default. An unknown server has no object.
+// identified (webserver/server_objects.h), with the registry store and the
+// server configuration from the options: the registry store given, else
+// TRADEWELL_REGISTRY, else its default; the configuration file given, else
+// the one the running server was started with, else Debian's. An unknown
+// server has no object.
 #pragma once
 #include <memory>
 

@@ -102,10 +102,6 @@ std::vector<std::string> glob_paths(const std::string& pattern) {
     return paths;
 }
 
-}  // namespace installer::port
-
-namespace installer::port {
-
 bool same_file(const std::string& a, const std::string& b) {
     struct stat first, second;
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&

@@ -10,6 +10,9 @@
 // replacing an earlier link of that name (a regular file in the way is an
 // error). `remove_path` answers true when nothing of that name is left.
 // `glob_paths` lists what a shell pattern matches, sorted; none is no error.
+// `is_symlink` does not follow the link; `is_directory` and `same_file` do.
+// `can_open_read_write` tells whether the file opens for reading and writing
+// (a directory never does). `parent_directory` is the path up to its last "/".
 #pragma once
 #include <optional>
 #include <string>
@@ -28,11 +31,6 @@ bool is_directory(const std::string& path);
 bool can_open_read_write(const std::string& path);
 std::vector<std::string> glob_paths(const std::string& pattern);
 std::string parent_directory(const std::string& path);
-
-}  // namespace installer::port
-
-namespace installer::port {
-
 // True when both paths name the same existing file.
 bool same_file(const std::string& a, const std::string& b);
 

@@ -31,6 +31,7 @@ using forms::Kind;
 
 constexpr int kFontSize = 11;       // the forms' 8-point sans-serif
 constexpr int kHeadingSize = 13;    // the pages' 10-point bold headings
+constexpr int kMemoSize = 9;        // a memo's fixed lines fit the page's width
 
 // A label text as FLTK draws it: "@" would start a symbol.
 std::string symbol_free(std::string_view text) {
@@ -237,7 +238,7 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
         case Kind::label:
         case Kind::status_bar: {
             auto* text = new PlainText(x, y, w, h);
-            if (c.name() == "sb") text->box(FL_THIN_DOWN_BOX);
+            if (c.kind() == Kind::status_bar) text->box(FL_THIN_DOWN_BOX);
             made = text;
             break;
         }
@@ -308,7 +309,7 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
             auto& model = static_cast<forms::Memo&>(c);
             auto* memo = new Fl_Multiline_Output(x, y, w, h);
             memo->wrap(1);
-            memo->textsize(kFontSize);
+            memo->textsize(kMemoSize);
             memo->box(model.border ? FL_DOWN_BOX : FL_FLAT_BOX);
             memo->color(model.menu_colour ? FL_BACKGROUND_COLOR : FL_BACKGROUND2_COLOR);
             made = memo;

@@ -20,6 +20,7 @@
 // Status) would rename names above.
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Window.H>
@@ -174,6 +175,19 @@ TEST_F(WindowTest, WalksTheFirstPagesWithFixedSizesAndCaptions) {
     press(m().b_back);
     EXPECT_EQ(page_shown(), 4);
     EXPECT_EQ(label(m().b_next), "Next >>");
+
+    // Rows are text, not menu paths: "/" opens no submenu, "@" and "&" stay.
+    press(m().b_back);
+    ASSERT_EQ(page_shown(), 3);
+    m().cb_twins_path.set_items({"/srv/www", "/srv/a@b/x_y&z"});
+    m().cb_twins_path.set_index(1);
+    backend.sync();
+    auto& rows = static_cast<Fl_Choice&>(widget(m().cb_twins_path));
+    ASSERT_EQ(rows.size(), 3);   // two rows and the menu's end
+    EXPECT_FALSE(rows.menu()[0].submenu());
+    EXPECT_FALSE(rows.menu()[1].submenu());
+    EXPECT_EQ(rows.value(), 1);
+    EXPECT_EQ(screenshot("page-3-rows-as-text"), "401 308");
 }
 
 TEST_F(WindowTest, CloseAndEscapeAreRefusedCancelYesEnds) {

@@ -147,6 +147,7 @@ TEST_F(DialogTest, ListRowsAreAncestorsThenSubdirectories) {
 }
 
 TEST_F(DialogTest, MakeSubdirectoryCases) {
+    const std::string too_long(300, 'n');   // over any file system's name limit
     struct Case {
         const char* typed;
         bool ok;                   // Ok pressed, else Cancel
@@ -162,6 +163,7 @@ TEST_F(DialogTest, MakeSubdirectoryCases) {
         {"..\\out", true, "Can't create directory", nullptr},
         {"..", true, "Directory already exists", nullptr},
         {"100% @C", true, nullptr, "100% @C"},
+        {too_long.c_str(), true, "Can't create directory", nullptr},
     };
     dialog.change_directory(www + "/shop");
     for (const Case& c : cases) {

@@ -88,7 +88,7 @@ MainForm::MainForm(forms::Backend& backend)
       b_back(button(form, form, "b_back", {152, 256, 75, 25}, "<< Back")),
       b_next(button(form, form, "b_next", {234, 256, 75, 25}, text::kNext)),
       b_cancel(button(form, form, "b_cancel", {318, 256, 75, 25}, "Cancel")),
-      sb(label(form, form, "sb", {0, 289, 401, 19}, "")),
+      sb(form.add<forms::Label>(form, Kind::status_bar, "sb", {0, 289, 401, 19})),
       pages{&page(form, "p_0"), &page(form, "p_1"), &page(form, "p_2"),
             &page(form, "p_3"), &page(form, "p_4"), &page(form, "p_5")},
       welcome_text(memo(form, *pages[0], "welcome_text", {8, 8, kInner, 224}, {
@@ -115,9 +115,9 @@ MainForm::MainForm(forms::Backend& backend)
       l_ex(label(form, *pages[2], "l_ex", {8, 166, kInner, 16}, "Select directory for extracting Tradewell")),
       ed_ex(edit(form, *pages[2], "ed_ex", {8, 186, 332, 22}, true)),
       b_ex(button(form, *pages[2], "b_ex", {344, 186, 33, 22}, "...")),
-      rb_exalias(radio(form, group(form, *pages[3], "GroupBox2", {8, 88, kInner, 36}), "rb_exalias",
-                       {8, 12, 150, 20}, "Use existing")),
-      rb_newalias(radio(form, *form.find("GroupBox2"), "rb_newalias", {188, 12, 150, 20}, "Create new")),
+      rb_exalias(radio(form, group(form, *pages[3], "GroupBox2", {8, 92, kInner, 32}), "rb_exalias",
+                       {8, 6, 150, 20}, "Use existing")),
+      rb_newalias(radio(form, *form.find("GroupBox2"), "rb_newalias", {188, 6, 150, 20}, "Create new")),
       p_exalias(sub_panel(form, *pages[3], "p_exalias", {8, 128, kInner, 106})),
       cb_twins_url(list(form, p_exalias, "cb_twins_url", {112, 4, 253, 22}, Kind::drop_down_list)),
       cb_twins_path(list(form, p_exalias, "cb_twins_path", {112, 32, 253, 22}, Kind::drop_down_list)),
@@ -129,8 +129,8 @@ MainForm::MainForm(forms::Backend& backend)
       b_tw_newpath(button(form, p_newalias, "b_tw_newpath", {332, 32, 33, 22}, "...")),
       ed_user(edit(form, *pages[4], "ed_user", {8, 60, 180, 22}, false)),
       rb_ex(radio(form, group(form, *pages[4], "GroupBox1", {8, 140, kInner, 34}), "rb_ex",
-                  {8, 12, 170, 20}, "Use existing cgi-bin")),
-      rb_new(radio(form, *form.find("GroupBox1"), "rb_new", {188, 12, 170, 20}, "Create new cgi-bin")),
+                  {8, 7, 170, 20}, "Use existing cgi-bin")),
+      rb_new(radio(form, *form.find("GroupBox1"), "rb_new", {188, 7, 170, 20}, "Create new cgi-bin")),
       p_cgi_ex(sub_panel(form, *pages[4], "p_cgi_ex", {8, 176, kInner, 60})),
       cb_path(list(form, p_cgi_ex, "cb_path", {112, 4, 253, 22}, Kind::drop_down_list)),
       cb_url(list(form, p_cgi_ex, "cb_url", {112, 32, 253, 22}, Kind::drop_down_list)),
@@ -161,7 +161,7 @@ MainForm::MainForm(forms::Backend& backend)
     label(form, *pages[1], "Label10", {8, 170, kInner, 18}, "Your email address");
 
     heading(form, *pages[3], "Label5", "Installation directory");
-    label(form, *pages[3], "Label3", {8, 26, kInner, 60},
+    label(form, *pages[3], "Label3", {8, 24, kInner, 66},
           "Select directory for Tradewell files to reside. It should be accessible to web server. "
           "There are already some such directories. You can use one of them and create subdirectory "
           "for Tradewell in any one or create a new virtual directory especially for Tradewell.");

@@ -10,15 +10,15 @@ namespace {
 
 constexpr int kUnpackingFailed = 3;
 
+void say_missing(Wizard& wizard, const char* operation) {
+    wizard.error(std::string(operation) + " is not in this build.");
+}
+
 void unavailable(Wizard& wizard, const char* operation) {
+    say_missing(wizard, operation);
     Installer& s = wizard.installer();
     s.Step = s.Step - 1;
     wizard.backPanels();
-    // b_nextClick clears the status bar after a step; keep the word for the
-    // user until the next press.
-    wizard.event_loop().add_timer(0, [&wizard, text = std::string(operation) + " is not in this build"] {
-        wizard.status(text);
-    });
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void UnavailableSteps::InstallCgi(Wizard& wizard) { unavailable(wizard, "Install
 void UnavailableSteps::VerifyInstallation(Wizard& wizard) { unavailable(wizard, "VerifyInstallation"); }
 
 int UnavailableSteps::Extract(Wizard& wizard) {
-    wizard.event_loop().add_timer(0, [&wizard] { wizard.status("Extract is not in this build"); });
+    say_missing(wizard, "Extract");
     return kUnpackingFailed;
 }
 

@@ -1,6 +1,6 @@
 // The step operations of a build that does not carry them yet: each one
-// fails as its contract allows (Step set back, the page kept) and says in the
-// status bar which operation is missing; the fallback's unpacking answers that
+// says in an error box which operation is missing and fails as its contract
+// allows (Step set back, the page kept); the fallback's unpacking answers that
 // it failed. The program uses these until the real operations are linked in.
 #pragma once
 #include "installer/wizard/step_operations.h"

@@ -1,0 +1,24 @@
+#include "installer/webserver/server_objects.h"
+
+#include "installer/webserver/apache_server.h"
+#include "installer/webserver/iis_server.h"
+#include "installer/webserver/lighttpd_server.h"
+
+namespace installer {
+
+std::unique_ptr<WebServer> create_web_server(ServerProduct product, std::string_view version,
+                                             const ServerLocations& locations) {
+    switch (product) {
+        case ServerProduct::iis:
+            return create_server_object(version, locations.registry);
+        case ServerProduct::lighttpd:
+            return std::make_unique<LighttpdServer>(LighttpdSetup{locate_lighttpd_config(locations.lighttpd_config)});
+        case ServerProduct::apache:
+            return std::make_unique<ApacheServer>(locate_apache_config(locations.apache_config));
+        case ServerProduct::unknown:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace installer
