@@ -163,7 +163,14 @@ struct ApacheSite : SiteTree {
     std::string config = dir.file("apache2.conf");
     std::unique_ptr<ServerProcess> server;
 
-    ApacheSite() {
+    // existing_roots: a ScriptAlias /cgi-bin/ and a shop directory under the document root.
+    explicit ApacheSite(bool existing_roots = false) {
+        if (existing_roots) {
+            for (const char* sub : {"cgi-bin", "htdocs/shop"}) {
+                fs::create_directory(dir.file(sub));
+                chmod(dir.file(sub).c_str(), 0755);
+            }
+        }
         write_file(dir.file("envvars"), std::string("export APACHE_RUN_USER=") + kWebUser + "\n" +
                                             "export APACHE_RUN_GROUP=" + kWebUser + "\n" +
                                             "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
@@ -179,7 +186,10 @@ struct ApacheSite : SiteTree {
                 "SetEnv ASAN_OPTIONS detect_leaks=0\n"
                 "DocumentRoot \"" + path("htdocs") + "\"\n"
                 "<Directory />\n    Require all denied\n</Directory>\n"
-                "<Directory \"" + path("htdocs") + "\">\n    Require all granted\n</Directory>\n"
+                "<Directory \"" + path("htdocs") + "\">\n    Require all granted\n</Directory>\n" +
+                (existing_roots ? "ScriptAlias /cgi-bin/ \"" + path("cgi-bin") + "/\"\n"
+                                  "<Directory \"" + path("cgi-bin") + "\">\n    Require all granted\n</Directory>\n"
+                                : "") +
                 "IncludeOptional conf-enabled/*.conf\n";
         write_file(config, text);
         server = std::make_unique<ServerProcess>(". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" +
@@ -299,6 +309,24 @@ TEST_F(UnattendedInstallation, IntoApacheWithANewAliasAndCgiBin) {
     const ProcessResult run =
         run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
     expect_installed(site, run, report, "Apache");
+}
+
+TEST_F(UnattendedInstallation, IntoApacheUnderAnExistingAliasWithTheExistingCgiBin) {
+    ApacheSite site(true);
+    ASSERT_TRUE(site.server->up()) << site.error_log();
+    const std::string install = site.path("htdocs/shop");
+    const ProcessResult run = run_installer(
+        site, page_one(site) + "server_config = " + site.config + "\nalias = existing\nalias_url = /\n" +
+                  "install_dir = " + install + "\ncgi = existing\ncgi_url = /cgi-bin\nweb_user = www-data\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(install + "/dbfsample/db/items.dbf"));
+    EXPECT_FALSE(fs::exists(site.dir.file("htdocs/cgi"))) << "unpacked into the alias directory, not install_dir";
+    HttpResponse self_test = http_request(site.port, "GET", "/cgi-bin/shop");
+    EXPECT_NE(self_test.body.find("<!-- TEST PASSED -->"), std::string::npos) << self_test.headers;
+    EXPECT_NE(read_file(install + "/sample/config/shop.conf").find("CGISCRIPT = /cgi-bin/shop\r\n"),
+              std::string::npos);
+    EXPECT_EQ(http_request(site.port, "GET", "/shop/sample/config/shop.conf").status, 200);
+    EXPECT_FALSE(fs::exists(site.dir.file("conf-enabled/tradewell.conf"))) << "no new root was asked for";
 }
 
 TEST_F(UnattendedInstallation, WithoutAReportAddressNothingIsSent) {
