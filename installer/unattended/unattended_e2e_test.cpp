@@ -363,7 +363,7 @@ TEST_F(UnattendedInstallation, AnswersThatEndWithOne) {
         {"alias not on the server", "alias = existing\nalias_url = /nowhere\ncgi = new\ncgi_url = /c\ncgi_dir = /tmp\n",
          false, "unattended: alias_url: the server has no /nowhere (it offers /)"},
         {"unknown server without extract_dir", "alias = existing\nalias_url = /\n", true,
-         "unattended: extract_dir is needed: the server is unknown, the wizard only unpacks"},
+         "unattended: extract_dir is needed: the wizard can only unpack here"},
     };
     for (const RefusedAnswers& c : cases) {
         LighttpdSite site(c.unknown_server ? "Caddy/2.7" : "");

@@ -24,15 +24,16 @@ public:
 
     int go() {
         w_.show();
-        if (!next(1)) return status_;
-        if (w_.extract_only()) {
-            unpack_only(m_.b_next);
+        if (!press_next()) return status_;
+        if (w_.extract_only()) {   // a platform the wizard only unpacks on
+            show_lines(m_.mem_www.lines);
+            unpack_only();
             return status_;
         }
-        if (!page1() || !next(2)) return status_;
+        if (!on_step(1) || !page1() || !next(2)) return status_;
         show_lines(m_.mem_www.lines);
-        if (m_.b_next.caption == wizard::text::kFinish) {
-            unpack_only(m_.b_next);
+        if (m_.b_next.caption == wizard::text::kFinish) {   // an unknown server
+            unpack_only();
             return status_;
         }
         if (!next(3) || !page3() || !next(4) || !page4() || !next(5)) return status_;
@@ -71,19 +72,22 @@ private:
         w_.event_loop().run_until([&settled] { return settled; });
     }
 
-    // Next, then the wizard must have ended or be on `step`.
-    bool next(int step) {
+    // Next; false when the run is over (the wizard ended, or Next was refused).
+    bool press_next() {
         const int from = w_.installer().Step;
         if (!ui_.press(m_.b_next)) return stop("Next cannot be pressed on page " + std::to_string(from));
         if (ended()) return false;
         settle();
-        if (ended()) return false;
-        if (w_.extract_only() && step == 1) return true;
-        if (w_.installer().Step != step) {
-            return stop("the wizard stayed on page " + std::to_string(w_.installer().Step));
-        }
-        return true;
+        return !ended();
     }
+
+    bool on_step(int step) {
+        if (w_.installer().Step == step) return true;
+        return stop("the wizard stayed on page " + std::to_string(w_.installer().Step));
+    }
+
+    // Next, then the wizard must be on `step` (or have ended).
+    bool next(int step) { return press_next() && on_step(step); }
 
     bool need(const std::optional<std::string>& value, const char* key, const char* what) {
         return value ? true : stop(std::string(key) + " is needed: " + what);
@@ -142,14 +146,11 @@ private:
                fill(m_.ed_email, *a_.email, "email");
     }
 
-    void unpack_only(Button& finish) {
-        if (!need(a_.extract_dir, "extract_dir", "the server is unknown, the wizard only unpacks")) return;
+    // The unpack-only page: extract_dir chosen, then Finish must end the wizard.
+    void unpack_only() {
+        if (!need(a_.extract_dir, "extract_dir", "the wizard can only unpack here")) return;
         if (!choose(m_.b_ex, m_.ed_ex, *a_.extract_dir, "extract_dir")) return;
-        if (!ui_.press(finish)) {
-            stop("Finish cannot be pressed");
-            return;
-        }
-        if (!ended()) stop("the unpacking did not complete");
+        if (press_next()) stop("the unpacking did not complete");
     }
 
     bool page3() {

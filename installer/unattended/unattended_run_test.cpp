@@ -107,7 +107,11 @@ struct ServerSteps : wizard::StepOperations {
                     s.InstallDir + ", " + s.CgiUrl + " in " + s.CgiPath + " as " + m.ed_user.text();
         w.finish(wizard::kExitCompleted);
     }
-    int Extract(Wizard&) override { return 3; }
+    int Extract(Wizard& w) override {
+        installed = "extracted into " + w.installer().InstallDir;
+        w.installer().ExtractedCount = w.installer().RequiredCount;
+        return 0;
+    }
 };
 
 struct Case {
@@ -170,7 +174,7 @@ TEST_F(UnattendedRun, AnswersLeadThroughThePagesOrEndWithOne) {
         {"extract_dir = {new}\n", 0, "unpacked into {new}", true},
         // Ends with 1: what the wizard needs is missing or not there.
         {"extract_dir = {new}/none\n", 1, "unattended: extract_dir: {new}/none is not a directory", true},
-        {"alias = existing\nalias_url = /\n", 1, "unattended: extract_dir is needed: the server is unknown, the wizard only unpacks", true},
+        {"alias = existing\nalias_url = /\n", 1, "unattended: extract_dir is needed: the wizard can only unpack here", true},
         {"cgi = existing\ncgi_url = /cgi-bin\n", 1, "unattended: alias is needed: page 3 asks where the shop's files go"},
         {"alias = existing\nalias_url = /\n", 1, "unattended: cgi is needed: page 4 asks for the cgi-bin"},
         {"alias = existing\nalias_url = /shop\n", 1,
@@ -217,6 +221,16 @@ TEST_F(UnattendedRun, MessagesAndStatusLinesArePrintedLineByLine) {
                            "admin is a not valid email address",
                            "unattended: the wizard stayed on page 1",
                        }));
+}
+
+TEST_F(UnattendedRun, OnAPlatformTheWizardOnlyUnpacksOnExtractDirIsUsed) {
+    machine.platform = 1;
+    EXPECT_EQ(run("extract_dir = " + dirs["new"] + "\n"), 0);
+    EXPECT_EQ(steps.installed, "extracted into " + dirs["new"]);
+    EXPECT_EQ(printed.front().rfind("Setup has detected Windows 95 system", 0), 0u);
+    printed.clear();
+    EXPECT_EQ(run(kPage1), 1);
+    EXPECT_EQ(printed.back(), "unattended: extract_dir is needed: the wizard can only unpack here");
 }
 
 TEST_F(UnattendedRun, FieldsRefuseWhatTheirKeyFilterWouldDrop) {
