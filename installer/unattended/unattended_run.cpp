@@ -193,7 +193,7 @@ private:
 
 int run_unattended(wizard::Wizard& wizard, PrintingBackend& ui, const Answers& answers, const Print& print) {
     wizard.on_status = [&print](std::string_view text) {
-        if (!text.empty()) print(text);
+        if (!text.empty()) print(forms::message_lines(text));
     };
     const int status = Run(wizard, ui, answers, print).go();
     wizard.on_status = nullptr;
