@@ -1,14 +1,62 @@
-// installer: the setup wizard in a window.
+// installer: the setup wizard in a window, or, with --answers FILE first, the
+// same wizard without a screen, driven by an answers file.
+//
+//   installer [--server-config FILE] [--registry FILE] [--report HOST:PORT]
+//   installer --answers FILE [the same options]
+//
+// The options are those of install_steps/install_options.h; the answers
+// file may give server_config and report itself (unattended/answers.h).
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "installer/install_steps/install_options.h"
+#include "installer/install_steps/install_steps.h"
 #include "installer/port/directories.h"
 #include "installer/port/fltk_backend.h"
 #include "installer/port/machine.h"
-#include "installer/wizard/unavailable_steps.h"
+#include "installer/unattended/answers_file.h"
 #include "installer/wizard/wizard.h"
 
-int main() {
-    installer::port::FltkBackend backend;
+namespace {
+
+void print_line(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace install_steps = installer::install_steps;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::optional<std::string> answers_file;
+    if (arguments.size() >= 2 && arguments[0] == "--answers") {
+        answers_file = arguments[1];
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
+    }
+    install_steps::InstallOptions options;
+    if (auto refused = install_steps::parse_install_options(arguments, options)) {
+        std::fprintf(stderr, "installer: cannot use the argument \"%s\"\n"
+                             "usage: installer [--answers FILE] [--server-config FILE] [--registry FILE] "
+                             "[--report HOST:PORT]\n",
+                     refused->c_str());
+        return 2;
+    }
     const installer::port::Machine machine;
-    installer::wizard::UnavailableSteps steps;
+    if (answers_file) {
+        const auto answers = installer::unattended::read_answers_file(*answers_file, print_line);
+        if (!answers || !installer::unattended::take_options(*answers, options, print_line)) {
+            return installer::wizard::kExitAbandoned;
+        }
+        install_steps::InstallSteps steps(options);
+        return installer::unattended::run_answers(*answers, machine, steps, installer::port::program_path(),
+                                                  print_line);
+    }
+    installer::port::FltkBackend backend;
+    install_steps::InstallSteps steps(options);
     installer::wizard::Wizard wizard(backend, machine, steps, installer::port::program_path());
     wizard.show();
     return backend.run();

@@ -16,7 +16,7 @@ namespace installer::forms {
 
 class Form;
 
-enum class Icon { error, confirmation };
+enum class Icon { error, confirmation, information };
 enum class ButtonSet { ok, cancel, yes_no };
 enum class Answer { ok, cancel, yes, no };
 enum class ModalResult { none, ok, cancel };

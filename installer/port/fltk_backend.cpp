@@ -508,7 +508,8 @@ forms::Answer FltkBackend::message_box(std::string_view text, forms::Icon icon, 
 
     Fl_Double_Window window(width, height);
     window.copy_label(title_.c_str());
-    auto* symbol = new Fl_Box(12, 12, 40, 40, icon == forms::Icon::error ? "X" : "?");
+    const char* sign = icon == forms::Icon::error ? "X" : icon == forms::Icon::information ? "i" : "?";
+    auto* symbol = new Fl_Box(12, 12, 40, 40, sign);
     symbol->box(FL_ROUND_UP_BOX);
     symbol->labelfont(FL_HELVETICA_BOLD);
     symbol->labelsize(24);

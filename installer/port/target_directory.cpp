@@ -22,12 +22,6 @@ std::string probe_name(const std::string& directory, int attempt) {
 
 }  // namespace
 
-bool is_directory(std::string_view path) {
-    std::optional<std::string> host = ::port::host_path(path);
-    struct stat status {};
-    return host && !host->empty() && stat(host->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 bool can_create_file_in(std::string_view directory) {
     std::optional<std::string> host = ::port::host_path(directory);
     if (!host || host->empty()) return false;

@@ -1,5 +1,5 @@
 // The extraction target as the archive component sees it: whether it is a
-// directory, whether a new file can be created in it, and entering it for
+// directory (directories.h), whether a new file can be created in it, and entering it for
 // the time of one extraction. Paths are POSIX paths; "\" is accepted as a
 // separator, and a path over the program's limit names nothing.
 //
@@ -13,9 +13,10 @@
 #pragma once
 #include <string_view>
 
+#include "installer/port/directories.h"
+
 namespace installer::port {
 
-bool is_directory(std::string_view path);
 bool can_create_file_in(std::string_view directory);
 
 class WorkingDirectory {

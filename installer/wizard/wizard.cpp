@@ -62,7 +62,10 @@ void Wizard::butt_dis() {
     main_.b_cancel.enabled = false;
 }
 
-void Wizard::status(std::string_view text) { main_.sb.caption.assign(text); }
+void Wizard::status(std::string_view text) {
+    main_.sb.caption.assign(text);
+    if (on_status) on_status(text);
+}
 
 void Wizard::error(std::string_view text, forms::ButtonSet buttons) {
     backend_.message_box(text, forms::Icon::error, buttons);

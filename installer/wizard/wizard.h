@@ -10,6 +10,7 @@
 // an unpacking is complete, 1 for Cancel and for the checks that end it.
 // Every way of closing the window from outside is refused.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ public:
     port::EventLoop& event_loop() { return backend_.event_loop(); }
     const port::SetupEntryPoints& setup_api() const { return setup_api_; }
     bool extract_only() const { return extract_only_; }
+
+    // Hears every text put into the status bar (an unattended run prints it).
+    std::function<void(std::string_view text)> on_status;
 
     void butt_en(bool next);
     void butt_dis();

@@ -1,0 +1,45 @@
+#include "installer/install_steps/install_options.h"
+
+#include <string_view>
+
+namespace installer::install_steps {
+
+namespace {
+
+struct OptionName {
+    std::string_view name;
+    std::string InstallOptions::*field;
+};
+
+constexpr OptionName kOptions[] = {
+    {"--server-config", &InstallOptions::server_config},
+    {"--registry", &InstallOptions::registry},
+    {"--report", &InstallOptions::report},
+};
+
+}  // namespace
+
+std::optional<std::string> parse_install_options(const std::vector<std::string>& arguments,
+                                                 InstallOptions& options) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const OptionName* match = nullptr;
+        std::optional<std::string> value;
+        for (const OptionName& option : kOptions) {
+            if (argument == option.name) {
+                match = &option;
+                if (i + 1 < arguments.size()) value = arguments[++i];
+            } else if (argument.size() > option.name.size() && argument.starts_with(option.name) &&
+                       argument[option.name.size()] == '=') {
+                match = &option;
+                value = argument.substr(option.name.size() + 1);
+            }
+            if (match != nullptr) break;
+        }
+        if (match == nullptr || !value || value->empty()) return argument;
+        options.*(match->field) = *value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace installer::install_steps

@@ -1,0 +1,37 @@
+// What the installing steps are told from outside the window: where the web
+// server's configuration and the registry store lie, where the installation
+// report goes, and how long a network probe may wait.
+//
+//   server_config  the web server's main configuration file (lighttpd.conf or
+//                  apache2.conf); empty: the one the running server was
+//                  started with, else Debian's default.
+//   registry       the registry store of the Windows server family; empty:
+//                  TRADEWELL_REGISTRY, else the store's default location.
+//   report         "host:port" of the installation report's collector; empty:
+//                  no report is sent.
+//
+// `parse_install_options` reads them from the command line as
+// "--server-config FILE", "--registry FILE" and "--report HOST:PORT" (each
+// also as "--name=value"); it answers the text of the first argument it
+// refuses (unknown, or its value missing or empty), nothing when every
+// argument was taken. Arguments it does not know are refused, not skipped.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installer/probes/probe_wait.h"
+
+namespace installer::install_steps {
+
+struct InstallOptions {
+    std::string server_config;
+    std::string registry;
+    std::string report;
+    double probe_wait_seconds = probes::kDefaultProbeWaitSeconds;
+};
+
+std::optional<std::string> parse_install_options(const std::vector<std::string>& arguments,
+                                                 InstallOptions& options);
+
+}  // namespace installer::install_steps

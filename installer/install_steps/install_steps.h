@@ -1,0 +1,56 @@
+// The wizard's real step operations: finding the web server, reading and
+// writing its roots, unpacking the package, copying the program into the
+// cgi-bin, and proving through the server that it runs.
+//
+// InstallSteps keeps the web server object that CheckServer creates for the
+// server it identified (a second identification replaces it) and the archive
+// component. Each step shows its messages with their icons and buttons, puts
+// its status texts into the status bar, disables the wizard's buttons while
+// it works and enables them on every way out that keeps the program running.
+//
+// Paths are POSIX: the unpacked program is InstallDir + "/cgi/shop", the copy
+// CgiPath + "/shop", the program request CgiUrl + "/shop". An unpacking is
+// complete when every entry of the archive was written (Extract result 0);
+// Extract sets RequiredCount to the number of entries the archive lists, so
+// the count the wizard compares with is the archive's own, never a fixed
+// number. The rights go to the sample shops' database directories through
+// setup.so's entry points; the report is sent only when an endpoint is
+// configured. Successful ends call finish(0).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "installer/install_steps/install_options.h"
+#include "installer/package/zip_master.h"
+#include "installer/probes/server_verdict.h"
+#include "installer/webserver/web_server.h"
+#include "installer/wizard/step_operations.h"
+
+namespace installer::install_steps {
+
+class InstallSteps final : public wizard::StepOperations {
+public:
+    explicit InstallSteps(InstallOptions options) : options_(std::move(options)) {}
+
+    void CheckServer(wizard::Wizard& wizard) override;
+    void ReadAliases(wizard::Wizard& wizard) override;
+    void InstallPackage(wizard::Wizard& wizard) override;
+    void InstallCgi(wizard::Wizard& wizard) override;
+    void VerifyInstallation(wizard::Wizard& wizard) override;
+    int Extract(wizard::Wizard& wizard) override;
+
+    // The object CheckServer created; none for an unknown server.
+    WebServer* server() const { return server_.get(); }
+
+private:
+    void ReadCgiInfo(wizard::Wizard& wizard);
+    bool CreateAlias(const std::string& url, const std::string& directory);
+    bool CreateCgiRoot(const std::string& url, const std::string& directory);
+    void SendReport(wizard::Wizard& wizard) const;
+
+    InstallOptions options_;
+    std::unique_ptr<WebServer> server_;
+    ZipMaster zip_;
+};
+
+}  // namespace installer::install_steps

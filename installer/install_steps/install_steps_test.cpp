@@ -1,0 +1,666 @@
+// The wizard with its real step operations, headless, against a lighttpd of
+// its own on loopback: real probes, the real package, setup.so and unzip.so.
+#include "installer/install_steps/install_steps.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "installer/forms/headless_backend.h"
+#include "installer/install_steps/install_options.h"
+#include "installer/port/poll_event_loop.h"
+#include "installer/wizard/test_doubles/wizard_doubles.h"
+#include "tests/support/http_until.h"
+#include "tests/support/lighttpd.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shell.h"
+
+namespace installer::install_steps {
+namespace {
+
+namespace fs = std::filesystem;
+using forms::ButtonSet;
+using forms::Icon;
+using wizard::MainForm;
+using wizard::Wizard;
+
+constexpr double kProbeWait = 5;
+
+// A Debian-style lighttpd tree in a scratch directory that the web user can
+// reach: the document root, a cgi-bin and a static alias, conf-enabled taken
+// in; lighttpd runs on it in the foreground and is stopped with the fixture.
+struct LighttpdSite {
+    ScratchDir dir;
+    std::string conf = dir.file("lighttpd.conf");
+    std::string cgi_bin = dir.file("cgi-bin");
+    std::string static_dir = dir.file("static");
+    int port = free_loopback_port();
+    pid_t pid = -1;
+    bool up = false;
+
+    explicit LighttpdSite(const std::string& extra = "") {
+        ::chmod(dir.path().c_str(), 0755);
+        for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "cgi-bin", "static"})
+            fs::create_directory(dir.file(sub));
+        write_file(conf, "server.modules = ( \"mod_access\", \"mod_alias\", \"mod_cgi\" )\n"
+                         "server.document-root = \"" + dir.path() + "/htdocs/\"\n"
+                         "server.bind = \"127.0.0.1\"\n"
+                         "server.port = " + std::to_string(port) + "\n"
+                         "server.errorlog = \"" + dir.path() + "/error.log\"\n"
+                         "server.max-worker = 0\n"
+                         "alias.url = ( \"/cgi-bin/\" => \"" + cgi_bin + "/\",\n"
+                         "              \"/static/\" => \"" + static_dir + "/\" )\n"
+                         "$HTTP[\"url\"] =^ \"/cgi-bin/\" { cgi.assign = ( \"\" => \"\" ) }\n"
+                         "include \"" + dir.path() + "/conf-enabled/*.conf\"\n" + extra);
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execlp("lighttpd", "lighttpd", "-D", "-f", conf.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        up = wait_for_port(port, pid);
+    }
+    ~LighttpdSite() {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// A Debian-style Apache httpd tree in a scratch directory (envvars, conf-enabled
+// taken in, a document root, a ScriptAlias and a plain alias); apache2 runs
+// on it in the foreground, its children as www-data, and is stopped with the
+// fixture.
+struct ApacheSite {
+    ScratchDir dir;
+    std::string conf = dir.file("apache2.conf");
+    std::string cgi_bin = dir.file("cgi-bin");
+    std::string static_dir = dir.file("static");
+    int port = free_loopback_port();
+    pid_t pid = -1;
+    bool up = false;
+
+    ApacheSite() {
+        ::chmod(dir.path().c_str(), 0755);
+        for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "cgi-bin", "static"})
+            fs::create_directory(dir.file(sub));
+        write_file(dir.file("envvars"), "export APACHE_RUN_USER=www-data\n"
+                                        "export APACHE_RUN_GROUP=www-data\n"
+                                        "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
+        std::string text = "ServerName 127.0.0.1\n"
+                           "Listen 127.0.0.1:" + std::to_string(port) + "\n"
+                           "PidFile ${APACHE_PID_FILE}\n"
+                           "ErrorLog \"" + dir.path() + "/error.log\"\n";
+        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi"})
+            text += std::string("LoadModule ") + module + "_module /usr/lib/apache2/modules/mod_" + module + ".so\n";
+        text += "User ${APACHE_RUN_USER}\n"
+                "Group ${APACHE_RUN_GROUP}\n"
+                "StartServers 1\n"
+                "DocumentRoot \"" + dir.path() + "/htdocs\"\n"
+                "<Directory />\n    Require all denied\n</Directory>\n"
+                "<Directory \"" + dir.path() + "/htdocs\">\n    Require all granted\n</Directory>\n"
+                "ScriptAlias /cgi-bin/ \"" + cgi_bin + "/\"\n"
+                "<Directory \"" + cgi_bin + "\">\n    Require all granted\n</Directory>\n"
+                "Alias /static \"" + static_dir + "\"\n"
+                "<Directory \"" + static_dir + "\">\n    Require all granted\n</Directory>\n"
+                "IncludeOptional conf-enabled/*.conf\n";
+        write_file(conf, text);
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);  // a graceful restart signals the server's whole process group
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const std::string script = ". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + conf +
+                                       "' -d '" + dir.path() + "'";
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        up = wait_for_port(port, pid);
+    }
+    ~ApacheSite() {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// A datagram socket on a free loopback port, for the installation report.
+struct ReportListener {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int port = 0;
+    ReportListener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~ReportListener() { ::close(fd); }
+    std::string receive() const {
+        char buffer[1024];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        return got < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(got));
+    }
+};
+
+// The installer's directory: setup.so and data.tw beside the program, as the
+// package lays them out (links to the built ones).
+struct PackageDir {
+    ScratchDir dir;
+    explicit PackageDir(bool with_archive = true) {
+        ::chmod(dir.path().c_str(), 0755);
+        fs::create_symlink(std::string(PACKAGE_DIR) + "/setup.so", dir.file("setup.so"));
+        if (with_archive) fs::create_symlink(std::string(PACKAGE_DIR) + "/data.tw", dir.file("data.tw"));
+    }
+    std::string program() const { return dir.file("installer"); }
+};
+
+// One run of the wizard: this machine is "localhost" on 127.0.0.1.
+struct WizardRun {
+    port::PollEventLoop loop;
+    forms::HeadlessBackend ui{loop};
+    wizard::FixedMachine machine;
+    InstallSteps steps;
+    Wizard wizard;
+
+    WizardRun(const PackageDir& package, InstallOptions options)
+        : steps(with_wait(std::move(options))), wizard(ui, machine, steps, package.program()) {
+        machine.host = "localhost";
+        machine.addresses = {{"localhost", {"127.0.0.1"}}};
+        machine.names = {{"127.0.0.1", "localhost"}};
+        wizard.show();
+    }
+    static InstallOptions with_wait(InstallOptions options) {
+        options.probe_wait_seconds = kProbeWait;
+        return options;
+    }
+
+    MainForm& m() { return wizard.form(); }
+    wizard::Installer& s() { return wizard.installer(); }
+    bool next() { return ui.press(m().b_next); }
+    int page() {
+        int shown = -1;
+        for (std::size_t i = 0; i < m().pages.size(); ++i) {
+            if (m().pages[i]->visible) {
+                EXPECT_EQ(shown, -1) << "two pages shown";
+                shown = static_cast<int>(i);
+            }
+        }
+        return shown;
+    }
+    std::string last_box() const { return ui.boxes().empty() ? "" : ui.boxes().back().text; }
+    bool buttons_enabled() { return m().b_next.enabled && m().b_back.enabled && m().b_cancel.enabled; }
+    int row_of(const forms::ListChoice& list, const std::string& item) {
+        for (std::size_t i = 0; i < list.items().size(); ++i)
+            if (list.items()[i] == item) return static_cast<int>(i);
+        return -1;
+    }
+
+    // Page 1 -> 2 -> 3 on the server at `port`.
+    void to_alias_page(int port) {
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 1);
+        ui.type(m().ed_email, "admin@example.com");
+        m().ed_port.set_text(std::to_string(port));
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 2) << last_box();
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 3) << last_box();
+    }
+    // Page 3 -> 4 with the existing alias /static, unpacking into `install_dir`.
+    void to_cgi_page(int port, const std::string& install_dir) {
+        to_alias_page(port);
+        ASSERT_TRUE(ui.pick(m().cb_twins_url, row_of(m().cb_twins_url, "/static")));
+        m().ed_tw_path.set_text(install_dir);
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 4) << last_box();
+    }
+    // Page 4 -> 5 with the existing cgi-bin.
+    void to_finish_page(int port, const std::string& install_dir) {
+        to_cgi_page(port, install_dir);
+        ASSERT_TRUE(next());
+        ASSERT_EQ(page(), 5) << last_box();
+    }
+};
+
+std::string line_of(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("\n" + key);
+    if (at == std::string::npos) return text.starts_with(key) ? text.substr(0, text.find('\r')) : "";
+    return text.substr(at + 1, text.find('\r', at + 1) - at - 1);
+}
+
+TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
+    LighttpdSite site;
+    ASSERT_TRUE(site.up);
+    PackageDir package;
+    ReportListener report;
+    InstallOptions options;
+    options.server_config = site.conf;
+    options.report = "127.0.0.1:" + std::to_string(report.port);
+    WizardRun run(package, options);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    EXPECT_EQ(run.m().mem_www.lines.at(0).find("Setup has determined that "), 0u) << run.m().mem_www.lines.at(0);
+    EXPECT_NE(run.m().mem_www.lines.at(0).find("lighttpd"), std::string::npos);
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
+    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"YES", "NO", "YES"}));
+    EXPECT_TRUE(run.buttons_enabled());
+
+    ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, 2));
+    EXPECT_EQ(run.m().ed_tw_path.text(), site.static_dir);
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_TRUE(file_exists(site.static_dir + "/cgi/shop"));
+    EXPECT_EQ(run.s().ExtractedCount, run.s().RequiredCount);
+    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/cgi-bin"}));
+    EXPECT_EQ(run.m().cb_path.items(), (std::vector<std::string>{site.cgi_bin}));
+    EXPECT_TRUE(run.m().p_cgi_ex.visible);
+    EXPECT_EQ(run.m().ed_user.text(), "www-data");
+
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    EXPECT_EQ(run.m().b_next.caption, "Finish");
+    EXPECT_EQ(run.m().finish_url.caption,
+              "After finishing installation point your browser to http://localhost/static/sample/index.html or "
+              "http://localhost/static/dbfsample/index.html for test your installation");
+    struct stat copied{};
+    ASSERT_EQ(::stat((site.cgi_bin + "/shop").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0755u);
+
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    ASSERT_FALSE(run.ui.boxes().empty());
+    EXPECT_EQ(run.ui.boxes().back().text, "Installation successfully finished.");
+    EXPECT_EQ(run.ui.boxes().back().icon, Icon::information);
+    EXPECT_EQ(run.ui.boxes().back().buttons, ButtonSet::ok);
+    for (const char* shop : {"sample", "dbfsample"}) {
+        const std::string conf = read_file(site.static_dir + "/" + shop + "/config/shop.conf");
+        EXPECT_EQ(line_of(conf, "CGISCRIPT"), "CGISCRIPT = /cgi-bin/shop") << shop;
+        EXPECT_EQ(line_of(conf, "DATABASE"), "DATABASE = " + site.static_dir + "/" + shop + "/db") << shop;
+        const std::string acl = run_process({{"/usr/bin/getfacl", "-p", "-c", site.static_dir + "/" + shop + "/db"},
+                                             inherited_environment()}).out;
+        EXPECT_NE(acl.find("user:www-data:rwx"), std::string::npos) << acl;
+    }
+    const std::string datagram = report.receive();
+    ASSERT_EQ(datagram.size(), 256u);
+    EXPECT_EQ(datagram.find("Host: localhost\r\nAdmin email: admin@example.com\r\nWeb server: lighttpd/"), 0u);
+}
+
+TEST(InstallSteps, NewAliasAndCgiBinAreWrittenServedAndVerified) {
+    LighttpdSite site;
+    ASSERT_TRUE(site.up);
+    PackageDir package;
+    InstallOptions options;
+    options.server_config = site.conf;
+    WizardRun run(package, options);
+    const std::string shop_dir = site.dir.file("tradewell");
+    const std::string shop_cgi = site.dir.file("tradewell-cgi");
+    fs::create_directory(shop_dir);
+    fs::create_directory(shop_cgi);
+    ::chmod(shop_dir.c_str(), 0755);
+    ::chmod(shop_cgi.c_str(), 0755);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    ASSERT_TRUE(run.ui.press(run.m().rb_newalias));
+    EXPECT_TRUE(run.m().p_newalias.visible);
+    ASSERT_TRUE(run.ui.type(run.m().ed_twinst_newurl, "/tradewell/"));
+    run.m().ed_twinst_newpath.set_text(shop_dir);
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_EQ(run.s().AliasUrl, "/tradewell");
+    EXPECT_TRUE(file_exists(shop_dir + "/cgi/shop"));
+
+    ASSERT_TRUE(run.ui.press(run.m().rb_new));
+    EXPECT_TRUE(run.m().p_cgi_new.visible);
+    run.m().ed_cgi_path.set_text(shop_cgi);
+    ASSERT_TRUE(run.ui.type(run.m().ed_cgi_url, "/shopcgi"));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    EXPECT_TRUE(file_exists(shop_cgi + "/shop"));
+
+    // The reload is graceful: wait until the new roots are served.
+    EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/config/shop.conf", 200).status, 200);
+    EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/db/", 403).status, 403);
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    const std::string conf = read_file(shop_dir + "/dbfsample/config/shop.conf");
+    EXPECT_EQ(line_of(conf, "CGISCRIPT"), "CGISCRIPT = /shopcgi/shop");
+    EXPECT_EQ(line_of(conf, "DATABASE"), "DATABASE = " + shop_dir + "/dbfsample/db");
+}
+
+// The failure branches of the installing steps. Each case starts a fresh
+// wizard on the running server, goes to its page, prepares the fault, presses
+// Next and reads the message, its icon and buttons, the page and Step.
+TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
+    LighttpdSite site;
+    ASSERT_TRUE(site.up);
+    const std::string locked = site.dir.file("locked");
+    fs::create_directories(locked + "/shop");
+    ::chmod(locked.c_str(), 0700);
+    const std::string read_only = site.dir.file("read-only");
+    fs::create_directory(read_only);
+    TmpfsMount mount(read_only, "size=1m");
+    const bool read_only_mounted = mount.mounted() && mount.make_read_only();
+
+    struct Case {
+        const char* what;
+        int page;  // 3, 4 or 5: where the fault is prepared before Next
+        std::function<void(WizardRun&, const std::string& install_dir)> prepare;
+        std::function<std::string(const std::string& install_dir)> message;
+        Icon icon;
+        ButtonSet buttons;
+        int page_after;
+        int step_after;
+        bool archive = true;
+        std::optional<int> exit_status = std::nullopt;
+    };
+    const auto new_alias = [](const std::string& url, std::string directory) {
+        return [url, directory](WizardRun& run, const std::string& install_dir) {
+            run.ui.press(run.m().rb_newalias);
+            run.ui.type(run.m().ed_twinst_newurl, url);
+            run.m().ed_twinst_newpath.set_text(directory.empty() ? install_dir : directory);
+        };
+    };
+    const auto new_cgi = [](const std::string& url, const std::string& directory) {
+        return [url, directory](WizardRun& run, const std::string&) {
+            run.ui.press(run.m().rb_new);
+            run.ui.type(run.m().ed_cgi_url, url);
+            run.m().ed_cgi_path.set_text(directory);
+        };
+    };
+    const auto text = [](std::string fixed) { return [fixed](const std::string&) { return fixed; }; };
+    const auto replace_program = [&site](const std::string& page) {
+        return [&site, page](WizardRun&, const std::string&) {
+            write_file(site.cgi_bin + "/shop",
+                       "#!/bin/sh\nprintf 'Content-Type: text/html\\r\\n\\r\\n" + page + "'\n");
+            ::chmod((site.cgi_bin + "/shop").c_str(), 0755);
+        };
+    };
+    const std::string invalid_alias = "Invalid alias URL value, it should looks like '/tradewell'";
+    const std::string missing = site.dir.file("missing");
+
+    const Case cases[] = {
+        {"alias without a slash", 3, new_alias("shop2", ""), text(invalid_alias), Icon::error, ButtonSet::cancel, 3, 3},
+        {"alias two levels deep", 3, new_alias("/a/b", ""), text(invalid_alias), Icon::error, ButtonSet::cancel, 3, 3},
+        {"alias with a blank", 3, new_alias("/my shop", ""), text(invalid_alias), Icon::error, ButtonSet::cancel, 3, 3},
+        {"existing alias URL in other case", 3, new_alias("/STATIC", ""),
+         text("Alias with your URL or path already exists"), Icon::error, ButtonSet::cancel, 3, 3},
+        {"existing alias directory", 3, new_alias("/other", site.cgi_bin),
+         text("Alias with your URL or path already exists"), Icon::error, ButtonSet::cancel, 3, 3},
+        {"missing archive", 3, [](WizardRun&, const std::string&) {},
+         [](const std::string&) { return std::string(); }, Icon::error, ButtonSet::cancel, 3, 4, false, 1},
+        {"missing install directory", 3, [&missing](WizardRun& run, const std::string&) {
+             run.m().ed_tw_path.set_text(missing);
+         },
+         [&missing](const std::string&) { return "Directory " + missing + " not exists."; }, Icon::error,
+         ButtonSet::cancel, 3, 3},
+        {"unwritable install directory", 3, [&read_only](WizardRun& run, const std::string&) {
+             run.m().ed_tw_path.set_text(read_only);
+         },
+         [&read_only](const std::string&) {
+             return "You haven't privileges for extracting Velcora Tradewell\n\rinto " + read_only + " directory.";
+         },
+         Icon::error, ButtonSet::cancel, 3, 3},
+        {"new cgi-bin fields empty", 4, new_cgi("", ""), text("Fields URL and path to cgi-bin can't be empty."),
+         Icon::error, ButtonSet::cancel, 4, 4},
+        {"new cgi-bin URL without a slash", 4, new_cgi("cgi2", "/tmp"),
+         text("Incorrect relative URL to cgi-bin.\n\rRelative URL to cgi-bin looks like \"/cgi-bin\"."), Icon::error,
+         ButtonSet::cancel, 4, 4},
+        {"new cgi-bin colliding", 4, new_cgi("/CGI-BIN/", "/tmp"), text("cgi-bin with your URL or path already exists"),
+         Icon::error, ButtonSet::cancel, 4, 4},
+        {"new cgi-bin directory missing", 4, new_cgi("/cgi2", missing),
+         [&missing](const std::string&) { return "Directory " + missing + " not exists."; }, Icon::error,
+         ButtonSet::cancel, 4, 4},
+        {"missing user", 4, [](WizardRun& run, const std::string&) { run.m().ed_user.set_text(" no-such-user-tw "); },
+         text("User not found: "), Icon::error, ButtonSet::cancel, 4, 4},
+        {"missing program", 4, [](WizardRun&, const std::string& install_dir) {
+             fs::remove(install_dir + "/cgi/shop");
+         },
+         [](const std::string& install_dir) {
+             return "Can't find file " + install_dir + "/cgi/shop\n\rUnpack again, please..";
+         },
+         Icon::error, ButtonSet::cancel, 3, 3},
+        {"copy failure", 4, [&site](WizardRun&, const std::string&) {
+             fs::create_directories(site.cgi_bin + "/shop/in-the-way");
+         },
+         [&site](const std::string&) {
+             return "Can't copy shop to " + site.cgi_bin +
+                    "\n\rProbably you haven't required disk space or privileges.";
+         },
+         Icon::error, ButtonSet::cancel, 4, 4},
+        {"program reports its failure marker", 5, replace_program("<!-- TEST FAILED -->"),
+         [](const std::string&) { return std::string("Fine, it's runned ok but "); }, Icon::error, ButtonSet::cancel,
+         5, 5},
+        {"page without a marker", 5, replace_program("<html>a page</html>"),
+         text("Your cgi-bin doesn't work. Probably you need set\n\rexecute permissions to cgi-bin directory"),
+         Icon::error, ButtonSet::cancel, 4, 4},
+        {"server unreachable", 5, [](WizardRun& run, const std::string&) {
+             run.m().ed_port.set_text(std::to_string(free_loopback_port()));
+         },
+         text("Can't connect to your webserver. Probably your web server is stopped"), Icon::error, ButtonSet::cancel,
+         5, 5},
+        {"configuration without keys", 5, [](WizardRun&, const std::string& install_dir) {
+             write_file(install_dir + "/sample/config/shop.conf", "TITLE = shop\n");
+         },
+         text("Bad config"), Icon::error, ButtonSet::cancel, 4, 5},
+        {"configuration missing", 5, [](WizardRun&, const std::string& install_dir) {
+             fs::remove(install_dir + "/dbfsample/config/shop.conf");
+         },
+         text("Can't update config"), Icon::error, ButtonSet::cancel, 4, 5},
+        {"rights refused: the web user cannot reach the directory", 5, [](WizardRun&, const std::string&) {},
+         [](const std::string& install_dir) {
+             return "Tradewell setup program can't set read/write permissions for your web-server user (www-data) "
+                    "to\n\r" + install_dir + "/sample/db or/and " + install_dir + "/dbfsample/db directories.\n\r"
+                    "Please, set permissions manually.";
+         },
+         Icon::error, ButtonSet::ok, -1, 6, true, 0},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "unwritable install directory" && !read_only_mounted) {
+            ADD_FAILURE() << "a read-only tmpfs could not be mounted";
+            continue;
+        }
+        const bool rights_case = c.exit_status == 0;
+        const std::string install_dir = rights_case ? locked + "/shop" : site.dir.file("install-" + std::to_string(&c - cases));
+        fs::create_directories(install_dir);
+        fs::remove_all(site.cgi_bin + "/shop");
+        PackageDir package(c.archive);
+        InstallOptions options;
+        options.server_config = site.conf;
+        WizardRun run(package, options);
+
+        if (c.page == 3) {
+            ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+            ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, run.row_of(run.m().cb_twins_url, "/static")));
+            run.m().ed_tw_path.set_text(install_dir);
+        } else if (c.page == 4) {
+            ASSERT_NO_FATAL_FAILURE(run.to_cgi_page(site.port, install_dir));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(run.to_finish_page(site.port, install_dir));
+        }
+        const std::size_t boxes_before = run.ui.boxes().size();
+        c.prepare(run, install_dir);
+        ASSERT_TRUE(run.next());
+
+        ASSERT_EQ(run.ui.boxes().size(), boxes_before + 1) << run.last_box();
+        const auto& box = run.ui.boxes().back();
+        const std::string expected = c.message(install_dir);
+        if (std::string(c.what) == "missing archive") {
+            EXPECT_EQ(box.text, "Can't find file " + package.dir.file("data.tw") + "\n\rRun setup again, please..");
+        } else if (std::string(c.what) == "program reports its failure marker") {
+            EXPECT_EQ(box.text.find(expected), 0u) << box.text;
+            EXPECT_NE(box.text.find("couldn't be loaded by your Web Server"), std::string::npos) << box.text;
+        } else {
+            EXPECT_EQ(box.text, expected);
+        }
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.buttons, c.buttons);
+        EXPECT_EQ(run.ui.exit_status(), c.exit_status);
+        if (c.exit_status) continue;
+        EXPECT_EQ(run.page(), c.page_after);
+        EXPECT_EQ(run.s().Step, c.step_after);
+        EXPECT_TRUE(run.buttons_enabled());
+        if (std::string(c.what) == "page without a marker") {
+            EXPECT_FALSE(file_exists(site.cgi_bin + "/shop"));
+        }
+    }
+}
+
+TEST(InstallSteps, UnknownServerUnpacksOnlyAndEnds) {
+    // Another product's Server header: the same lighttpd with another tag.
+    LighttpdSite site("server.tag = \"Caddy\"\n");
+    ASSERT_TRUE(site.up);
+    PackageDir package;
+    WizardRun run(package, InstallOptions{});
+    ASSERT_TRUE(run.next());
+    run.ui.type(run.m().ed_email, "admin@example.com");
+    run.m().ed_port.set_text(std::to_string(site.port));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 2);
+    ASSERT_EQ(run.m().b_next.caption, "Finish") << run.m().mem_www.lines.at(0);
+    EXPECT_TRUE(run.m().ed_ex.visible);
+
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.last_box(), "Select directory for extracting Tradewell before extracting, please..");
+    EXPECT_EQ(run.s().Step, 2);
+    const std::string target = site.dir.file("unpacked");
+    fs::create_directory(target);
+    run.m().ed_ex.set_text(target);
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    EXPECT_TRUE(file_exists(target + "/cgi/shop"));
+    EXPECT_TRUE(file_exists(target + "/dbfsample/config/shop.conf"));
+}
+
+// The other platform's fallback: only the unpacking, by the same Extract.
+// The package holds fewer entries than the fixed count of the original
+// (145); complete means every entry written.
+TEST(InstallSteps, FallbackUnpacksTheWholePackage) {
+    PackageDir package;
+    ScratchDir target;
+    WizardRun run(package, InstallOptions{});
+    run.machine.platform = 1;
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 2);
+    run.m().ed_ex.set_text(target.path());
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    EXPECT_TRUE(run.ui.boxes().empty()) << run.last_box();
+    EXPECT_TRUE(file_exists(target.file("sample/config/shop.conf")));
+    EXPECT_EQ(run.s().ExtractedCount, run.s().RequiredCount);
+}
+
+// The Windows server family: a Server header of version 4.0 (lighttpd's tag)
+// and its virtual roots in a registry store of the test's own.
+TEST(InstallSteps, WindowsServerFamilyReadsAndWritesTheRegistryStore) {
+    LighttpdSite site("server.tag = \"Microsoft-IIS/4.0\"\n");
+    ASSERT_TRUE(site.up);
+    const std::string scripts = site.dir.file("scripts");
+    const std::string wwwroot = site.dir.file("wwwroot");
+    const std::string shop_cgi = site.dir.file("shopcgi");
+    for (const std::string& directory : {scripts, wwwroot, shop_cgi}) fs::create_directory(directory);
+    const std::string store = site.dir.file("registry.reg");
+    write_file(store, "REGEDIT4\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots]\n"
+                      "\"/scripts\"=\"" + scripts + ",,204\"\n"
+                      "\"/,192.0.2.7\"=\"" + wwwroot + ",,207\"\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\INetStp]\n"
+                      "\"AnonymousUser\"=\"nobody\"\n");
+    PackageDir package;
+    InstallOptions options;
+    options.registry = store;
+    WizardRun run(package, options);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    EXPECT_EQ(run.s().ServerVersion, "4.0");
+    EXPECT_NE(run.m().mem_www.lines.at(0).find("Microsoft Internet Information Server version 4.0"),
+              std::string::npos) << run.m().mem_www.lines.at(0);
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/scripts", "/"}));
+    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"NO", "YES"}));
+    ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, 1));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/scripts", "/"}));  // 204 and 207 run programs
+    EXPECT_EQ(run.m().ed_user.text(), "nobody");
+
+    ASSERT_TRUE(run.ui.press(run.m().rb_new));
+    run.m().ed_cgi_path.set_text(shop_cgi);
+    ASSERT_TRUE(run.ui.type(run.m().ed_cgi_url, "/shopcgi"));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    EXPECT_NE(read_file(store).find("\"/shopcgi\"=\"" + shop_cgi + ",,205\""), std::string::npos) << read_file(store);
+    EXPECT_TRUE(file_exists(shop_cgi + "/shop"));
+}
+
+TEST(InstallSteps, ApacheWithNewAliasAndExistingScriptAlias) {
+    ApacheSite site;
+    ASSERT_TRUE(site.up) << read_file(site.dir.file("error.log"));
+    PackageDir package;
+    InstallOptions options;
+    options.server_config = site.conf;
+    WizardRun run(package, options);
+    const std::string shop_dir = site.dir.file("tradewell");
+    fs::create_directory(shop_dir);
+    ::chmod(shop_dir.c_str(), 0755);
+
+    ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
+    EXPECT_NE(run.m().mem_www.lines.at(0).find("Apache"), std::string::npos) << run.m().mem_www.lines.at(0);
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
+    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"YES", "NO", "YES"}));
+    ASSERT_TRUE(run.ui.press(run.m().rb_newalias));
+    ASSERT_TRUE(run.ui.type(run.m().ed_twinst_newurl, "/tradewell"));
+    run.m().ed_twinst_newpath.set_text(shop_dir);
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4) << run.last_box();
+    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/cgi-bin"}));
+    EXPECT_EQ(run.m().ed_user.text(), "www-data");
+    EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/config/shop.conf", 200).status, 200);
+    EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/db/README", 403).status, 403);
+
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 5) << run.last_box();
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.ui.exit_status(), 0) << run.last_box();
+    EXPECT_EQ(run.last_box(), "Installation successfully finished.");
+    EXPECT_EQ(line_of(read_file(shop_dir + "/sample/config/shop.conf"), "CGISCRIPT"), "CGISCRIPT = /cgi-bin/shop");
+}
+
+TEST(InstallOptions, CommandLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> refused;
+        std::string server_config, registry, report;
+    } cases[] = {
+        {{}, std::nullopt, "", "", ""},
+        {{"--server-config", "/srv/l.conf", "--report=127.0.0.1:9"}, std::nullopt, "/srv/l.conf", "", "127.0.0.1:9"},
+        {{"--registry", "/srv/r.reg"}, std::nullopt, "", "/srv/r.reg", ""},
+        {{"--report"}, "--report", "", "", ""},
+        {{"--report="}, "--report=", "", "", ""},
+        {{"--answers", "x"}, "--answers", "", "", ""},
+        {{"--server-configx=1"}, "--server-configx=1", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        InstallOptions options;
+        EXPECT_EQ(parse_install_options(c.arguments, options), c.refused);
+        if (c.refused) continue;
+        EXPECT_EQ(options.server_config, c.server_config);
+        EXPECT_EQ(options.registry, c.registry);
+        EXPECT_EQ(options.report, c.report);
+    }
+}
+
+}  // namespace
+}  // namespace installer::install_steps

@@ -1,0 +1,248 @@
+// The steps that install: InstallPackage, InstallCgi, VerifyInstallation and
+// Extract, with the root writes and the report.
+#include "installer/install_steps/install_steps.h"
+#include "installer/install_steps/trimmed.h"
+#include "installer/package/extract.h"
+#include "installer/port/directories.h"
+#include "installer/probes/program_probe.h"
+#include "installer/steps/config_rewrite.h"
+#include "installer/steps/messages.h"
+#include "installer/steps/permissions.h"
+#include "installer/steps/program_copy.h"
+#include "installer/steps/report.h"
+#include "installer/steps/step_checks.h"
+#include "installer/wizard/messages.h"
+#include "installer/wizard/wizard.h"
+#include "shop/port/file.h"
+#include "shop/port/system_facts.h"
+
+namespace installer::install_steps {
+
+namespace {
+
+constexpr int kAliasPage = 3;
+constexpr int kCgiPage = 4;
+constexpr int kFinishPage = 5;
+
+constexpr const char* kExtracting = "Extracting Velcora Tradewell..";
+constexpr const char* kExtracted = "Tradewell is extracted successfully";
+constexpr const char* kCreatingCgiBin = "Creating cgi-bin..";
+
+// The server's roots as page 3's lists hold them, row by row.
+std::vector<steps::ServerRoot> listed_roots(wizard::MainForm& m) {
+    std::vector<steps::ServerRoot> roots;
+    const auto& urls = m.cb_twins_url.items();
+    const auto& directories = m.cb_twins_path.items();
+    for (std::size_t row = 0; row < urls.size() && row < directories.size(); ++row) {
+        roots.push_back({urls[row], directories[row]});
+    }
+    return roots;
+}
+
+void check(forms::RadioButton& button) {
+    if (!button.checked) button.click();
+}
+
+}  // namespace
+
+bool InstallSteps::CreateAlias(const std::string& url, const std::string& directory) {
+    if (server_ == nullptr) return false;
+    return server_->add_alias_root(url, directory).written;
+}
+
+bool InstallSteps::CreateCgiRoot(const std::string& url, const std::string& directory) {
+    if (server_ == nullptr) return true;
+    return server_->add_cgi_root(url, directory).written;
+}
+
+void InstallSteps::SendReport(wizard::Wizard& wizard) const {
+    steps::send_report(options_.report, wizard.installer().Summary);
+}
+
+int InstallSteps::Extract(wizard::Wizard& wizard) {
+    wizard::Installer& s = wizard.installer();
+    wizard.status(kExtracting);
+    wizard.butt_dis();
+    const ExtractOutcome outcome = installer::Extract(zip_, s.ArchivePath, s.InstallDir);
+    if (outcome.result == 0) {
+        s.ExtractedCount = outcome.extracted_count;
+        s.RequiredCount = static_cast<int>(zip_.entries().size());
+    }
+    return outcome.result;
+}
+
+void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
+    wizard::MainForm& m = wizard.form();
+    wizard::Installer& s = wizard.installer();
+    if (s.UseExistingAlias) {
+        s.InstallDir = m.ed_tw_path.text();
+        s.AliasUrl = m.cb_twins_url.text();
+    } else {
+        s.InstallDir = m.ed_twinst_newpath.text();
+        s.AliasUrl = m.ed_twinst_newurl.text();
+        if (auto refused = steps::check_new_alias(s.AliasUrl, s.InstallDir, listed_roots(m))) {
+            wizard.error(*refused);
+            s.Step = kAliasPage;
+            return;
+        }
+    }
+    if (s.InstallDir.empty()) {
+        wizard.error(steps::kSelectExtractDirectory);
+        s.Step = kAliasPage;
+        return;
+    }
+    if (!s.UseExistingAlias && !CreateAlias(s.AliasUrl, s.InstallDir)) {
+        wizard.backend().message_box(steps::kCantCreateAlias, forms::Icon::information, forms::ButtonSet::ok);
+        s.Step = kAliasPage;
+        return;
+    }
+    wizard.butt_dis();
+    if (!::port::file_exists(s.ArchivePath)) {
+        wizard.error(steps::archive_missing(s.ArchivePath));
+        wizard.finish(wizard::kExitAbandoned);
+        return;
+    }
+    wizard.status(kExtracting);
+    std::optional<std::string> failure;
+    if (!port::is_directory(s.InstallDir)) {
+        failure = steps::directory_not_exists(s.InstallDir);
+    } else {
+        failure = steps::extract_failure(Extract(wizard), s.InstallDir);
+    }
+    if (failure) {
+        wizard.error(*failure);
+        wizard.butt_en(true);
+        s.Step = kAliasPage;
+        return;
+    }
+    wizard.status(kExtracted);
+    m.cb_url.set_items({});
+    m.cb_path.set_items({});
+    ReadCgiInfo(wizard);
+    wizard.status("");
+    m.pages[kAliasPage]->visible = false;
+    check(m.rb_ex);
+    m.p_cgi_ex.visible = s.RootsRead;
+    m.p_cgi_new.visible = !s.RootsRead;
+    m.pages[kCgiPage]->visible = true;
+    wizard.butt_en(true);
+}
+
+void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
+    wizard::MainForm& m = wizard.form();
+    wizard::Installer& s = wizard.installer();
+    const std::string web_user = trimmed(m.ed_user.text());
+    wizard.butt_dis();
+    const auto fail = [&](const std::string& text, forms::ButtonSet buttons = forms::ButtonSet::cancel) {
+        wizard.error(text, buttons);
+        s.Step = kCgiPage;
+        wizard.butt_en(true);
+    };
+    if (s.RootsRead && s.UseExistingCgi) {
+        s.CgiUrl = m.cb_url.text();
+        s.CgiPath = m.cb_path.text();
+    } else {
+        s.CgiUrl = trimmed(m.ed_cgi_url.text());
+        s.CgiPath = trimmed(m.ed_cgi_path.text());
+    }
+    if (!s.UseExistingCgi) {
+        if (auto refused = steps::check_new_cgi(s.CgiUrl, s.CgiPath, s.RootsRead, listed_roots(m))) {
+            fail(*refused);
+            return;
+        }
+    }
+    const auto valid_user = wizard.setup_api().valid_user;
+    if (s.IsNT && (valid_user == nullptr || valid_user(web_user.c_str()) == 0)) {
+        fail(steps::kUserNotFound);
+        return;
+    }
+    if (!port::is_directory(s.CgiPath)) {
+        fail(steps::directory_not_exists(s.CgiPath));
+        return;
+    }
+    if (!s.UseExistingCgi) {
+        wizard.status(kCreatingCgiBin);
+        s.CgiCreated = CreateCgiRoot(s.CgiUrl, s.CgiPath);
+        wizard.status("");
+        if (!s.CgiCreated) {
+            fail(steps::kCantCreateCgi, forms::ButtonSet::ok);
+            m.rb_new.enabled = false;
+            check(m.rb_ex);
+            m.p_cgi_new.visible = false;
+            m.p_cgi_ex.visible = true;
+            return;
+        }
+    }
+    if (!port::is_directory(s.CgiPath)) {
+        fail(steps::directory_not_exists(s.CgiPath));
+        return;
+    }
+    switch (steps::copy_file_checked(steps::unpacked_program(s.InstallDir), steps::installed_program(s.CgiPath))) {
+        case steps::kSourceMissing:
+            wizard.error(steps::program_missing(s.InstallDir));
+            s.Step = kAliasPage;
+            m.pages[kCgiPage]->visible = false;
+            m.pages[kAliasPage]->visible = true;
+            wizard.butt_en(true);
+            return;
+        case steps::kCopyFailed:
+            fail(steps::program_copy_failed(s.CgiPath));
+            return;
+        case steps::kCopied:
+            break;
+    }
+    m.pages[kCgiPage]->visible = false;
+    m.finish_url.caption = steps::finish_address(trimmed(m.cb_cname.text()), trimmed(s.AliasUrl));
+    m.pages[kFinishPage]->visible = true;
+    wizard.butt_en(false);
+}
+
+void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
+    wizard::MainForm& m = wizard.form();
+    wizard::Installer& s = wizard.installer();
+    wizard.butt_dis();
+    probes::CgiVerify verify(wizard.event_loop(), options_.probe_wait_seconds);
+    std::string received;
+    const probes::ProgramCheck result = verify.RequestProgram(
+        m.cb_cname.text(), m.ed_port.text(), s.CgiUrl + "/" + steps::kProgramName, received);
+    if (result != probes::kPassed) {
+        wizard.error(*steps::program_request_failure(result, ::port::probe_sockets().library));
+        if (result == probes::kNoMarker) {
+            m.pages[kFinishPage]->visible = false;
+            m.pages[kCgiPage]->visible = true;
+            s.Step = kCgiPage;
+            steps::remove_copied_program(s.CgiPath);
+        } else {
+            s.Step = kFinishPage;
+        }
+        wizard.butt_en(true);
+        return;
+    }
+    s.CgiScriptUrl = steps::normalize_url(s.CgiUrl);
+    const steps::RewriteResult sample = steps::rewrite_config(s.InstallDir, steps::kSampleShop, s.CgiScriptUrl);
+    const steps::RewriteResult second = steps::rewrite_config(s.InstallDir, steps::kSecondSampleShop, s.CgiScriptUrl);
+    if (auto failure = steps::config_failure(sample, second)) {
+        wizard.error(*failure);
+        m.pages[kFinishPage]->visible = false;
+        m.pages[kCgiPage]->visible = true;
+        wizard.butt_en(true);
+        s.Step = kFinishPage;
+        return;
+    }
+    if (s.IsNT) {
+        const port::SetupEntryPoints& api = wizard.setup_api();
+        const steps::SetupEntryPoints setup{api.fat_check, api.valid_user, api.add_security};
+        const std::string web_user = trimmed(m.ed_user.text());
+        if (setup.fat_check != nullptr && setup.add_security != nullptr &&
+            steps::set_permissions(setup, s.InstallDir, web_user)) {
+            wizard.backend().message_box(steps::kInstallationFinished, forms::Icon::information,
+                                         forms::ButtonSet::ok);
+        } else {
+            wizard.error(steps::rights_not_granted(web_user, s.InstallDir), forms::ButtonSet::ok);
+        }
+    }
+    SendReport(wizard);
+    wizard.finish(wizard::kExitCompleted);
+}
+
+}  // namespace installer::install_steps

@@ -1,0 +1,58 @@
+#include "installer/unattended/answers_file.h"
+
+#include "installer/port/config_files.h"
+#include "installer/port/poll_event_loop.h"
+#include "installer/unattended/unattended_run.h"
+
+namespace installer::unattended {
+
+namespace {
+
+// Far more than any answers file needs; a larger file is not one.
+constexpr std::size_t kMaxAnswersSize = 64 * 1024;
+
+}  // namespace
+
+std::optional<Answers> read_answers_file(const std::string& path, const Print& print) {
+    const std::optional<std::string> text = port::read_whole_file(path);
+    if (!text) {
+        print("unattended: cannot read the answers file " + path);
+        return std::nullopt;
+    }
+    if (text->size() > kMaxAnswersSize) {
+        print("unattended: the answers file " + path + " is larger than 64 KiB");
+        return std::nullopt;
+    }
+    ParsedAnswers parsed = parse_answers(*text);
+    if (!parsed.answers) print(path + ": " + parsed.error);
+    return std::move(parsed.answers);
+}
+
+bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print) {
+    const struct {
+        const std::optional<std::string>& answer;
+        std::string& option;
+        const char* key;
+    } pairs[] = {{answers.server_config, options.server_config, "server_config"},
+                 {answers.report, options.report, "report"}};
+    for (const auto& pair : pairs) {
+        if (!pair.answer) continue;
+        if (!pair.option.empty() && pair.option != *pair.answer) {
+            print(std::string("unattended: ") + pair.key + " is given on the command line as \"" + pair.option +
+                  "\" and in the answers file as \"" + *pair.answer + "\"");
+            return false;
+        }
+        pair.option = *pair.answer;
+    }
+    return true;
+}
+
+int run_answers(const Answers& answers, const port::Machine& machine, wizard::StepOperations& operations,
+                const std::string& program_path, const Print& print) {
+    port::PollEventLoop loop;
+    PrintingBackend ui(loop, print);
+    wizard::Wizard wizard(ui, machine, operations, program_path);
+    return run_unattended(wizard, ui, answers, print);
+}
+
+}  // namespace installer::unattended

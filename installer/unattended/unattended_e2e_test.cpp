@@ -1,0 +1,381 @@
+// build/bin/installer --answers against real web servers on loopback: the
+// test runs as root, starts lighttpd or Apache httpd with a configuration
+// tree of its own in a scratch directory (the server runs as www-data), and
+// checks on the disk and through the server what the installation left.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/support/http_client.h"
+#include "tests/support/lighttpd.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shell.h"
+#include "tests/support/shop_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWebUser = "www-data";
+
+// The installation report's receiver: a UDP socket on 127.0.0.1.
+class ReportCollector {
+public:
+    ReportCollector() {
+        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~ReportCollector() { close(fd_); }
+    ReportCollector(const ReportCollector&) = delete;
+    ReportCollector& operator=(const ReportCollector&) = delete;
+
+    int port() const { return port_; }
+    // The datagrams that arrived by now (the installer has ended when asked).
+    std::vector<std::string> received() const {
+        std::vector<std::string> datagrams;
+        pollfd ready{fd_, POLLIN, 0};
+        while (poll(&ready, 1, 0) == 1) {
+            char buffer[2048];
+            ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n < 0) break;
+            datagrams.emplace_back(buffer, static_cast<std::size_t>(n));
+        }
+        return datagrams;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A scratch tree the web user can read: the server's configuration with
+// conf-available/conf-enabled, its document root, a log directory it may
+// write, and the directories an installation takes (shop, tw-cgi, unpack).
+struct SiteTree {
+    ScratchDir dir;
+    int port = free_loopback_port();
+
+    SiteTree() {
+        chmod(dir.path().c_str(), 0755);
+        for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "log", "shop", "tw-cgi", "unpack"}) {
+            fs::create_directory(dir.file(sub));
+            chmod(dir.file(sub).c_str(), 0755);
+        }
+        if (const passwd* user = getpwnam(kWebUser)) {
+            if (chown(dir.file("log").c_str(), user->pw_uid, user->pw_gid) != 0) ADD_FAILURE() << "chown log";
+        }
+    }
+    std::string path(const std::string& name) const { return fs::canonical(dir.file(name)).string(); }
+};
+
+// A server process in the foreground, in a process group of its own (a
+// graceful restart may signal the group), stopped with the test however it
+// ends: a keeper process that stays root holds it and stops the group when
+// the test goes (a server that changed its user loses the parent-death
+// signal itself) or when the server ends.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& script, int port) {
+        keeper_ = fork();
+        if (keeper_ == 0) keep(script);
+        up_ = wait_for_port(port, keeper_);
+    }
+    ~ServerProcess() {
+        kill(keeper_, SIGTERM);
+        waitpid(keeper_, nullptr, 0);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    bool up() const { return up_; }
+
+private:
+    [[noreturn]] static void keep(const std::string& script) {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &signals, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1) _exit(0);
+        const pid_t server = fork();
+        if (server == 0) {
+            setpgid(0, 0);
+            sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(server, server);
+        int signal_number = 0;
+        sigwait(&signals, &signal_number);
+        kill(-server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        _exit(0);
+    }
+
+    pid_t keeper_ = -1;
+    bool up_ = false;
+};
+
+// lighttpd as Debian lays it out, running as the web user.
+struct LighttpdSite : SiteTree {
+    std::string config = dir.file("lighttpd.conf");
+    std::unique_ptr<ServerProcess> server;
+
+    explicit LighttpdSite(const std::string& tag = "") {
+        write_file(config, "server.modules = ( \"mod_access\", \"mod_alias\", \"mod_setenv\" )\n"
+                           "server.document-root = \"" + path("htdocs") + "\"\n"
+                           "server.bind = \"127.0.0.1\"\n"
+                           "server.port = " + std::to_string(port) + "\n"
+                           "server.username = \"" + kWebUser + "\"\n"
+                           "server.groupname = \"" + kWebUser + "\"\n"
+                           "server.errorlog = \"" + path("log") + "/error.log\"\n"
+                           "setenv.add-environment = ( \"ASAN_OPTIONS\" => \"detect_leaks=0\" )\n" +
+                           (tag.empty() ? "" : "server.tag = \"" + tag + "\"\n") +
+                           "include \"" + path("conf-enabled") + "/*.conf\"\n");
+        server = std::make_unique<ServerProcess>("exec lighttpd -D -f '" + config + "'", port);
+    }
+    std::string error_log() const { return read_file(dir.file("log/error.log")); }
+};
+
+// Apache httpd 2.4 as Debian lays it out (envvars with the run user), running
+// its children as the web user.
+struct ApacheSite : SiteTree {
+    std::string config = dir.file("apache2.conf");
+    std::unique_ptr<ServerProcess> server;
+
+    // existing_roots: a ScriptAlias /cgi-bin/ and a shop directory under the document root.
+    explicit ApacheSite(bool existing_roots = false) {
+        if (existing_roots) {
+            for (const char* sub : {"cgi-bin", "htdocs/shop"}) {
+                fs::create_directory(dir.file(sub));
+                chmod(dir.file(sub).c_str(), 0755);
+            }
+        }
+        write_file(dir.file("envvars"), std::string("export APACHE_RUN_USER=") + kWebUser + "\n" +
+                                            "export APACHE_RUN_GROUP=" + kWebUser + "\n" +
+                                            "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
+        std::string text = "ServerName 127.0.0.1\n"
+                           "Listen 127.0.0.1:" + std::to_string(port) + "\n"
+                           "PidFile ${APACHE_PID_FILE}\n"
+                           "ErrorLog \"" + path("log") + "/error.log\"\n";
+        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi", "env"})
+            text += std::string("LoadModule ") + module + "_module /usr/lib/apache2/modules/mod_" + module + ".so\n";
+        text += "User ${APACHE_RUN_USER}\n"
+                "Group ${APACHE_RUN_GROUP}\n"
+                "StartServers 1\n"
+                "SetEnv ASAN_OPTIONS detect_leaks=0\n"
+                "DocumentRoot \"" + path("htdocs") + "\"\n"
+                "<Directory />\n    Require all denied\n</Directory>\n"
+                "<Directory \"" + path("htdocs") + "\">\n    Require all granted\n</Directory>\n" +
+                (existing_roots ? "ScriptAlias /cgi-bin/ \"" + path("cgi-bin") + "/\"\n"
+                                  "<Directory \"" + path("cgi-bin") + "\">\n    Require all granted\n</Directory>\n"
+                                : "") +
+                "IncludeOptional conf-enabled/*.conf\n";
+        write_file(config, text);
+        server = std::make_unique<ServerProcess>(". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" +
+                                                     config + "' -d '" + dir.path() + "'",
+                                                 port);
+    }
+    std::string error_log() const { return read_file(dir.file("log/error.log")); }
+};
+
+ProcessResult run_installer(const SiteTree& site, const std::string& answers) {
+    const std::string file = site.dir.file("answers.txt");
+    write_file(file, answers);
+    return run_process({.argv = {INSTALLER_BIN, "--answers", file}, .env = inherited_environment()});
+}
+
+std::string page_one(const SiteTree& site) {
+    return "host = 127.0.0.1\nport = " + std::to_string(site.port) + "\nemail = admin@shop.example\n";
+}
+
+// A new alias /tradewell in shop/ and a new cgi-bin /tw-cgi in tw-cgi/.
+std::string new_roots(const SiteTree& site, const std::string& server_config) {
+    return page_one(site) + "server_config = " + server_config + "\n" +
+           "alias = new\nalias_url = /tradewell\nalias_dir = " + site.path("shop") + "\n" +
+           "cgi = new   # the server has none\ncgi_url = /tw-cgi\ncgi_dir = " + site.path("tw-cgi") + "\n";
+}
+
+// Runs `command` as the web user; its exit status.
+int as_web_user(const std::vector<std::string>& command) {
+    const passwd* user = getpwnam(kWebUser);
+    if (user == nullptr) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Everything a complete installation into shop/ and tw-cgi/ leaves behind.
+void expect_installed(const SiteTree& site, const ProcessResult& run, const ReportCollector& report,
+                      const std::string& product) {
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(product), std::string::npos) << "no verdict printed:\n" << run.out;
+    EXPECT_NE(run.out.find("/tradewell/sample/index.html"), std::string::npos) << run.out;
+    const std::string install = site.path("shop");
+    for (const char* unpacked : {"cgi/shop", "sample/config/shop.conf", "dbfsample/config/shop.conf",
+                                 "dbfsample/db/items.dbf"}) {
+        EXPECT_TRUE(fs::exists(install + "/" + unpacked)) << unpacked;
+    }
+    struct stat program{};
+    ASSERT_EQ(stat((site.path("tw-cgi") + "/shop").c_str(), &program), 0) << "shop is not in the cgi-bin";
+    EXPECT_EQ(program.st_mode & 07777, 0755u);
+
+    HttpResponse self_test = http_request(site.port, "GET", "/tw-cgi/shop");
+    EXPECT_NE(self_test.body.find("<!-- TEST PASSED -->"), std::string::npos) << self_test.headers;
+
+    for (const char* shop : {"sample", "dbfsample"}) {
+        const std::string conf = read_file(install + "/" + shop + "/config/shop.conf");
+        EXPECT_NE(conf.find("CGISCRIPT = /tw-cgi/shop\r\n"), std::string::npos) << shop << ":\n" << conf;
+        EXPECT_NE(conf.find("DATABASE = " + install + "/" + shop + "/db\r\n"), std::string::npos) << shop << ":\n"
+                                                                                                  << conf;
+    }
+
+    for (const char* shop : {"sample", "dbfsample"}) {
+        const std::string db = install + "/" + shop + "/db";
+        const ProcessResult acl = run_shell("getfacl -p '" + db + "'");
+        EXPECT_NE(acl.out.find(std::string("\nuser:") + kWebUser + ":rwx"), std::string::npos) << acl.out << acl.err;
+        EXPECT_NE(acl.out.find(std::string("\ndefault:user:") + kWebUser + ":rwx"), std::string::npos) << acl.out;
+        EXPECT_EQ(as_web_user({"touch", db + "/written-by-web-user"}), 0) << db;
+    }
+
+    const std::string db = install + "/sample/db";
+    HttpResponse created = http_request(site.port, "POST", "/tw-cgi/shop",
+                                        request_body({"x", "y", db + "/", "NEWUSER", "bob", "pw", "email=bob@shop.example"}));
+    EXPECT_EQ(created.status, 200);
+    EXPECT_NE(created.body.find("Ok\r\n"), std::string::npos) << created.body;
+    EXPECT_TRUE(fs::exists(db + "/user.dbf"));
+    for (const char* hidden : {"/tradewell/sample/db/user.dbf", "/tradewell/dbfsample/db/items.dbf"}) {
+        EXPECT_EQ(http_request(site.port, "GET", hidden).status, 403) << hidden;
+    }
+    EXPECT_EQ(http_request(site.port, "GET", "/tradewell/sample/config/shop.conf").status, 200);
+
+    const std::vector<std::string> datagrams = report.received();
+    ASSERT_EQ(datagrams.size(), 1u);
+    EXPECT_EQ(datagrams[0].size(), 256u);
+    EXPECT_EQ(datagrams[0].rfind("Host: ", 0), 0u) << datagrams[0];
+}
+
+class UnattendedInstallation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "starts web servers as root that run as " << kWebUser;
+        if (getpwnam(kWebUser) == nullptr) GTEST_SKIP() << "no account " << kWebUser;
+    }
+};
+
+TEST_F(UnattendedInstallation, IntoLighttpdWithANewAliasAndCgiBin) {
+    LighttpdSite site;
+    ASSERT_TRUE(site.server->up()) << site.error_log();
+    ReportCollector report;
+    const ProcessResult run =
+        run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
+    expect_installed(site, run, report, "lighttpd");
+    EXPECT_TRUE(fs::exists(site.dir.file("conf-enabled/50-tradewell.conf"))) << site.error_log();
+}
+
+TEST_F(UnattendedInstallation, IntoApacheWithANewAliasAndCgiBin) {
+    ApacheSite site;
+    ASSERT_TRUE(site.server->up()) << site.error_log();
+    ReportCollector report;
+    const ProcessResult run =
+        run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
+    expect_installed(site, run, report, "Apache");
+}
+
+TEST_F(UnattendedInstallation, IntoApacheUnderAnExistingAliasWithTheExistingCgiBin) {
+    ApacheSite site(true);
+    ASSERT_TRUE(site.server->up()) << site.error_log();
+    const std::string install = site.path("htdocs/shop");
+    const ProcessResult run = run_installer(
+        site, page_one(site) + "server_config = " + site.config + "\nalias = existing\nalias_url = /\n" +
+                  "install_dir = " + install + "\ncgi = existing\ncgi_url = /cgi-bin\nweb_user = www-data\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(install + "/dbfsample/db/items.dbf"));
+    EXPECT_FALSE(fs::exists(site.dir.file("htdocs/cgi"))) << "unpacked into the alias directory, not install_dir";
+    HttpResponse self_test = http_request(site.port, "GET", "/cgi-bin/shop");
+    EXPECT_NE(self_test.body.find("<!-- TEST PASSED -->"), std::string::npos) << self_test.headers;
+    EXPECT_NE(read_file(install + "/sample/config/shop.conf").find("CGISCRIPT = /cgi-bin/shop\r\n"),
+              std::string::npos);
+    EXPECT_EQ(http_request(site.port, "GET", "/shop/sample/config/shop.conf").status, 200);
+    EXPECT_FALSE(fs::exists(site.dir.file("conf-enabled/tradewell.conf"))) << "no new root was asked for";
+}
+
+TEST_F(UnattendedInstallation, WithoutAReportAddressNothingIsSent) {
+    LighttpdSite site;
+    ASSERT_TRUE(site.server->up()) << site.error_log();
+    ReportCollector report;
+    const ProcessResult run = run_installer(site, new_roots(site, site.config));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(report.received().empty());
+}
+
+TEST_F(UnattendedInstallation, AnUnknownServerIsOnlyUnpacked) {
+    LighttpdSite site("Caddy/2.7");
+    ASSERT_TRUE(site.server->up()) << site.error_log();
+    const ProcessResult run =
+        run_installer(site, page_one(site) + "extract_dir = " + site.path("unpack") + "\n");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(fs::exists(site.dir.file("unpack/cgi/shop")));
+    EXPECT_TRUE(fs::exists(site.dir.file("unpack/dbfsample/db/items.dbf")));
+    EXPECT_FALSE(fs::exists(site.dir.file("conf-enabled/50-tradewell.conf")));
+}
+
+struct RefusedAnswers {
+    const char* name;
+    std::string answers;   // after page 1's lines
+    bool unknown_server;
+    const char* last_line;
+};
+
+TEST_F(UnattendedInstallation, AnswersThatEndWithOne) {
+    const std::vector<RefusedAnswers> cases = {
+        {"branch without its key", "alias = new\nalias_url = /tradewell\n", false,
+         "answers line 5: alias = new needs alias_dir"},
+        {"alias not on the server", "alias = existing\nalias_url = /nowhere\ncgi = new\ncgi_url = /c\ncgi_dir = /tmp\n",
+         false, "unattended: alias_url: the server has no /nowhere (it offers /)"},
+        {"unknown server without extract_dir", "alias = existing\nalias_url = /\n", true,
+         "unattended: extract_dir is needed: the wizard can only unpack here"},
+    };
+    for (const RefusedAnswers& c : cases) {
+        LighttpdSite site(c.unknown_server ? "Caddy/2.7" : "");
+        ASSERT_TRUE(site.server->up()) << site.error_log();
+        const ProcessResult run =
+            run_installer(site, page_one(site) + "server_config = " + site.config + "\n" + c.answers);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out;
+        const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+        EXPECT_NE(last.find(c.last_line), std::string::npos) << c.name << "\n" << run.out;
+        EXPECT_TRUE(fs::is_empty(site.dir.file("shop"))) << c.name;
+        EXPECT_TRUE(fs::is_empty(site.dir.file("unpack"))) << c.name;
+    }
+}
+
+}  // namespace
