@@ -352,11 +352,10 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
 }
 
 void FltkBackend::View::sync() {
-    window->copy_label(form.caption.c_str());
+    if (form.caption != window->label()) window->copy_label(form.caption.c_str());
     for (const auto& [component, widget] : widgets) {
         if (component != &form) sync_one(*component, *widget);
     }
-    window->redraw();
 }
 
 void FltkBackend::View::sync_one(const Component& c, Fl_Widget& w) {
@@ -462,6 +461,7 @@ void FltkBackend::sync() {
 
 void FltkBackend::show_main(forms::Form& form) {
     View& view = view_of(form);
+    title_ = form.caption;
     form.visible = true;
     if (form.on_show) form.on_show();
     view.sync();
@@ -507,7 +507,7 @@ forms::Answer FltkBackend::message_box(std::string_view text, forms::Icon icon, 
     } box{offered.back().second};
 
     Fl_Double_Window window(width, height);
-    window.copy_label(views_.empty() ? "" : views_.begin()->first->caption.c_str());
+    window.copy_label(title_.c_str());
     const char* sign = icon == forms::Icon::error ? "X" : icon == forms::Icon::information ? "i" : "?";
     auto* symbol = new Fl_Box(12, 12, 40, 40, sign);
     symbol->box(FL_ROUND_UP_BOX);

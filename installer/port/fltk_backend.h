@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "installer/forms/backend.h"
 #include "installer/forms/form.h"
@@ -60,6 +61,7 @@ private:
     FltkEventLoop loop_;
     std::map<const forms::Form*, std::unique_ptr<View>> views_;
     std::optional<int> status_;
+    std::string title_;   // the main window's, for message boxes
 };
 
 }  // namespace installer::port

@@ -2,6 +2,8 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
+
 namespace installer::port {
 
 namespace {
@@ -49,7 +51,9 @@ FltkEventLoop::~FltkEventLoop() {
 
 EventLoop::TimerId FltkEventLoop::add_timer(double seconds, Callback on_due) {
     const TimerId id = ++next_timer_;
-    auto timer = std::make_unique<Timer>(Timer{this, id, std::move(on_due)});
+    const auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                            std::chrono::duration<double>(seconds));
+    auto timer = std::make_unique<Timer>(Timer{this, id, std::move(on_due), due});
     Fl::add_timeout(seconds, on_timeout, timer.get());
     timers_[id] = std::move(timer);
     return id;
@@ -67,7 +71,12 @@ void FltkEventLoop::run_until(const std::function<bool()>& done) {
     // shown; with a time-out it always waits for a descriptor or a timer.
     constexpr double kForever = 1e20;
     while (!done()) {
-        if (Fl::wait(kForever) < 0) break;
+        double wait = kForever;
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [id, timer] : timers_) {
+            wait = std::min(wait, std::max(0.0, std::chrono::duration<double>(timer->due - now).count()));
+        }
+        if (Fl::wait(wait) < 0) break;
     }
 }
 

@@ -3,7 +3,11 @@
 // Watches are Fl::add_fd callbacks, timers Fl::add_timeout; run_until waits
 // with Fl::wait, so the window is redrawn and takes input while a step
 // waits on the network. A callback removed before it is due never runs.
+// FLTK runs due timeouts at the start of a wait and then goes on waiting, so
+// run_until never waits past its own earliest timer: the wait after it is
+// due runs it and returns, and `done` is asked again.
 #pragma once
+#include <chrono>
 #include <map>
 #include <memory>
 #include <utility>
@@ -32,6 +36,7 @@ public:
         FltkEventLoop* loop;
         TimerId id;
         Callback on_due;
+        std::chrono::steady_clock::time_point due;
     };
 
 private:

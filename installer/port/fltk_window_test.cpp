@@ -69,9 +69,11 @@ protected:
 
     // Lets the toolkit and the X server catch up.
     static void settle() {
-        for (int i = 0; i < 20; ++i) Fl::wait(0.01);
-        XSync(fl_display, False);
-        for (int i = 0; i < 5; ++i) Fl::wait(0.01);
+        for (int i = 0; i < 4; ++i) {
+            Fl::flush();
+            XSync(fl_display, False);
+            Fl::check();
+        }
     }
     void press(const forms::Button& button) {
         widget(button).do_callback();
