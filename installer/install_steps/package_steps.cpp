@@ -1,10 +1,11 @@
 // The steps that install: InstallPackage, InstallCgi, VerifyInstallation and
 // Extract, with the root writes and the report.
+#include "installer/install_steps/install_steps.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "installer/install_steps/install_steps.h"
 #include "installer/install_steps/trimmed.h"
 #include "installer/package/extract.h"
 #include "installer/port/directories.h"
