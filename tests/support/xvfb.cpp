@@ -21,8 +21,9 @@ Xvfb::Xvfb() {
     if (getppid() != parent) _exit(127);
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
+    // The local socket stays: without it two servers could take one number.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           "-nolisten", "local", "-noreset", static_cast<char*>(nullptr));
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
