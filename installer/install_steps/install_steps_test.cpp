@@ -339,6 +339,16 @@ TEST(InstallSteps, NewAliasAndCgiBinAreWrittenServedAndVerified) {
     EXPECT_EQ(line_of(conf, "DATABASE"), "DATABASE = " + shop_dir + "/dbfsample/db");
 }
 
+// The server's own configuration file can no longer be written: a file
+// stands where its directory was.
+void break_configuration(const LighttpdSite& site) {
+    const std::string available = site.dir.file("conf-available");
+    if (fs::is_directory(available)) {
+        fs::remove_all(available);
+        write_file(available, "");
+    }
+}
+
 // The failure branches of the installing steps. Each case starts a fresh
 // wizard on the running server, goes to its page, prepares the fault, presses
 // Next and reads the message, its icon and buttons, the page and Step.
@@ -465,6 +475,20 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
                     "Please, set permissions manually.";
          },
          Icon::error, ButtonSet::ok, -1, 6, true, 0},
+        // The last two leave the server's configuration unwritable.
+        {"new alias not written", 3, [&site, new_alias](WizardRun& run, const std::string& install_dir) {
+             break_configuration(site);
+             new_alias("/unwritten", "")(run, install_dir);
+         },
+         text("Can't create alias. Please, check permissions for write to registry"), Icon::information,
+         ButtonSet::ok, 3, 3},
+        {"new cgi-bin not written", 4, [&site, new_cgi](WizardRun& run, const std::string& install_dir) {
+             break_configuration(site);
+             fs::create_directories(site.dir.file("unwritten-cgi"));
+             new_cgi("/unwritten-cgi", site.dir.file("unwritten-cgi"))(run, install_dir);
+         },
+         text("Can't create cgi-bin.\n\rTry to create cgi-bin manually and use it or use existing cgi-bin"),
+         Icon::error, ButtonSet::ok, 4, 4},
     };
 
     for (const Case& c : cases) {
@@ -513,6 +537,12 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
         EXPECT_EQ(run.page(), c.page_after);
         EXPECT_EQ(run.s().Step, c.step_after);
         EXPECT_TRUE(run.buttons_enabled());
+        if (std::string(c.what) == "new cgi-bin not written") {
+            EXPECT_FALSE(run.m().rb_new.enabled);
+            EXPECT_TRUE(run.m().rb_ex.checked);
+            EXPECT_TRUE(run.m().p_cgi_ex.visible);
+            EXPECT_FALSE(run.m().p_cgi_new.visible);
+        }
         if (std::string(c.what) == "page without a marker") {
             EXPECT_FALSE(file_exists(site.cgi_bin + "/shop"));
         }

@@ -1,6 +1,11 @@
 // The steps that install: InstallPackage, InstallCgi, VerifyInstallation and
 // Extract, with the root writes and the report.
 #include "installer/install_steps/install_steps.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "installer/install_steps/trimmed.h"
 #include "installer/package/extract.h"
 #include "installer/port/directories.h"
@@ -11,7 +16,6 @@
 #include "installer/steps/program_copy.h"
 #include "installer/steps/report.h"
 #include "installer/steps/step_checks.h"
-#include "installer/wizard/messages.h"
 #include "installer/wizard/wizard.h"
 #include "shop/port/file.h"
 #include "shop/port/system_facts.h"
