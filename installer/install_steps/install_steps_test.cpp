@@ -271,9 +271,10 @@ TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 5) << run.last_box();
     EXPECT_EQ(run.m().b_next.caption, "Finish");
-    EXPECT_EQ(run.m().finish_url.caption,
-              "After finishing installation point your browser to http://localhost/static/sample/index.html or "
-              "http://localhost/static/dbfsample/index.html for test your installation");
+    const std::string address = "http://localhost:" + run.m().ed_port.text() + "/static";
+    EXPECT_EQ(run.m().finish_url.caption, "After finishing installation point your browser to " + address +
+                                              "/sample/index.html or " + address +
+                                              "/dbfsample/index.html for test your installation");
     struct stat copied{};
     ASSERT_EQ(::stat((site.cgi_bin + "/shop").c_str(), &copied), 0);
     EXPECT_EQ(copied.st_mode & 0777, 0755u);

@@ -196,7 +196,7 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
             break;
     }
     m.pages[kCgiPage]->visible = false;
-    m.finish_url.caption = steps::finish_address(trimmed(m.cb_cname.text()), trimmed(s.AliasUrl));
+    m.finish_url.caption = steps::finish_address(trimmed(m.cb_cname.text()), trimmed(m.ed_port.text()), trimmed(s.AliasUrl));
     m.pages[kFinishPage]->visible = true;
     wizard.butt_en(false);
 }

@@ -34,8 +34,9 @@ std::string program_copy_failed(std::string_view cgi_path) {
                 "\n\rProbably you haven't required disk space or privileges.");
 }
 
-std::string finish_address(std::string_view host, std::string_view alias_url) {
-    std::string site = text("http://", host, alias_url);
+std::string finish_address(std::string_view host, std::string_view port, std::string_view alias_url) {
+    const std::string host_and_port = port.empty() || port == "80" ? std::string(host) : text(host, ":", port);
+    std::string site = text("http://", host_and_port, alias_url);
     return "After finishing installation point your browser to " + site + "/sample/index.html or " + site +
            "/dbfsample/index.html for test your installation";
 }

@@ -33,8 +33,10 @@ inline constexpr const char* kCantCreateCgi =
     "Can't create cgi-bin.\n\rTry to create cgi-bin manually and use it or use existing cgi-bin";
 std::string program_missing(std::string_view install_dir);
 std::string program_copy_failed(std::string_view cgi_path);
-// The finish page's caption; host and alias URL as the user gave them, trimmed.
-std::string finish_address(std::string_view host, std::string_view alias_url);
+// The finish page's caption; host, port and alias URL as the user gave them,
+// trimmed. The port is named unless it is the web's own, 80, so that the
+// address works as printed.
+std::string finish_address(std::string_view host, std::string_view port, std::string_view alias_url);
 
 // The program request through the web server. `socket_library` is the file
 // that the program's self-test page names as the library its sockets come

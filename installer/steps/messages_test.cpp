@@ -21,9 +21,12 @@ TEST(Messages, NameThePathsOfThisInstallation) {
        "Fine, it's runned ok but /lib/x86_64-linux-gnu/libc.so.6 couldn't be loaded by your Web Server\n\r"
        "Probably you need to change permissions for this file to allow Web Server load it.\n\r"
        "Set permissions and press \"Finish\" button to finalizing installation."},
-      {finish_address("shop.example", "/tradewell"),
+      {finish_address("shop.example", "80", "/tradewell"),
        "After finishing installation point your browser to http://shop.example/tradewell/sample/index.html or "
        "http://shop.example/tradewell/dbfsample/index.html for test your installation"},
+      {finish_address("shop.example", "8080", "/tradewell"),
+       "After finishing installation point your browser to http://shop.example:8080/tradewell/sample/index.html or "
+       "http://shop.example:8080/tradewell/dbfsample/index.html for test your installation"},
       {archive_missing("/opt/setup/data.tw"), "Can't find file /opt/setup/data.tw\n\rRun setup again, please.."},
       {no_extract_privileges("/srv/tw"), "You haven't privileges for extracting Velcora Tradewell\n\rinto /srv/tw directory."},
   };
