@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "installer/webserver/new_roots_check.h"
 #include "tests/support/http_until.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/scratch_dir.h"
@@ -120,35 +121,8 @@ TEST(ApacheServer, NewAliasAndCgiBinAreServedAfterTheReload) {
     ApacheTree tree;
     RunningApache running(tree);
     ASSERT_TRUE(running.up()) << read_file(tree.dir.file("error.log"));
-    std::string shop = tree.dir.file("shop-files");
-    fs::create_directories(shop + "/sample/db");
-    fs::create_directories(shop + "/db");
-    write_file(shop + "/index.html", "shop page\n");
-    write_file(shop + "/db/user.dbf", "passwords\n");
-    write_file(shop + "/sample/db/user.dbf", "passwords\n");
-    write_file(shop + "/sample/dbase.html", "not a table directory\n");
-    std::string cgi = tree.dir.file("shop-cgi");
-    fs::create_directory(cgi);
-    write_file(cgi + "/shop", "#!/bin/sh\nprintf 'Content-Type: text/html\\r\\n\\r\\n<!-- TEST PASSED -->'\n");
-    chmod((cgi + "/shop").c_str(), 0755);
     ApacheServer server = tree.server();
-
-    RootWrite alias = server.add_alias_root("/shop", shop);
-    ASSERT_TRUE(alias.written) << alias.note;
-    EXPECT_TRUE(alias.reloaded) << alias.note;
-    EXPECT_EQ(http_get_until(tree.port, "/shop/index.html", 200).body, "shop page\n");
-    struct Case {
-        const char* path;
-        int status;
-    } cases[] = {{"/shop/db/user.dbf", 403}, {"/shop/sample/db/user.dbf", 403}, {"/shop/%64b/user.dbf", 403},
-                 {"/shop/db/", 403}, {"/shop/sample/dbase.html", 200}};
-    for (const Case& c : cases) EXPECT_EQ(http_request(tree.port, "GET", c.path).status, c.status) << c.path;
-
-    RootWrite cgi_bin = server.add_cgi_root("/shopcgi", cgi);
-    ASSERT_TRUE(cgi_bin.written) << cgi_bin.note;
-    EXPECT_TRUE(cgi_bin.reloaded) << cgi_bin.note;
-    EXPECT_EQ(http_get_until(tree.port, "/shopcgi/shop", 200).body, "<!-- TEST PASSED -->");
-    EXPECT_EQ(http_request(tree.port, "GET", "/shop/db/user.dbf").status, 403);
+    ASSERT_NO_FATAL_FAILURE(expect_new_roots_served(server, tree.port, tree.dir, "/shopcgi"));
 
     EXPECT_EQ(urls(server.read_alias_roots()),
               (std::vector<std::string>{"/ usable", "/cgi-bin cgi", "/scripts cgi", "/static usable", "/shop usable",
