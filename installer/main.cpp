@@ -7,6 +7,7 @@
 // The options are those of install_steps/install_options.h; the answers
 // file may give server_config and report itself (unattended/answers.h).
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
