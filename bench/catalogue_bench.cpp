@@ -4,8 +4,10 @@
 // every category is spread over the whole table) and times, best of several
 // rounds each, all in one run:
 //   in-process: one full pass over the table that reads the catalogue field
-//   of every record (the floor); one pass that prints every item block in
-//   record order (what any listing of all items costs at least); DB_GETITEMS
+//   of every record (the floor); the same pass followed by writing the
+//   listing's answer as it stands (the floor of any listing of all items:
+//   DB_GETITEMS is also printed as a multiple of it); one pass that prints
+//   every item block in record order; DB_GETITEMS
 //   as shop runs it (one pass, the items kept by category); DB_GETITEMS with
 //   one scan of the table per category, as the listing was first laid out;
 //   DB_SEARCH over two text fields with two words; DB_SEARCH with 20 x 20
@@ -92,6 +94,13 @@ void one_pass(const std::string& dir) {
   auto table = dbfopen_in(dir, "items", kDbfReadOnly);
   for_each_item(table.get(), in_catalogue(), [](DbfTable*) {});
   dbfclose(table.get());
+}
+
+// The least a listing of every item costs: the same pass, and the listing's
+// own answer written out as it stands.
+void pass_and_write(const std::string& dir, const std::string& answer) {
+  one_pass(dir);
+  std::fwrite(answer.data(), 1, answer.size(), stdout);
 }
 
 void print_all_blocks(const std::string& dir) {
@@ -215,6 +224,7 @@ int main(int, char** argv) {
   run_in_process([&] { getitems_per_category(dir); }, listing_arguments, per_category_answer);
   const bool same = read_text(one_pass_answer) == read_text(per_category_answer);
   const std::string null_device = "/dev/null";
+  const std::string listing_answer = read_text(one_pass_answer);
 
   struct Row {
     std::string what;
@@ -223,6 +233,10 @@ int main(int, char** argv) {
   const double floor = best_seconds(kInProcessRounds, [&] { one_pass(dir); });
   std::vector<Row> rows = {
       {"in-process: one pass over the table (floor)", floor},
+      {"in-process: one pass, then the listing written",
+       best_seconds(kInProcessRounds, [&] {
+         run_in_process([&] { pass_and_write(dir, listing_answer); }, listing_arguments, null_device);
+       })},
       {"in-process: one pass printing every block",
        best_seconds(kInProcessRounds,
                     [&] { run_in_process([&] { print_all_blocks(dir); }, listing_arguments, null_device); })},
@@ -258,6 +272,10 @@ int main(int, char** argv) {
     std::fprintf(report, "%-50s %9.2f %8.2f\n", row.what.c_str(), row.seconds * 1e3, row.seconds / floor);
     record_result("catalogue", row.what, row.seconds * 1e3, "ms");
   }
+  const double listing_floor = rows[1].seconds;
+  const double listing = rows[3].seconds;
+  std::fprintf(report, "DB_GETITEMS, one pass: %.2f x the pass that writes the same bytes\n", listing / listing_floor);
+  record_result("catalogue", "DB_GETITEMS over the pass that writes the same bytes", listing / listing_floor, "x");
   std::fprintf(report, "DB_GETITEMS answers of both ways are %s\n", same ? "identical" : "DIFFERENT");
   std::fclose(report);
   std::filesystem::remove_all(root);
