@@ -636,6 +636,60 @@ TEST(InstallSteps, WindowsServerFamilyReadsAndWritesTheRegistryStore) {
     EXPECT_TRUE(file_exists(shop_cgi + "/shop"));
 }
 
+// The server's roots cannot be read: on page 2 the alias reading keeps the
+// page with its message; once they can be, page 3 follows; when they cannot
+// be read again after the unpacking, page 4 offers a new cgi-bin only.
+TEST(InstallSteps, UnreadableRootsKeepThePageOrOfferANewCgiBin) {
+    LighttpdSite site("server.tag = \"Microsoft-IIS/3.0\"\n");
+    ASSERT_TRUE(site.up);
+    const std::string wwwroot = site.dir.file("wwwroot");
+    fs::create_directory(wwwroot);
+    const std::string store = site.dir.file("registry.reg");
+    const std::string setup_key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\INetStp]\n\"AnonymousUser\"=\"nobody\"\n";
+    write_file(store, "REGEDIT4\n\n" + setup_key);
+    PackageDir package;
+    InstallOptions options;
+    options.registry = store;
+    WizardRun run(package, options);
+
+    ASSERT_TRUE(run.next());
+    run.ui.type(run.m().ed_email, "admin@example.com");
+    run.m().ed_port.set_text(std::to_string(site.port));
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 2) << run.last_box();
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.page(), 2);
+    EXPECT_EQ(run.s().Step, 2);
+    ASSERT_FALSE(run.ui.boxes().empty());
+    EXPECT_EQ(run.ui.boxes().back().text,
+              "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading "
+              "registry.");
+    EXPECT_EQ(run.ui.boxes().back().icon, Icon::error);
+    EXPECT_EQ(run.ui.boxes().back().buttons, ButtonSet::cancel);
+    EXPECT_TRUE(run.buttons_enabled());
+
+    write_file(store, "REGEDIT4\n\n"
+                      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots]\n"
+                      "\"/\"=\"" + wwwroot + ",,1\"\n\n" + setup_key);
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 3) << run.last_box();
+    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/"}));
+
+    write_file(store, "REGEDIT4\n\n" + setup_key);
+    const std::size_t boxes_before = run.ui.boxes().size();
+    ASSERT_TRUE(run.next());
+    ASSERT_EQ(run.page(), 4);
+    ASSERT_EQ(run.ui.boxes().size(), boxes_before + 1);
+    EXPECT_EQ(run.ui.boxes().back().text,
+              "Setup couldn't detect your cgi-bin\n\rEnter path and URL to your cgi-bin manually");
+    EXPECT_EQ(run.ui.boxes().back().icon, Icon::error);
+    EXPECT_EQ(run.ui.boxes().back().buttons, ButtonSet::cancel);
+    EXPECT_FALSE(run.s().RootsRead);
+    EXPECT_FALSE(run.m().p_cgi_ex.visible);
+    EXPECT_TRUE(run.m().p_cgi_new.visible);
+    EXPECT_TRUE(file_exists(wwwroot + "/cgi/shop"));
+}
+
 TEST(InstallSteps, ApacheWithNewAliasAndExistingScriptAlias) {
     ApacheSite site;
     ASSERT_TRUE(site.up) << read_file(site.dir.file("error.log"));
