@@ -65,8 +65,8 @@ std::optional<std::string> ZipMaster::extract() {
     } else if (!zip::ArchiveFile::open(zip_filename_.c_str())) {
         error = "Can't open " + zip_filename_;
     } else {
-        std::vector<const char*> specs;
-        for (const std::string& spec : fspec_args) specs.push_back(spec.c_str());
+        std::vector<const char*> patterns;
+        for (const std::string& pattern : fspec_args) patterns.push_back(pattern.c_str());
         UnzipCall call{};
         call.caller = this;
         call.version = kUnzipVersion;
@@ -78,10 +78,10 @@ std::optional<std::string> ZipMaster::extract() {
         call.freshen = flag(extr_options.freshen && !extr_options.update);
         call.directories = flag(extr_options.dir_names);
         call.overwrite = flag(extr_options.overwrite);
-        call.spec_count = static_cast<int32_t>(specs.size());
+        call.pattern_count = static_cast<int32_t>(patterns.size());
         call.archive_name = zip_filename_.c_str();
         call.structure_check = kUnzipStructureCheck;
-        call.specs = specs.data();
+        call.patterns = patterns.data();
         port::WorkingDirectory target(extr_base_dir);
         if (!target.entered())
             error = "Can't enter " + extr_base_dir;

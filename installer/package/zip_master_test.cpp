@@ -159,7 +159,7 @@ TEST(ZipMaster, SettingsChooseEntriesDirectoriesAndOverwriting) {
   struct Case {
     const char* what;
     ExtractOptions options;
-    std::vector<std::string> specs;
+    std::vector<std::string> patterns;
     std::vector<std::string> paths;  // files expected afterwards, with "new" or "old" content
     int count;
   };
@@ -177,7 +177,7 @@ TEST(ZipMaster, SettingsChooseEntriesDirectoriesAndOverwriting) {
     ASSERT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::nullopt);
     zip.extr_base_dir = target;
     zip.extr_options = c.options;
-    zip.fspec_args = c.specs;
+    zip.fspec_args = c.patterns;
     EXPECT_EQ(zip.extract(), std::nullopt) << c.what;
     EXPECT_EQ(zip.extracted_count(), c.count) << c.what;
     EXPECT_TRUE(zip.fspec_args.empty()) << c.what;

@@ -45,11 +45,11 @@ const SetupLibrary& library() {
 
 // Runs a system command, found on the PATH.
 ProcessResult run(const std::vector<std::string>& argv) {
-  ProcessSpec spec;
-  spec.argv = {"/usr/bin/env"};
-  spec.argv.insert(spec.argv.end(), argv.begin(), argv.end());
-  spec.env = inherited_environment();
-  return run_process(spec);
+  ProcessSpec command;
+  command.argv = {"/usr/bin/env"};
+  command.argv.insert(command.argv.end(), argv.begin(), argv.end());
+  command.env = inherited_environment();
+  return run_process(command);
 }
 
 // What the web server's account can do, asked of the kernel by acting as it.

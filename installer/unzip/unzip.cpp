@@ -42,13 +42,13 @@ private:
 bool call_is_supported(const UnzipCall& call) {
     return call.version == kUnzipVersion && call.structure_check == kUnzipStructureCheck &&
            call.archive_name != nullptr && call.update == kUnzipFalse && call.freshen == kUnzipFalse &&
-           call.spec_count >= 0 && (call.spec_count == 0 || call.specs != nullptr);
+           call.pattern_count >= 0 && (call.pattern_count == 0 || call.patterns != nullptr);
 }
 
 bool selected(const UnzipCall& call, const std::string& name) {
-    if (call.spec_count == 0) return true;
-    for (int32_t i = 0; i < call.spec_count; ++i)
-        if (call.specs[i] != nullptr && fnmatch(call.specs[i], name.c_str(), 0) == 0) return true;
+    if (call.pattern_count == 0) return true;
+    for (int32_t i = 0; i < call.pattern_count; ++i)
+        if (call.patterns[i] != nullptr && fnmatch(call.patterns[i], name.c_str(), 0) == 0) return true;
     return false;
 }
 

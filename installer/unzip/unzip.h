@@ -14,8 +14,8 @@
 //   unused flags, one flag (-1), verbose, update, freshen, directories
 //   (keep the entries' directory names; false writes every file directly
 //   into the target and skips directory entries), overwrite (false keeps an
-//   existing file and does not count it), file specification count, archive
-//   name, structure check (must be 7), file specifications (address of an
+//   existing file and does not count it), file pattern count, archive
+//   name, structure check (must be 7), file patterns (address of an
 //   array of that many texts; an entry is extracted when its name matches one
 //   of them as a shell pattern, or always when the count is 0).
 // The target is the working directory. update and freshen are not offered:
@@ -96,10 +96,10 @@ typedef struct UnzipCall {
     int32_t freshen;
     int32_t directories;
     int32_t overwrite;
-    int32_t spec_count;
+    int32_t pattern_count;
     const char* archive_name;
     int32_t structure_check;
-    const char* const* specs;
+    const char* const* patterns;
 } UnzipCall;
 
 __attribute__((visibility("default"))) int32_t unzip_extract(const UnzipCall* call);

@@ -72,7 +72,7 @@ TEST_F(UnzipCallTest, RefusesARecordItDoesNotKnow) {
       {"update", [](UnzipCall& c) { c.update = kUnzipTrue; }},
       {"freshen", [](UnzipCall& c) { c.freshen = kUnzipTrue; }},
       {"no archive name", [](UnzipCall& c) { c.archive_name = nullptr; }},
-      {"specifications missing", [](UnzipCall& c) { c.spec_count = 1; }},
+      {"patterns missing", [](UnzipCall& c) { c.pattern_count = 1; }},
   };
   for (const Case& c : cases) {
     Recorded recorded;

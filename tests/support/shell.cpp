@@ -3,11 +3,11 @@
 #include <sys/mount.h>
 
 ProcessResult run_shell(const std::string& script, const std::string& cwd) {
-  ProcessSpec spec;
-  spec.argv = {"/bin/sh", "-c", script};
-  spec.env = inherited_environment();
-  spec.cwd = cwd;
-  return run_process(spec);
+  ProcessSpec command;
+  command.argv = {"/bin/sh", "-c", script};
+  command.env = inherited_environment();
+  command.cwd = cwd;
+  return run_process(command);
 }
 
 TmpfsMount::TmpfsMount(const std::string& directory, const std::string& options) : directory_(directory) {
