@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include "installer/install_steps/install_options.h"
 #include "installer/port/poll_event_loop.h"
 #include "installer/wizard/test_doubles/wizard_doubles.h"
+#include "tests/support/foreground_server.h"
 #include "tests/support/http_until.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/process.h"
@@ -45,7 +43,7 @@ struct LighttpdSite {
     std::string cgi_bin = dir.file("cgi-bin");
     std::string static_dir = dir.file("static");
     int port = free_loopback_port();
-    pid_t pid = -1;
+    std::unique_ptr<ForegroundServer> server;
     bool up = false;
 
     explicit LighttpdSite(const std::string& extra = "") {
@@ -62,17 +60,8 @@ struct LighttpdSite {
                          "              \"/static/\" => \"" + static_dir + "/\" )\n"
                          "$HTTP[\"url\"] =^ \"/cgi-bin/\" { cgi.assign = ( \"\" => \"\" ) }\n"
                          "include \"" + dir.path() + "/conf-enabled/*.conf\"\n" + extra);
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            execlp("lighttpd", "lighttpd", "-D", "-f", conf.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        up = wait_for_port(port, pid);
-    }
-    ~LighttpdSite() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        server = std::make_unique<ForegroundServer>("exec lighttpd -D -f '" + conf + "'", port);
+        up = server->up();
     }
 };
 
@@ -86,7 +75,7 @@ struct ApacheSite {
     std::string cgi_bin = dir.file("cgi-bin");
     std::string static_dir = dir.file("static");
     int port = free_loopback_port();
-    pid_t pid = -1;
+    std::unique_ptr<ForegroundServer> server;
     bool up = false;
 
     ApacheSite() {
@@ -114,20 +103,9 @@ struct ApacheSite {
                 "<Directory \"" + static_dir + "\">\n    Require all granted\n</Directory>\n"
                 "IncludeOptional conf-enabled/*.conf\n";
         write_file(conf, text);
-        pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);  // a graceful restart signals the server's whole process group
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const std::string script = ". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + conf +
-                                       "' -d '" + dir.path() + "'";
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        up = wait_for_port(port, pid);
-    }
-    ~ApacheSite() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        server = std::make_unique<ForegroundServer>(
+            ". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + conf + "' -d '" + dir.path() + "'", port);
+        up = server->up();
     }
 };
 

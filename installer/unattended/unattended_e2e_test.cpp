@@ -8,8 +8,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/foreground_server.h"
 #include "tests/support/http_client.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/process.h"
@@ -88,58 +87,10 @@ struct SiteTree {
     std::string path(const std::string& name) const { return fs::canonical(dir.file(name)).string(); }
 };
 
-// A server process in the foreground, in a process group of its own (a
-// graceful restart may signal the group), stopped with the test however it
-// ends: a keeper process that stays root holds it and stops the group when
-// the test goes (a server that changed its user loses the parent-death
-// signal itself) or when the server ends.
-class ServerProcess {
-public:
-    ServerProcess(const std::string& script, int port) {
-        keeper_ = fork();
-        if (keeper_ == 0) keep(script);
-        up_ = wait_for_port(port, keeper_);
-    }
-    ~ServerProcess() {
-        kill(keeper_, SIGTERM);
-        waitpid(keeper_, nullptr, 0);
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-    bool up() const { return up_; }
-
-private:
-    [[noreturn]] static void keep(const std::string& script) {
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGTERM);
-        sigaddset(&signals, SIGCHLD);
-        sigprocmask(SIG_BLOCK, &signals, nullptr);
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() == 1) _exit(0);
-        const pid_t server = fork();
-        if (server == 0) {
-            setpgid(0, 0);
-            sigprocmask(SIG_UNBLOCK, &signals, nullptr);
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        setpgid(server, server);
-        int signal_number = 0;
-        sigwait(&signals, &signal_number);
-        kill(-server, SIGTERM);
-        waitpid(server, nullptr, 0);
-        _exit(0);
-    }
-
-    pid_t keeper_ = -1;
-    bool up_ = false;
-};
-
 // lighttpd as Debian lays it out, running as the web user.
 struct LighttpdSite : SiteTree {
     std::string config = dir.file("lighttpd.conf");
-    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<ForegroundServer> server;
 
     explicit LighttpdSite(const std::string& tag = "") {
         write_file(config, "server.modules = ( \"mod_access\", \"mod_alias\", \"mod_setenv\" )\n"
@@ -152,7 +103,7 @@ struct LighttpdSite : SiteTree {
                            "setenv.add-environment = ( \"ASAN_OPTIONS\" => \"detect_leaks=0\" )\n" +
                            (tag.empty() ? "" : "server.tag = \"" + tag + "\"\n") +
                            "include \"" + path("conf-enabled") + "/*.conf\"\n");
-        server = std::make_unique<ServerProcess>("exec lighttpd -D -f '" + config + "'", port);
+        server = std::make_unique<ForegroundServer>("exec lighttpd -D -f '" + config + "'", port);
     }
     std::string error_log() const { return read_file(dir.file("log/error.log")); }
 };
@@ -161,7 +112,7 @@ struct LighttpdSite : SiteTree {
 // its children as the web user.
 struct ApacheSite : SiteTree {
     std::string config = dir.file("apache2.conf");
-    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<ForegroundServer> server;
 
     // existing_roots: a ScriptAlias /cgi-bin/ and a shop directory under the document root.
     explicit ApacheSite(bool existing_roots = false) {
@@ -192,7 +143,7 @@ struct ApacheSite : SiteTree {
                                 : "") +
                 "IncludeOptional conf-enabled/*.conf\n";
         write_file(config, text);
-        server = std::make_unique<ServerProcess>(". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" +
+        server = std::make_unique<ForegroundServer>(". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" +
                                                      config + "' -d '" + dir.path() + "'",
                                                  port);
     }

@@ -1,15 +1,13 @@
 #include "installer/webserver/apache_server.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "installer/webserver/new_roots_check.h"
+#include "tests/support/foreground_server.h"
 #include "tests/support/http_until.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/scratch_dir.h"
@@ -63,30 +61,12 @@ struct ApacheTree {
 };
 
 // apache2 in the foreground on the tree's configuration, stopped with the test.
-class RunningApache {
+class RunningApache : public ForegroundServer {
 public:
-    explicit RunningApache(const ApacheTree& tree) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            // A group of its own: a graceful restart signals the server's whole process group.
-            setpgid(0, 0);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            std::string script = ". '" + tree.dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + tree.conf +
-                                 "' -d '" + tree.dir.path() + "'";
-            execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        up_ = wait_for_port(tree.port, pid_);
-    }
-    ~RunningApache() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool up() const { return up_; }
-
-private:
-    pid_t pid_ = -1;
-    bool up_ = false;
+    explicit RunningApache(const ApacheTree& tree)
+        : ForegroundServer(". '" + tree.dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + tree.conf +
+                               "' -d '" + tree.dir.path() + "'",
+                           tree.port) {}
 };
 
 std::vector<std::string> urls(const RootReading& reading) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "installer/webserver/new_roots_check.h"
+#include "tests/support/foreground_server.h"
 #include "tests/support/http_until.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/scratch_dir.h"
@@ -48,27 +49,10 @@ struct LighttpdTree {
 };
 
 // lighttpd in the foreground on the tree's configuration, stopped with the test.
-class RunningLighttpd {
+class RunningLighttpd : public ForegroundServer {
 public:
-    explicit RunningLighttpd(const LighttpdTree& tree) : port_(tree.port) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            execlp("lighttpd", "lighttpd", "-D", "-f", tree.conf.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        up_ = wait_for_port(port_, pid_);
-    }
-    ~RunningLighttpd() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool up() const { return up_; }
-
-private:
-    int port_;
-    pid_t pid_ = -1;
-    bool up_ = false;
+    explicit RunningLighttpd(const LighttpdTree& tree)
+        : ForegroundServer("exec lighttpd -D -f '" + tree.conf + "'", tree.port) {}
 };
 
 // lighttpd that daemonises itself, kept by a helper process that adopts it
