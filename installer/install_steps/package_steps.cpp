@@ -24,9 +24,9 @@ namespace installer::install_steps {
 
 namespace {
 
-constexpr int kAliasPage = 3;
-constexpr int kCgiPage = 4;
-constexpr int kFinishPage = 5;
+using wizard::kAliasPage;
+using wizard::kCgiPage;
+using wizard::kFinishPage;
 
 constexpr const char* kExtracting = "Extracting Velcora Tradewell..";
 constexpr const char* kExtracted = "Tradewell is extracted successfully";

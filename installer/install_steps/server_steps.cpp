@@ -13,9 +13,9 @@ namespace installer::install_steps {
 
 namespace {
 
-constexpr int kParametersPage = 1;
-constexpr int kVerdictPage = 2;
-constexpr int kAliasPage = 3;
+using wizard::kAliasPage;
+using wizard::kParametersPage;
+using wizard::kVerdictPage;
 
 constexpr const char* kRetrievingAliases = "Retrieving web server's aliases information..";
 constexpr const char* kRetrievingCgiBins = "Retrieving Cgi-bin information..";

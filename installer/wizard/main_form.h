@@ -10,6 +10,13 @@
 
 namespace installer::wizard {
 
+// The pages by their index in MainForm::pages, which is the Step they show.
+constexpr int kParametersPage = 1;
+constexpr int kVerdictPage = 2;
+constexpr int kAliasPage = 3;
+constexpr int kCgiPage = 4;
+constexpr int kFinishPage = 5;
+
 struct MainForm {
     explicit MainForm(forms::Backend& backend);
 
