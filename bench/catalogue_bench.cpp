@@ -114,20 +114,20 @@ void print_all_blocks(const std::string& dir) {
 // the whole table per category.
 void getitems_per_category(const std::string& dir) {
   auto table = dbfopen_in(dir, "items", kDbfReadOnly);
-  int price_columns = 0;
+  PriceColumns price_columns;
   std::vector<std::string> categories;
   for_each_item(table.get(), in_catalogue(), [&](DbfTable* item) {
-    price_columns = widen_price_columns(item, price_columns);
+    price_columns.widen(item);
     std::string category = sGF(item, "category");
     if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
   });
-  std::printf("Ok\nPRICECOLS  = %d\n\n", price_columns);
+  std::printf("Ok\nPRICECOLS  = %d\n\n", price_columns.count());
   for (const std::string& category : categories) {
     std::printf("[%s]\n", category.c_str());
     auto in_category = [&](DbfTable* item) {
       return sGF(item, "database") == kCatalogue && sGF(item, "category") == category;
     };
-    for_each_item(table.get(), in_category, [&](DbfTable* item) { print_item_block(item, price_columns, false); });
+    for_each_item(table.get(), in_category, [&](DbfTable* item) { print_item_block(item, price_columns.count(), false); });
   }
   dbfclose(table.get());
 }

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "shop/catalogue/items_table.h"
+#include "shop/dbf/records.h"
 #include "shop/common/ascii.h"
 #include "shop/dbf/fields.h"
 
@@ -16,30 +17,37 @@ namespace {
 // Each price is printed "%10.2f", followed by its own separator.
 struct PriceColumn {
   const char* field;
-  const char* after;
+  std::string_view after;
 };
 
-constexpr PriceColumn kPriceColumns[] = {
+constexpr PriceColumn kPriceColumns[ItemBlockFormat::kPrintedPriceColumns] = {
     {"price1", " "}, {"price2", " "}, {"price3", ""}, {"price4", "\n"}, {"price5", "\n"},
 };
 
 struct TextLine {
-  const char* label;
   const char* field;
+  std::string_view label;  // printed before the text
 };
 
-constexpr TextLine kTextLines[] = {
-    {"LINE", "linedesc"}, {"DESC", "htmldesc"}, {"IMAGE", "image"}, {"TARGET", "target"}, {"SOUND", "sound"},
+constexpr TextLine kTextLineFields[ItemBlockFormat::kTextLines] = {
+    {"linedesc", "LINE = "}, {"htmldesc", "DESC = "}, {"image", "IMAGE = "}, {"target", "TARGET = "},
+    {"sound", "SOUND = "},
 };
 
-constexpr int kPriceColumnCount = 5;
 constexpr std::size_t kWriteBytes = 64 * 1024;
+// "%10.2f" of any double: at most 309 digits, a sign, the point and two
+// decimals.
+constexpr std::size_t kAmountChars = 313;
 
-// Appends "%10.2f" of `value`.
-void append_amount(std::string& out, double value) {
-  char digits[350];  // room for the longest: 309 digits, a sign, the point and two decimals
-  const int length = std::snprintf(digits, sizeof digits, "%10.2f", value);
-  out.append(digits, static_cast<std::size_t>(length));
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* put_line(char* out, std::string_view text) {
+  out = put(out, text);
+  *out = '\n';
+  return out + 1;
 }
 
 // An amount as the field's text writes it: blanks, a sign, at most eleven
@@ -54,35 +62,37 @@ struct PlainAmount {
 };
 
 std::optional<PlainAmount> plain_amount(std::string_view text) {
-  auto digits_at = [&text](std::size_t at) {
-    std::size_t end = at;
-    while (end < text.size() && is_ascii_digit(text[end])) ++end;
-    return end;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  auto digits_from = [end](const char* from) {
+    while (from < end && is_ascii_digit(*from)) ++from;
+    return from;
   };
+  while (at < end && *at == ' ') ++at;
   PlainAmount amount;
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string_view::npos) return std::nullopt;
-  if (text[at] == '-' || text[at] == '+') amount.negative = text[at++] == '-';
-  std::size_t whole_end = digits_at(at);
-  std::size_t fraction_end = whole_end;
-  if (whole_end < text.size() && text[whole_end] == '.') fraction_end = digits_at(whole_end + 1);
-  const bool has_digits = whole_end > at || fraction_end > whole_end + 1;
-  if (!has_digits || fraction_end != text.size()) return std::nullopt;
-  while (at < whole_end && text[at] == '0') ++at;
-  amount.whole = text.substr(at, whole_end - at);
-  amount.fraction = fraction_end > whole_end ? text.substr(whole_end + 1, fraction_end - whole_end - 1) : "";
+  if (at < end && (*at == '-' || *at == '+')) amount.negative = *at++ == '-';
+  const char* whole_end = digits_from(at);
+  const char* fraction_start = whole_end;
+  const char* fraction_end = whole_end;
+  if (whole_end < end && *whole_end == '.') fraction_end = digits_from(fraction_start = whole_end + 1);
+  if (fraction_end != end || (whole_end == at && fraction_end == fraction_start)) return std::nullopt;
+  while (at < whole_end && *at == '0') ++at;
+  amount.whole = {at, static_cast<std::size_t>(whole_end - at)};
+  amount.fraction = {fraction_start, static_cast<std::size_t>(fraction_end - fraction_start)};
   if (amount.whole.size() > 11 || amount.fraction.size() > 2) return std::nullopt;
   amount.zero = amount.whole.empty() && amount.fraction.find_first_not_of('0') == std::string_view::npos;
   return amount;
 }
 
-void append_amount(std::string& out, const PlainAmount& amount) {
+char* put_amount(char* out, const PlainAmount& amount) {
   const std::size_t whole = std::max<std::size_t>(amount.whole.size(), 1);
   const std::size_t length = (amount.negative ? 1 : 0) + whole + 3;
-  if (length < 10) out.append(10 - length, ' ');
-  if (amount.negative) out += '-';
-  if (amount.whole.empty()) out += '0';
-  out.append(amount.whole).append(".").append(amount.fraction).append(2 - amount.fraction.size(), '0');
+  if (length < 10) out = std::fill_n(out, 10 - length, ' ');
+  if (amount.negative) *out++ = '-';
+  out = amount.whole.empty() ? put(out, "0") : put(out, amount.whole);
+  *out++ = '.';
+  out = put(out, amount.fraction);
+  return std::fill_n(out, 2 - amount.fraction.size(), '0');
 }
 
 // A number field's amount as the block prints it: its plain text when it has
@@ -92,129 +102,127 @@ struct Amount {
   double value = 0;
 };
 
-// Nothing where xGF would end the run.
-std::optional<Amount> amount_in(const DbfTable* table, const DbfField& field) {
-  if (std::optional<PlainAmount> plain = plain_amount(text_in(table, field))) return Amount{plain, 0};
-  if (std::optional<double> value = number_in(table, field)) return Amount{std::nullopt, *value};
-  return std::nullopt;
-}
+// A record's bytes, with what is known of them: a record without a zero byte
+// (the common case) has its texts read without looking for one field by
+// field.
+class RecordBytes {
+ public:
+  RecordBytes(const char* record, std::size_t length)
+      : record_(record), zero_free_(std::memchr(record, '\0', length) == nullptr) {}
 
-void append_amount(std::string& out, const Amount& amount) {
-  if (amount.plain) {
-    append_amount(out, *amount.plain);
-  } else {
-    append_amount(out, amount.value);
+  std::string_view text(const DbfField& field) const {
+    return zero_free_ ? text_in_zero_free(record_, field) : text_in(record_, field);
   }
+
+  // Nothing where xGF would end the run.
+  std::optional<Amount> amount(const DbfField& field) const {
+    if (std::optional<PlainAmount> plain = plain_amount(text(field))) return Amount{plain, 0};
+    if (std::optional<double> value = number_in(record_, field)) return Amount{std::nullopt, *value};
+    return std::nullopt;
+  }
+
+ private:
+  const char* record_;
+  bool zero_free_;
+};
+
+char* put_amount(char* out, const Amount& amount) {
+  if (amount.plain) return put_amount(out, *amount.plain);
+  return out + std::snprintf(out, kAmountChars + 1, "%10.2f", amount.value);
 }
 
 bool above_zero(const Amount& amount) {
   return amount.plain ? !amount.plain->negative && !amount.plain->zero : amount.value > 0;
 }
 
-void append_line(std::string& out, std::string_view text) {
-  out.append(text);
-  out += '\n';
-}
-
-// The block's fields of one listing, looked up once. `usable` is false when
-// one of them is missing or of another type than the block reads it as: every
-// record then goes to print_item_block, which ends the run where it should.
-class BlockFormat {
- public:
-  BlockFormat(const DbfTable* table, int price_columns, bool with_category)
-      : price_columns_(std::min(price_columns, kPriceColumnCount)) {
-    catalogid_ = text_field(table, "catalogid");
-    name_ = text_field(table, "name");
-    for (int column = 0; column < price_columns_; ++column)
-      prices_[column] = number_field(table, kPriceColumns[column].field);
-    if (with_category) category_ = text_field(table, "category");
-    for (std::size_t line = 0; line < std::size(kTextLines); ++line)
-      lines_[line] = text_field(table, kTextLines[line].field);
-    tax_ = number_field(table, "tax");
-  }
-
-  // Appends the current record's block, or answers false when reading one of
-  // its fields would end the run (nothing is appended then).
-  bool append(const DbfTable* table, std::string& out) const {
-    if (!usable_) return false;
-    std::optional<Amount> prices[kPriceColumnCount];
-    for (int column = 0; column < price_columns_; ++column)
-      if (!(prices[column] = amount_in(table, *prices_[column]))) return false;
-    const std::optional<Amount> tax = amount_in(table, *tax_);
-    if (!tax) return false;
-    append_line(out, text_in(table, *catalogid_));
-    append_line(out, text_in(table, *name_));
-    for (int column = 0; column < price_columns_; ++column) {
-      append_amount(out, *prices[column]);
-      out.append(kPriceColumns[column].after);
-    }
-    out += '\n';
-    if (category_ != nullptr) append_line(out.append("CATEGORY = "), text_in(table, *category_));
-    for (std::size_t line = 0; line < std::size(kTextLines); ++line) {
-      std::string_view text = text_in(table, *lines_[line]);
-      if (!text.empty()) append_line(out.append(kTextLines[line].label).append(" = "), text);
-    }
-    if (above_zero(*tax)) {
-      out.append("TAX = ");
-      append_amount(out, *tax);
-      out += '\n';
-    }
-    out += '\n';
-    return true;
-  }
-
- private:
-  const DbfField* field_of(const DbfTable* table, const char* name, char type) {
-    const DbfField* field = find_field(table, name);
-    if (field == nullptr || field->type != type) usable_ = false;
-    return field;
-  }
-  const DbfField* text_field(const DbfTable* table, const char* name) { return field_of(table, name, 'C'); }
-  const DbfField* number_field(const DbfTable* table, const char* name) { return field_of(table, name, 'N'); }
-
-  bool usable_ = true;
-  int price_columns_;
-  const DbfField* catalogid_;
-  const DbfField* name_;
-  const DbfField* prices_[kPriceColumnCount] = {};
-  const DbfField* category_ = nullptr;
-  const DbfField* lines_[std::size(kTextLines)] = {};
-  const DbfField* tax_;
-};
-
-void write_out(std::string& out) {
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  out.clear();
-}
-
 }  // namespace
 
-void print_item_blocks(DbfTable* table, const std::vector<std::string>& records, int price_columns,
-                       bool with_category) {
-  const BlockFormat format(table, price_columns, with_category);
-  std::string out;
-  out.reserve(2 * kWriteBytes);
-  for (const std::string& record : records) {
-    use_record(table, record);
-    if (!format.append(table, out)) {
-      write_out(out);
+char* BlockText::room(std::size_t size) {
+  if (capacity_ - size_ < size) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + size);
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+  return bytes_.get() + size_;
+}
+
+void BlockText::write_out(std::FILE* stream) {
+  if (size_ > 0) std::fwrite(bytes_.get(), 1, size_, stream);
+  size_ = 0;
+}
+
+ItemBlockFormat::ItemBlockFormat(const DbfTable* table, int price_columns, bool with_category)
+    : price_columns_(std::min(price_columns, kPrintedPriceColumns)),
+      record_length_(static_cast<std::size_t>(table->record_length)),
+      // The texts, the labels, and six amounts with their separators.
+      block_bound_(record_length_ + 6 * (kAmountChars + 2) + 128) {
+  catalogid_ = field_of(table, "catalogid", 'C');
+  name_ = field_of(table, "name", 'C');
+  for (int column = 0; column < price_columns_; ++column)
+    prices_[column] = field_of(table, kPriceColumns[column].field, 'N');
+  if (with_category) category_ = field_of(table, "category", 'C');
+  for (int line = 0; line < kTextLines; ++line) lines_[line] = field_of(table, kTextLineFields[line].field, 'C');
+  tax_ = field_of(table, "tax", 'N');
+}
+
+const DbfField* ItemBlockFormat::field_of(const DbfTable* table, const char* name, char type) {
+  const DbfField* field = find_field(table, name);
+  if (field == nullptr || field->type != type) usable_ = false;
+  return field;
+}
+
+bool ItemBlockFormat::append(const char* record_bytes, BlockText& text) const {
+  if (!usable_) return false;
+  const RecordBytes record(record_bytes, record_length_);
+  char* out = text.room(block_bound_);
+  out = put_line(out, record.text(*catalogid_));
+  out = put_line(out, record.text(*name_));
+  for (int column = 0; column < price_columns_; ++column) {
+    const std::optional<Amount> price = record.amount(*prices_[column]);
+    if (!price) return false;
+    out = put(put_amount(out, *price), kPriceColumns[column].after);
+  }
+  *out++ = '\n';
+  if (category_ != nullptr) out = put_line(put(out, "CATEGORY = "), record.text(*category_));
+  for (int line = 0; line < kTextLines; ++line) {
+    const std::string_view line_text = record.text(*lines_[line]);
+    if (!line_text.empty()) out = put_line(put(out, kTextLineFields[line].label), line_text);
+  }
+  const std::optional<Amount> tax = record.amount(*tax_);
+  if (!tax) return false;
+  if (above_zero(*tax)) out = put_line(put_amount(put(out, "TAX = "), *tax), "");
+  *out++ = '\n';
+  text.extend_to(out);
+  return true;
+}
+
+void print_item_blocks(DbfTable* table, const std::vector<int>& records, int price_columns, bool with_category) {
+  const ItemBlockFormat format(table, price_columns, with_category);
+  BlockText blocks;
+  for (int record : records) {
+    if (!format.append(peekrec(table, record), blocks)) {
+      blocks.write_out(stdout);
+      gorec(table, record);
       print_item_block(table, price_columns, with_category);
     }
-    if (out.size() >= kWriteBytes) write_out(out);
+    if (blocks.size() >= kWriteBytes) blocks.write_out(stdout);
   }
-  write_out(out);
+  blocks.write_out(stdout);
 }
 
 void print_item_block(DbfTable* table, int price_columns, bool with_category) {
   std::printf("%s\n", sGF(table, "catalogid").c_str());
   std::printf("%s\n", sGF(table, "name").c_str());
-  for (int column = 0; column < price_columns && column < 5; ++column)
-    std::printf("%10.2f%s", xGF(table, kPriceColumns[column].field), kPriceColumns[column].after);
+  for (int column = 0; column < price_columns && column < ItemBlockFormat::kPrintedPriceColumns; ++column)
+    std::printf("%10.2f%.*s", xGF(table, kPriceColumns[column].field),
+                static_cast<int>(kPriceColumns[column].after.size()), kPriceColumns[column].after.data());
   std::printf("\n");
   if (with_category) std::printf("CATEGORY = %s\n", sGF(table, "category").c_str());
-  for (const TextLine& line : kTextLines) {
+  for (const TextLine& line : kTextLineFields) {
     std::string text = sGF(table, line.field);
-    if (!text.empty()) std::printf("%s = %s\n", line.label, text.c_str());
+    if (!text.empty()) std::printf("%.*s%s\n", static_cast<int>(line.label.size()), line.label.data(), text.c_str());
   }
   double tax = xGF(table, "tax");
   if (tax > 0) std::printf("TAX = %10.2f\n", tax);

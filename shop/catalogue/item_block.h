@@ -17,18 +17,64 @@
 // the run after the part of the block that came before it. Price fields
 // beyond the columns printed are never read.
 //
-// `print_item_blocks` prints the blocks of kept records (items_table.h) in
-// their order, the same bytes as `print_item_block` on each in turn: a
-// listing's fields are looked up once, its blocks are formatted into one
-// buffer (numbers in place) that reaches standard output in large writes, and
-// a record whose block would end the run is printed by `print_item_block`,
-// after everything before it, so that the run ends at the same byte.
+// `ItemBlockFormat` formats the blocks of one listing from records' bytes
+// (peekrec, records.h) with the fields looked up once and numbers formatted
+// in place; it appends a block to a `BlockText` only when none of its fields
+// would end the run. `print_item_blocks` prints the blocks of the given
+// records (numbers, ascending) to standard output in large writes, the same
+// bytes as `print_item_block` on each in turn: a record whose block would end
+// the run is printed by `print_item_block`, after everything before it, so
+// that the run ends at the same byte.
 #pragma once
-#include <string>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "shop/dbf/table.h"
 
+// Text grown by appends, without clearing what is not yet written.
+class BlockText {
+ public:
+  // Room for `size` more bytes at the end; `extend_to` then marks where the
+  // written bytes end.
+  char* room(std::size_t size);
+  void extend_to(char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+  std::size_t size() const { return size_; }
+  // Writes the text to `stream` and empties it.
+  void write_out(std::FILE* stream);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+class ItemBlockFormat {
+ public:
+  static constexpr int kPrintedPriceColumns = 5;
+  static constexpr int kTextLines = 5;  // LINE, DESC, IMAGE, TARGET, SOUND
+
+  ItemBlockFormat(const DbfTable* table, int price_columns, bool with_category);
+  // False, with nothing appended, when reading one of the fields would end
+  // the run.
+  bool append(const char* record, BlockText& text) const;
+
+ private:
+  const DbfField* field_of(const DbfTable* table, const char* name, char type);
+
+  bool usable_ = true;  // every field there, and of the type it is read as
+  int price_columns_;
+  std::size_t record_length_;
+  std::size_t block_bound_;
+  const DbfField* catalogid_;
+  const DbfField* name_;
+  const DbfField* prices_[kPrintedPriceColumns] = {};
+  const DbfField* category_ = nullptr;
+  const DbfField* lines_[kTextLines] = {};
+  const DbfField* tax_;
+};
+
 void print_item_block(DbfTable* table, int price_columns, bool with_category);
-void print_item_blocks(DbfTable* table, const std::vector<std::string>& records, int price_columns,
-                       bool with_category);
+void print_item_blocks(DbfTable* table, const std::vector<int>& records, int price_columns, bool with_category);

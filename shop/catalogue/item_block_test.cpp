@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "shop/catalogue/items_table.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "tests/support/child_run.h"
@@ -37,15 +36,18 @@ const std::vector<std::string> kAmounts = {
     "99999999999.99", "100000000000000.01", "12345678901234.1", "5 ",
 };
 
-// Kept records of a table with `columns`, one per amount: the amount in
-// every price and in the tax, texts with trailing blanks, empty ones, a zero
-// byte and leading blanks.
-std::vector<std::string> kept_records(DbfTable* table, const std::vector<Column>& columns) {
+// Records of a table with `columns`, one per amount: the amount in every
+// price and in the tax, texts with trailing blanks, empty ones, a zero byte
+// and leading blanks; answers their numbers. A deleted record lies between
+// every two.
+std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& columns) {
   for (const Column& column : columns) add_field(table, column.name, column.type, column.length, column.decimals);
   alloc_buffers(table);
-  std::vector<std::string> records;
+  std::vector<int> records;
   for (std::size_t i = 0; i < kAmounts.size(); ++i) {
-    std::fill(table->record.begin(), table->record.end(), ' ');
+    appendrec(table);
+    deleterec(table);
+    appendrec(table);
     for (const Column& column : columns) {
       const DbfField* field = find_field(table, column.name);
       const std::string prefixes[] = {"", "  ", std::string("x\0y", 3)};
@@ -54,7 +56,8 @@ std::vector<std::string> kept_records(DbfTable* table, const std::vector<Column>
       text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(field->length)));
       text.copy(table->record.data() + field->offset, text.size());
     }
-    records.push_back(table->record);
+    writerec(table);
+    records.push_back(table->current);
   }
   return records;
 }
@@ -71,17 +74,17 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
         ScratchDir dir;
         return run_in_child([&] {
           auto table = dbfcreate("items");
-          std::vector<std::string> records = kept_records(table.get(), columns);
+          std::vector<int> records = stored_records(table.get(), columns);
           if (!bad_amount.empty()) {
-            use_record(table.get(), records[3]);
+            gorec(table.get(), records[3]);
             PF(table.get(), "tax", bad_amount);
-            records[3] = table->record;
+            writerec(table.get());
           }
           if (all_at_once) {
             print_item_blocks(table.get(), records, price_columns, with_category);
           } else {
-            for (const std::string& record : records) {
-              use_record(table.get(), record);
+            for (int record : records) {
+              gorec(table.get(), record);
               print_item_block(table.get(), price_columns, with_category);
             }
           }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "shop/common/log.h"
 #include "shop/common/paths.h"
@@ -17,7 +18,7 @@ std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, cons
   return dbfopen_in(database_dir, "items", kDbfReadOnly);
 }
 
-void for_each_item(DbfTable* table, const DbfPredicate& covered, const std::function<void(DbfTable*)>& visit) {
+void for_each_item(DbfTable* table, const DbfPredicate& covered, const ItemVisit& visit) {
   if (dbcount(table) > 0) gorec(table, 0);
   while (locaterec(table, covered)) {
     visit(table);
@@ -25,15 +26,32 @@ void for_each_item(DbfTable* table, const DbfPredicate& covered, const std::func
   }
 }
 
-int widen_price_columns(DbfTable* table, int price_columns) { return std::max(price_columns, iGF(table, "prices")); }
-
-CoveredItems collect_items(DbfTable* table, const DbfPredicate& covered) {
-  CoveredItems items;
-  for_each_item(table, covered, [&](DbfTable* item) {
-    items.price_columns = widen_price_columns(item, items.price_columns);
-    items.records.push_back(item->record);
-  });
-  return items;
+void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const ItemVisit& visit) {
+  if (dbcount(table) > 0) gorec(table, 0);
+  while (locate_text(table, "database", catalogue)) {
+    visit(table);
+    skiprec(table, 1);
+  }
 }
 
-void use_record(DbfTable* table, const std::string& record) { table->record = record; }
+void PriceColumns::widen(DbfTable* table) {
+  if (field_ == nullptr) {
+    const DbfField* field = find_field(table, "prices");
+    if (field != nullptr && field->type == 'N' && field->decimals == 0) field_ = field;
+  }
+  // Any other form, and a missing field or one of another type, is iGF's to
+  // read or to end the run with.
+  std::optional<int> plain = field_ != nullptr ? plain_integer_in(table->record.data(), *field_) : std::nullopt;
+  count_ = std::max(count_, plain ? *plain : iGF(table, "prices"));
+}
+
+CoveredItems collect_items(DbfTable* table, const DbfPredicate& covered) {
+  PriceColumns price_columns;
+  CoveredItems items;
+  for_each_item(table, covered, [&](DbfTable* item) {
+    price_columns.widen(item);
+    items.records.push_back(item->current);
+  });
+  items.price_columns = price_columns.count();
+  return items;
+}

@@ -8,15 +8,17 @@
 // status -1. Otherwise the table is open and stands on its first active record.
 //
 // `for_each_item` visits, in record order, every active record that `covered`
-// accepts. `collect_items` keeps a copy of each such record together with the
-// price columns: the largest "prices" value among them, 0 when none is above 0.
-// `use_record` puts a kept copy back into the record buffer, so that field gets
-// read it as if the table stood on it; the copies let a command print its
-// items in any grouping after a single pass over the file.
+// accepts; `for_each_in_catalogue` every active record whose "database" field
+// equals `catalogue` (tested where the field lies, see locate_text), with the
+// fatal ends of sGF. `PriceColumns` follows the largest "prices" value of the
+// records shown to it (iGF's value and fatal ends; 0 when none is above 0),
+// with the field looked up once. `collect_items` keeps the numbers of the
+// covered records, in record order, with their price columns.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shop/dbf/records.h"
@@ -29,14 +31,24 @@ struct UnreadableReport {
 
 std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable);
 
-void for_each_item(DbfTable* table, const DbfPredicate& covered, const std::function<void(DbfTable*)>& visit);
+using ItemVisit = std::function<void(DbfTable*)>;
+void for_each_item(DbfTable* table, const DbfPredicate& covered, const ItemVisit& visit);
+void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const ItemVisit& visit);
+
+class PriceColumns {
+ public:
+  // With the table's current record.
+  void widen(DbfTable* table);
+  int count() const { return count_; }
+
+ private:
+  const DbfField* field_ = nullptr;
+  int count_ = 0;
+};
 
 struct CoveredItems {
   int price_columns = 0;
-  std::vector<std::string> records;
+  std::vector<int> records;
 };
 
 CoveredItems collect_items(DbfTable* table, const DbfPredicate& covered);
-// The larger of `price_columns` and the current record's "prices".
-int widen_price_columns(DbfTable* table, int price_columns);
-void use_record(DbfTable* table, const std::string& record);

@@ -1,12 +1,15 @@
 #include "shop/catalogue/listings.h"
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
 #include "shop/front/readers.h"
 
 namespace {
@@ -19,34 +22,73 @@ std::string read_argument() {
   return argument;
 }
 
-DbfPredicate in_catalogue(const std::string& catalogue) {
-  return [&catalogue](DbfTable* table) { return sGF_equals(table, "database", catalogue); };
-}
-
-struct Category {
-  std::string name;
-  std::vector<std::string> records;
+// A catalogue's categories in the order of their first item and, when kept,
+// its items in record order, found in one pass over the table.
+struct CoveredItem {
+  int record;
+  std::size_t category;
 };
 
-// The categories of the covered items in the order of their first item, with
-// copies of the items' records when `keep_records`, in one pass over the
-// table.
 struct Catalogue {
   int price_columns = 0;
-  std::vector<Category> categories;
+  std::vector<std::string> categories;
+  std::vector<CoveredItem> items;
 };
 
-Catalogue read_catalogue(DbfTable* table, const std::string& catalogue, bool keep_records) {
+// Category names looked up by their text, without a copy of it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+Catalogue read_catalogue(DbfTable* table, std::string_view catalogue, bool keep_items) {
   Catalogue result;
-  std::unordered_map<std::string, std::size_t> index_of;
-  for_each_item(table, in_catalogue(catalogue), [&](DbfTable* item) {
-    result.price_columns = widen_price_columns(item, result.price_columns);
-    std::string category = sGF(item, "category");
-    auto [entry, is_new] = index_of.try_emplace(category, result.categories.size());
-    if (is_new) result.categories.push_back({category, {}});
-    if (keep_records) result.categories[entry->second].records.push_back(item->record);
+  PriceColumns price_columns;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> index_of;
+  const DbfField* category_field = nullptr;
+  for_each_in_catalogue(table, catalogue, [&](DbfTable* item) {
+    price_columns.widen(item);
+    // sGF's checks, once: the field is there and holds text.
+    if (category_field == nullptr) {
+      sGF_view(item, "category");
+      category_field = find_field(item, "category");
+    }
+    const std::string_view category = text_in(item->record.data(), *category_field);
+    auto found = index_of.find(category);
+    if (found == index_of.end()) {
+      found = index_of.emplace(std::string(category), result.categories.size()).first;
+      result.categories.emplace_back(category);
+    }
+    if (keep_items) result.items.push_back({item->current, found->second});
   });
+  result.price_columns = price_columns.count();
   return result;
+}
+
+// Every category's header and blocks in list order. The blocks are formatted
+// in record order, in a second pass over the table, each into the text of its
+// category; the first record of a category whose block would end the run is
+// printed, with the ones after it, by print_item_block after the texts of the
+// categories before it, so that the run ends at the same byte.
+void print_by_category(DbfTable* table, const Catalogue& items) {
+  constexpr int kNone = -1;
+  const ItemBlockFormat format(table, items.price_columns, false);
+  std::vector<BlockText> blocks(items.categories.size());
+  std::vector<int> ending_record(items.categories.size(), kNone);
+  for (const CoveredItem& item : items.items) {
+    if (ending_record[item.category] != kNone) continue;
+    if (!format.append(peekrec(table, item.record), blocks[item.category])) ending_record[item.category] = item.record;
+  }
+  for (std::size_t category = 0; category < items.categories.size(); ++category) {
+    std::printf("[%s]\n", items.categories[category].c_str());
+    blocks[category].write_out(stdout);
+    if (ending_record[category] == kNone) continue;
+    for (const CoveredItem& item : items.items) {
+      if (item.category != category || item.record < ending_record[category]) continue;
+      gorec(table, item.record);
+      print_item_block(table, items.price_columns, false);
+    }
+  }
 }
 
 }  // namespace
@@ -59,10 +101,7 @@ void cmd_db_getitems(const std::string& database_dir) {
     std::printf("Could not found any items in database %s\n", catalogue.c_str());
   } else {
     std::printf("Ok\nPRICECOLS  = %d\n\n", items.price_columns);
-    for (const Category& category : items.categories) {
-      std::printf("[%s]\n", category.name.c_str());
-      print_item_blocks(table.get(), category.records, items.price_columns, false);
-    }
+    print_by_category(table.get(), items);
   }
   dbfclose(table.get());
 }
@@ -77,21 +116,25 @@ void cmd_db_getcategorylist(const std::string& database_dir) {
     return;
   }
   std::printf("Ok\n%d\n%zu\n", items.price_columns, items.categories.size());
-  for (const Category& category : items.categories) std::printf("%s\n", category.name.c_str());
+  for (const std::string& category : items.categories) std::printf("%s\n", category.c_str());
 }
 
 void cmd_db_getcategory(const std::string& database_dir) {
   std::string catalogue = read_argument();
   std::string category = read_argument();
   auto table = open_items_table(database_dir, {"GETCATEGORYDB", "File '%sitems.dbf' is not readable.\n"});
-  CoveredItems items = collect_items(table.get(), [&](DbfTable* item) {
-    return sGF_equals(item, "database", catalogue) && sGF_equals(item, "category", category);
+  PriceColumns price_columns;
+  std::vector<int> records;
+  for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
+    if (!sGF_equals(item, "category", category)) return;
+    price_columns.widen(item);
+    records.push_back(item->current);
   });
-  if (items.records.empty()) {
+  if (records.empty()) {
     std::printf("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());
   } else {
     std::printf("Ok\n[%s]\n", category.c_str());
-    print_item_blocks(table.get(), items.records, items.price_columns, false);
+    print_item_blocks(table.get(), records, price_columns.count(), false);
   }
   dbfclose(table.get());
 }

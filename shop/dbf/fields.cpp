@@ -74,11 +74,6 @@ std::optional<double> decimal_of(std::string_view text) {
   return number.value;
 }
 
-// The bytes of `field` in the record buffer, up to a zero byte.
-std::string_view bytes_of(const DbfTable* table, const DbfField& field) {
-  return up_to_zero({table->record.data() + field.offset, static_cast<std::size_t>(field.length)});
-}
-
 const DbfField& field_to_put(DbfTable* table, std::string_view field_name) {
   require_open(table, "PF");
   const DbfField* field = find_field(table, field_name);
@@ -157,12 +152,25 @@ std::string_view bytes_in(const char* record, const DbfField& field) {
 
 }  // namespace
 
-std::string_view text_in(const DbfTable* table, const DbfField& field) {
-  return without_trailing_blanks(bytes_of(table, field));
+std::string_view text_in(const char* record, const DbfField& field) {
+  // Trimmed first: the blanks cut off hold no zero byte, so a zero byte that
+  // ends the text lies in what is left, and is rare.
+  std::string_view text = without_trailing_blanks(bytes_in(record, field));
+  const void* zero = std::memchr(text.data(), '\0', text.size());
+  if (zero == nullptr) return text;
+  return without_trailing_blanks(text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())));
 }
 
-std::optional<double> number_in(const DbfTable* table, const DbfField& field) {
-  return decimal_of(bytes_of(table, field));
+std::string_view text_in_zero_free(const char* record, const DbfField& field) {
+  return without_trailing_blanks(bytes_in(record, field));
+}
+
+std::optional<double> number_in(const char* record, const DbfField& field) {
+  return decimal_of(up_to_zero(bytes_in(record, field)));
+}
+
+std::optional<int> plain_integer_in(const char* record, const DbfField& field) {
+  return plain_integer(up_to_zero(bytes_in(record, field)));
 }
 
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {

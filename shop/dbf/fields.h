@@ -41,11 +41,18 @@
 // at the field where it lies in the read-ahead window and copy into the
 // record buffer only the records whose field may match.
 //
-// For many records read with fields looked up once (find_field): `text_in` is
-// what sGF answers for the C field `field` of the current record, as a view
-// into the record buffer, valid until the buffer changes; `number_in` is what
-// xGF answers for the N field `field`, or nothing where xGF would end the run.
-// Neither checks the table, the buffer or the field's type.
+// For many records read with fields looked up once (find_field), from the
+// record buffer or as they lie in the read-ahead window (peekrec, records.h;
+// `record` is the record's first byte): `text_in` is what sGF answers for the
+// C field `field`, as a view into the record's bytes, valid as long as they
+// are (`text_in_zero_free` answers the same for a record that the caller
+// found to hold no zero byte, without looking for one in each field);
+// `number_in` is what xGF answers for the N field `field`, or nothing where
+// xGF would end the run;
+// `plain_integer_in` is what iGF answers for the N field `field` when it holds
+// the plain form that iGF_equals reads itself, and nothing for any other form
+// (iGF may still read it, or end the run). None of them checks the table, the
+// record or the field's type.
 #pragma once
 #include <optional>
 #include <string>
@@ -61,8 +68,10 @@ std::string_view sGF_view(DbfTable* table, std::string_view field_name);
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
 bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);
-std::string_view text_in(const DbfTable* table, const DbfField& field);
-std::optional<double> number_in(const DbfTable* table, const DbfField& field);
+std::string_view text_in(const char* record, const DbfField& field);
+std::string_view text_in_zero_free(const char* record, const DbfField& field);
+std::optional<double> number_in(const char* record, const DbfField& field);
+std::optional<int> plain_integer_in(const char* record, const DbfField& field);
 int locate_integer(DbfTable* table, std::string_view field_name, int value);
 void PF(DbfTable* table, std::string_view field_name, std::string_view text);
 void iPF(DbfTable* table, std::string_view field_name, int value);

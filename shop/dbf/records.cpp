@@ -12,6 +12,11 @@ constexpr std::size_t kWindowSize = 64 * 1024;  // more than the longest record
 
 void require_buffer(const DbfTable* table) { check(!table->record.empty(), "No DBF record buffer"); }
 
+void require_in_range(const DbfTable* table, int record_number) {
+  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
+         record_number, table->record_count - 1);
+}
+
 long long offset_of(const DbfTable& table, int record_number) {
   return table.header_length + static_cast<long long>(record_number) * table.record_length;
 }
@@ -67,8 +72,7 @@ int skiprec(DbfTable* table, int n) {
 
 void gorec(DbfTable* table, int record_number) {
   require_open(table, "gorec");
-  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
-         record_number, table->record_count - 1);
+  require_in_range(table, record_number);
   table->current = record_number;
   table->positioned = 1;
   readrec(table);
@@ -109,6 +113,15 @@ int locaterec_where(DbfTable* table, const DbfBytesTest& may_accept, const DbfPr
   }
   table->positioned = 0;
   return 0;
+}
+
+const char* peekrec(DbfTable* table, int record_number) {
+  require_open(table, "peekrec");
+  require_buffer(table);
+  require_in_range(table, record_number);
+  const char* bytes = window_bytes(*table, offset_of(*table, record_number), table->record.size());
+  check(bytes != nullptr, "Record read error");
+  return bytes;
 }
 
 void readrec(DbfTable* table) {

@@ -17,6 +17,11 @@
 // A scan:  if (dbcount(t) > 0) gorec(t, 0);
 //          while (locaterec(t, wanted)) { ...use the record...; skiprec(t, 1); }
 //
+// `peekrec`(i) answers the bytes of record i as they lie in the read-ahead
+// window, valid until the table reads again; the position and the buffer stay
+// as they are (the range error of gorec, "Record read error" as readrec).
+// Kept record numbers thus print in any grouping without copies of records.
+//
 // `readrec` and `writerec` move the current record between the file and the
 // buffer ("Record read error" for a record the file does not hold).
 // `appendrec` adds a record of blanks at the end, writes it and stands on it;
@@ -42,6 +47,7 @@ int skiprec(DbfTable* table, int n);
 void gorec(DbfTable* table, int record_number);
 int locaterec(DbfTable* table, const DbfPredicate& accept);
 int locaterec_where(DbfTable* table, const DbfBytesTest& may_accept, const DbfPredicate& accept);
+const char* peekrec(DbfTable* table, int record_number);
 void readrec(DbfTable* table);
 void writerec(DbfTable* table);
 void appendrec(DbfTable* table);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -135,18 +137,59 @@ ssize_t text_read(void* cookie, char* out, size_t size) {
   }
 }
 
+// The high bit of each byte of `word` (eight bytes as they lie in memory)
+// that is a line feed, and no other bit; exact, since no carry crosses a
+// byte.
+std::uint64_t line_feed_bits(std::uint64_t word) {
+  constexpr std::uint64_t kLowBits = 0x7f7f7f7f7f7f7f7f;
+  const std::uint64_t zero_where_line_feed = word ^ (0x0101010101010101 * '\n');
+  return ~(((zero_where_line_feed & kLowBits) + kLowBits) | zero_where_line_feed | kLowBits);
+}
+
+// How many of the eight bytes come before the first line feed, given its bits.
+size_t bytes_before(std::uint64_t line_feeds) {
+  const int bit = std::endian::native == std::endian::little ? std::countr_zero(line_feeds)
+                                                               : std::countl_zero(line_feeds);
+  return static_cast<size_t>(bit / 8);
+}
+
 ssize_t text_write(void* cookie, const char* data, size_t size) {
   auto* file = static_cast<TextFile*>(cookie);
-  std::string translated;
-  translated.reserve(size + size / 8);
-  for (const char* rest = data; rest < data + size;) {
-    const void* found = std::memchr(rest, '\n', static_cast<size_t>(data + size - rest));
-    const char* line_end = found ? static_cast<const char*>(found) : data + size;
-    translated.append(rest, line_end);
-    if (found) translated += "\r\n";
-    rest = found ? line_end + 1 : line_end;
+  // Translated a piece at a time, eight bytes at once where they hold no line
+  // feed; there is always room for one more step (at most eight bytes plus
+  // the carriage return).
+  char translated[16 * 1024];
+  constexpr size_t kStep = 16;
+  char* out = translated;
+  const char* at = data;
+  const char* const end = data + size;
+  while (at < end) {
+    if (out > translated + sizeof translated - kStep) {
+      if (!write_all(file->fd, translated, static_cast<size_t>(out - translated))) return -1;
+      out = translated;
+    }
+    std::uint64_t word;
+    if (end - at < 8) {
+      if (*at == '\n') *out++ = '\r';
+      *out++ = *at++;
+      continue;
+    }
+    std::memcpy(&word, at, 8);
+    std::memcpy(out, at, 8);
+    const std::uint64_t line_feeds = line_feed_bits(word);
+    if (line_feeds == 0) {
+      out += 8;
+      at += 8;
+      continue;
+    }
+    // The bytes before the first line feed are in place already.
+    const size_t before = bytes_before(line_feeds);
+    out += before;
+    *out++ = '\r';
+    *out++ = '\n';
+    at += before + 1;
   }
-  return write_all(file->fd, translated.data(), translated.size()) ? static_cast<ssize_t>(size) : -1;
+  return write_all(file->fd, translated, static_cast<size_t>(out - translated)) ? static_cast<ssize_t>(size) : -1;
 }
 
 int text_seek(void* cookie, off64_t* offset, int whence) {

@@ -88,6 +88,35 @@ TEST(TextMode, CarriageReturnAtAChunkBoundary) {
   EXPECT_EQ(got, expected + "\r");
 }
 
+// Large writes are translated in pieces, eight bytes at a time where they
+// hold no line feed: line feeds at every position of such a piece, bytes
+// that differ from a line feed in one bit, runs longer than a piece, and
+// text made only of line feeds (twice its size when stored).
+TEST(TextMode, LargeWritesStoreEachLineFeedAsCrLf) {
+  std::string every_offset;
+  for (int length = 0; length < 20; ++length) every_offset += std::string(static_cast<std::size_t>(length), 'x') + "\n";
+  std::string near_misses;
+  for (int i = 0; i < 3000; ++i) near_misses += std::string("\x8a\x0b\x08\x0a\x2a\x00\x0e\xfa\x1a", 9).substr(static_cast<std::size_t>(i % 9));
+  const std::string texts[] = {
+      std::string(40000, '\n'),
+      std::string(40000, 'a') + "\n" + std::string(40000, 'b'),
+      every_offset + every_offset + every_offset,
+      near_misses,
+      "no line feed",
+  };
+  for (const std::string& text : texts) {
+    ScratchDir dir;
+    std::FILE* out = port::open_file(dir.file("out.txt"), "w");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), out), text.size());
+    std::fputs("\nend", out);
+    ASSERT_EQ(std::fclose(out), 0);
+    std::string expected;
+    for (char c : text + "\nend") expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(read_file(dir.file("out.txt")), expected) << text.substr(0, 40);
+  }
+}
+
 TEST(BinaryMode, BytesUntouched) {
   ScratchDir dir;
   std::FILE* out = port::open_file(dir.file("t.bin"), "wb");

@@ -87,6 +87,36 @@ TEST(CatalogueListing, MissingFieldEndsTheRunAfterWhatWasPrinted) {
   EXPECT_EQ(run.status, 0);
 }
 
+// Puts `text` into the field that begins `offset` bytes into record `record`.
+void patch_record(const std::string& path, int record, int offset, const std::string& text) {
+  std::string file = read_file(path);
+  const int header_length = static_cast<unsigned char>(file[8]) | static_cast<unsigned char>(file[9]) << 8;
+  const int record_length = static_cast<unsigned char>(file[10]) | static_cast<unsigned char>(file[11]) << 8;
+  file.replace(static_cast<std::size_t>(header_length + record * record_length + offset), text.size(), text);
+  write_file(path, file);
+}
+
+// The categories interleave in record order: a bad amount in the second
+// category, met first, is never read, since the run ends in the first
+// category, after its blocks up to the item with the bad tax.
+TEST(CatalogueListing, BadAmountEndsTheListingAtItsBlock) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("db"));
+  const std::string table = dir.file("db/items.dbf");
+  auto item = [](const char* category, const char* id) {
+    return Item{.database = "shop", .category = category, .catalogid = id, .name = "Tea", .prices = 1, .price = {2}};
+  };
+  write_items_table(table, {item("Tea", "T1"), item("Coffee", "C1"), item("Tea", "T2"), item("Tea", "T3")});
+  const int price1_offset = 1 + 10 + 20 + 10 + 30 + 3;
+  const int tax_offset = price1_offset + 5 * 10 + 40 + 60 + 20 + 10 + 10;
+  patch_record(table, 1, price1_offset, "    bad   ");
+  patch_record(table, 2, tax_offset, "  4x  ");
+  ProcessResult run = run_shop_request({.body = catalogue_request("DB_GETITEMS", {"shop"}), .cwd = dir.path()});
+  EXPECT_EQ(run.out, answer_header() + crlf("Ok\nPRICECOLS  = 1\n\n[Tea]\nT1\nTea\n      2.00 \n\n"
+                                            "T2\nTea\n      2.00 \nASSERT: xGF: bad numeric in field tax\n"));
+  EXPECT_EQ(run.status, 0);
+}
+
 struct UnreadableCase {
   std::string command;
   std::string log_line;  // tag and message
