@@ -5,7 +5,7 @@
 // times, best of several rounds each: the shop's whole path from template to
 // armour work file (render, literal packet, seed file, RSA, deflate, IDEA,
 // armour), and a gpg1 process that encrypts the same text as PGP 2 did (IDEA, armour). Prints
-// both times and their ratio.
+// both times and their ratio, and records them as printed (bench/results.h).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/results.h"
 #include "shop/crypt/work_file.h"
 #include "shop/mail/mail_encryption.h"
 #include "tests/support/pgp_test_key.h"
@@ -78,6 +79,9 @@ int main() {
   });
   std::printf("encrypt and armour 10 KB, 1024-bit key: shop %.3f ms, gpg1 --encrypt %.3f ms, ratio %.2f\n",
               ours * 1e3, theirs * 1e3, ours / theirs);
+  record_result("crypt", "encrypt and armour 10 KB, 1024-bit key: shop", ours * 1e3, 3, "ms");
+  record_result("crypt", "encrypt and armour 10 KB, 1024-bit key: gpg1 --encrypt", theirs * 1e3, 3, "ms");
+  record_result("crypt", "encrypt and armour 10 KB, 1024-bit key: shop over gpg1", ours / theirs, 2, "x");
   std::filesystem::remove_all(dir);
   return 0;
 }

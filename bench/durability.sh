@@ -4,12 +4,14 @@
 # by table) before it answers. This times NEWORDER on a database of 100,000
 # customers and orders and NEWUSER on a new database, as shipped and with
 # libeatmydata preloaded (Debian's eatmydata: fsync becomes a no-op), and
-# prints both, the difference (what the syncs cost) and the ratio. The
-# databases lie in the temporary directory ($TMPDIR): its file system type is
-# printed, since on a memory file system syncs cost nothing.
+# prints and records (bench/results.sh) both, the difference (what the syncs
+# cost) and the ratio. The databases lie in the temporary directory ($TMPDIR):
+# its file system type is printed, since on a memory file system syncs cost
+# nothing.
 #   BUILD=build-bench bench/durability.sh [runs-per-point]
 set -eu
 cd "$(dirname "$0")/.."
+. bench/results.sh
 BUILD=${BUILD:-build-bench}
 runs=${1:-50}
 shop=$(pwd)/$BUILD/bin/shop
@@ -63,8 +65,13 @@ write_bodies "$root/users-nosync" nosync-users 0
 echo "command   database            ms/run synced  ms/run no sync  sync cost  ratio"
 report() {
   label=$1 database=$2 synced=$3 unsynced=$4
-  echo "$label $database $synced $unsynced" |
-    awk '{printf "%-9s %-18s %14s  %14s  %9.2f  %5.2f\n", $1, $2, $3, $4, $3 - $4, $3 / $4}'
+  cost=$(echo "$synced $unsynced" | awk '{printf "%.2f", $1 - $2}')
+  ratio=$(echo "$synced $unsynced" | awk '{printf "%.2f", $1 / $2}')
+  printf '%-9s %-18s %14s  %14s  %9s  %5s\n' "$label" "$database" "$synced" "$unsynced" "$cost" "$ratio"
+  record_result durability "$label $database synced" "$synced" ms
+  record_result durability "$label $database no sync" "$unsynced" ms
+  record_result durability "$label $database sync cost" "$cost" ms
+  record_result durability "$label $database synced over no sync" "$ratio" x
 }
 synced=$(ms_per_run "" synced-orders.neworder)
 unsynced=$(ms_per_run "$no_sync" nosync-orders.neworder)

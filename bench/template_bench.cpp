@@ -5,17 +5,27 @@
 // BM_ManyVariables renders a mail of n variables, each shown once by its own
 // field (ten fields a line), for n = 1,000, 10,000 and 100,000: the time per
 // variable should stay flat (the fitted complexity is printed).
+// Every figure printed is also recorded (bench/results.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/results.h"
 #include "shop/template/render.h"
+
+namespace benchmark::internal {
+// The console options the library's own main uses (from --benchmark_color and
+// --benchmark_counters_tabular); exported by the library, not in its header.
+ConsoleReporter::OutputOptions GetOutputOptions(bool force_no_color);
+}  // namespace benchmark::internal
 
 namespace {
 
+constexpr char kBench[] = "template";
 constexpr int kItems = 50;
 constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
 
@@ -119,6 +129,79 @@ BENCHMARK(BM_OrderMail);
 BENCHMARK(BM_PlainLines);
 BENCHMARK(BM_ManyVariables)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The library's names of the fitted complexities, as the console shows them.
+const char* complexity_name(benchmark::BigO complexity) {
+  switch (complexity) {
+    case benchmark::oN: return "N";
+    case benchmark::oNSquared: return "N^2";
+    case benchmark::oNCubed: return "N^3";
+    case benchmark::oLogN: return "lgN";
+    case benchmark::oNLogN: return "NlgN";
+    case benchmark::o1: return "(1)";
+    default: return "f(N)";
+  }
+}
+
+// Prints what the console reporter prints and records the same figures: the
+// times in the benchmark's unit, iterations, counters, the fitted complexity's
+// coefficient and its RMS error.
+class RecordingReporter final : public benchmark::ConsoleReporter {
+ public:
+  explicit RecordingReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) record(run);
+  }
+
+ private:
+  static void record(const Run& run) {
+    if (run.error_occurred) return;
+    const std::string name = run.benchmark_name();
+    const std::string time_unit = benchmark::GetTimeUnitString(run.time_unit);
+    if (run.report_big_o) {
+      const std::string unit = time_unit + "/" + complexity_name(run.complexity);
+      record_result(kBench, name + " real time", run.GetAdjustedRealTime(), 2, unit.c_str());
+      record_result(kBench, name + " CPU time", run.GetAdjustedCPUTime(), 2, unit.c_str());
+      return;
+    }
+    if (run.report_rms) {
+      record_result(kBench, name + " real time", run.GetAdjustedRealTime() * 100, 0, "%");
+      record_result(kBench, name + " CPU time", run.GetAdjustedCPUTime() * 100, 0, "%");
+      return;
+    }
+    const bool in_percent = run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kPercentage;
+    if (in_percent) {
+      record_result(kBench, name + " real time", run.real_accumulated_time * 100, 2, "%");
+      record_result(kBench, name + " CPU time", run.cpu_accumulated_time * 100, 2, "%");
+    } else {
+      record_result(kBench, name + " real time", run.GetAdjustedRealTime(), time_unit.c_str());
+      record_result(kBench, name + " CPU time", run.GetAdjustedCPUTime(), time_unit.c_str());
+    }
+    record_result(kBench, name + " iterations", static_cast<double>(run.iterations), 0, "iterations");
+    for (const auto& [counter, value] : run.counters) {
+      const std::string what = name + " " + counter;
+      if (in_percent)
+        record_result(kBench, what, value.value * 100, 2, "%");
+      else
+        record_result(kBench, what, value.value, counter_unit(counter, value).c_str());
+    }
+  }
+
+  // "lines/s" for a rate of lines, "s/lines" for its inverse.
+  static std::string counter_unit(const std::string& name, const benchmark::Counter& counter) {
+    if ((counter.flags & benchmark::Counter::kIsRate) == 0) return name;
+    return (counter.flags & benchmark::Counter::kInvert) != 0 ? "s/" + name : name + "/s";
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter(benchmark::internal::GetOutputOptions(false));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

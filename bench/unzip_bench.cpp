@@ -6,7 +6,8 @@
 // 100 MB unpacked). Each round unpacks into a fresh directory; the best of
 // kRounds rounds counts for each side (the unzip side includes starting the
 // program, as an installer that ran it would). Prints the times and
-// unzip.so's time as a multiple of unzip's.
+// unzip.so's time as a multiple of unzip's, and records the figures of each
+// archive as printed (bench/results.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "bench/results.h"
 #include "installer/package/extract.h"
 
 namespace {
@@ -85,8 +87,14 @@ void compare(const char* label, const fs::path& archive, const fs::path& scratch
         return std::system(command.c_str()) == 0;
       },
       scratch);
-  std::printf("%-22s %6.1f MB  unzip.so %8.3f s  unzip -o -q %8.3f s  ratio %.2f\n", label,
-              static_cast<double>(fs::file_size(archive)) / 1e6, ours, theirs, ours / theirs);
+  const double megabytes = static_cast<double>(fs::file_size(archive)) / 1e6;
+  std::printf("%-22s %6.1f MB  unzip.so %8.3f s  unzip -o -q %8.3f s  ratio %.2f\n", label, megabytes, ours, theirs,
+              ours / theirs);
+  const std::string what = label;
+  record_result("unzip", what + " packed size", megabytes, 1, "MB");
+  record_result("unzip", what + " unzip.so", ours, 3, "s");
+  record_result("unzip", what + " unzip -o -q", theirs, 3, "s");
+  record_result("unzip", what + " unzip.so over unzip -o -q", ours / theirs, 2, "x");
 }
 
 }  // namespace
