@@ -17,12 +17,6 @@
 #include "bench/results.h"
 #include "shop/template/render.h"
 
-namespace benchmark::internal {
-// The console options the library's own main uses (from --benchmark_color and
-// --benchmark_counters_tabular); exported by the library, not in its header.
-ConsoleReporter::OutputOptions GetOutputOptions(bool force_no_color);
-}  // namespace benchmark::internal
-
 namespace {
 
 constexpr char kBench[] = "template";
@@ -142,12 +136,12 @@ const char* complexity_name(benchmark::BigO complexity) {
   }
 }
 
-// Prints what the console reporter prints and records the same figures: the
-// times in the benchmark's unit, iterations, counters, the fitted complexity's
-// coefficient and its RMS error.
+// Prints what the console reporter prints and records each run's real time
+// in its unit (the fitted complexity's coefficient per its function of N,
+// its RMS error in per cent) and its counters.
 class RecordingReporter final : public benchmark::ConsoleReporter {
  public:
-  explicit RecordingReporter(OutputOptions options) : ConsoleReporter(options) {}
+  RecordingReporter() : ConsoleReporter(OO_Tabular) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
@@ -155,43 +149,21 @@ class RecordingReporter final : public benchmark::ConsoleReporter {
   }
 
  private:
+  static std::string unit_of(const Run& run) {
+    if (run.report_rms) return "%";
+    std::string unit = benchmark::GetTimeUnitString(run.time_unit);
+    if (run.report_big_o) unit.append("/").append(complexity_name(run.complexity));
+    return unit;
+  }
+
   static void record(const Run& run) {
     if (run.error_occurred) return;
     const std::string name = run.benchmark_name();
-    const std::string time_unit = benchmark::GetTimeUnitString(run.time_unit);
-    if (run.report_big_o) {
-      const std::string unit = time_unit + "/" + complexity_name(run.complexity);
-      record_result(kBench, name + " real time", run.GetAdjustedRealTime(), 2, unit.c_str());
-      record_result(kBench, name + " CPU time", run.GetAdjustedCPUTime(), 2, unit.c_str());
-      return;
-    }
-    if (run.report_rms) {
-      record_result(kBench, name + " real time", run.GetAdjustedRealTime() * 100, 0, "%");
-      record_result(kBench, name + " CPU time", run.GetAdjustedCPUTime() * 100, 0, "%");
-      return;
-    }
-    const bool in_percent = run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kPercentage;
-    if (in_percent) {
-      record_result(kBench, name + " real time", run.real_accumulated_time * 100, 2, "%");
-      record_result(kBench, name + " CPU time", run.cpu_accumulated_time * 100, 2, "%");
-    } else {
-      record_result(kBench, name + " real time", run.GetAdjustedRealTime(), time_unit.c_str());
-      record_result(kBench, name + " CPU time", run.GetAdjustedCPUTime(), time_unit.c_str());
-    }
-    record_result(kBench, name + " iterations", static_cast<double>(run.iterations), 0, "iterations");
-    for (const auto& [counter, value] : run.counters) {
-      const std::string what = name + " " + counter;
-      if (in_percent)
-        record_result(kBench, what, value.value * 100, 2, "%");
-      else
-        record_result(kBench, what, value.value, counter_unit(counter, value).c_str());
-    }
-  }
-
-  // "lines/s" for a rate of lines, "s/lines" for its inverse.
-  static std::string counter_unit(const std::string& name, const benchmark::Counter& counter) {
-    if ((counter.flags & benchmark::Counter::kIsRate) == 0) return name;
-    return (counter.flags & benchmark::Counter::kInvert) != 0 ? "s/" + name : name + "/s";
+    const double value = run.GetAdjustedRealTime() * (run.report_rms ? 100 : 1);
+    record_result(kBench, name + " real time", value, unit_of(run).c_str());
+    for (const auto& [counter, counted] : run.counters)
+      record_result(kBench, name + " " + counter, counted.value,
+                    (counted.flags & benchmark::Counter::kIsRate) != 0 ? (counter + "/s").c_str() : counter.c_str());
   }
 };
 
@@ -200,7 +172,7 @@ class RecordingReporter final : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter(benchmark::internal::GetOutputOptions(false));
+  RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
