@@ -170,7 +170,9 @@ std::optional<double> number_in(const char* record, const DbfField& field) {
 }
 
 std::optional<int> plain_integer_in(const char* record, const DbfField& field) {
-  return plain_integer(up_to_zero(bytes_in(record, field)));
+  // Read whole: where the plain form is found, a zero byte can only follow
+  // it past a blank, and the text up to the zero byte reads the same.
+  return plain_integer(bytes_in(record, field));
 }
 
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
@@ -186,10 +188,12 @@ int locate_text(DbfTable* table, std::string_view field_name, std::string_view t
 
 int locate_integer(DbfTable* table, std::string_view field_name, int value) {
   const DbfField* field = nullptr;
-  // A number in another form than the plain one is left to iGF_equals.
+  // A number in another form than the plain one is left to iGF_equals; so is
+  // a field with a zero byte, whose plain reading stops there (not looked
+  // for: a zero byte is no part of the plain form).
   auto may_accept = [&](const char* record) {
     if (field == nullptr) field = find_field(table, field_name);
-    std::optional<int> plain = plain_integer(up_to_zero(bytes_in(record, *field)));
+    std::optional<int> plain = plain_integer(bytes_in(record, *field));
     return !plain || *plain == value;
   };
   return locaterec_where(table, may_accept, [&](DbfTable* t) { return iGF_equals(t, field_name, value); });

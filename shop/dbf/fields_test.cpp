@@ -184,7 +184,9 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
   const std::vector<std::string> texts = {pad("Bob", 20), pad("Bobby", 20), pad("  Bob", 20),
                                           pad(std::string("Bob\0x", 5), 20), std::string(20, ' ')};
   // Each form of 7 that is not plain follows a record that does not match.
-  const std::vector<std::string> numbers = {"     7", "7     ", "+7    ", "000007", "  -7  ", "      ", "    17", " \t 7  "};
+  // A zero byte ends the text that is read: " 7" and "" (blank, so 0).
+  const std::vector<std::string> numbers = {"     7", "7     ", "+7    ", "000007", "  -7  ", "      ", "    17", " \t 7  ",
+                                            std::string(" 7\0 9 ", 6), std::string("7 \0xx ", 6), std::string("\0    7", 6)};
   const int count = 5000;
   for (int i = 0; i < count; ++i) {
     appendrec(table.get());

@@ -21,21 +21,26 @@ long long offset_of(const DbfTable& table, int record_number) {
   return table.header_length + static_cast<long long>(record_number) * table.record_length;
 }
 
+bool window_covers(const DbfTable& table, long long offset, std::size_t size) {
+  return offset >= table.window_start &&
+         offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
+}
+
+// Reads the window afresh from `offset`; nullptr if the file ends before
+// `size` bytes.
+const char* refill_window(DbfTable& table, long long offset, std::size_t size) {
+  table.window.resize(kWindowSize);
+  long long got = port::read_at(table.file, offset, table.window.data(), kWindowSize);
+  table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  table.window_start = offset;
+  return window_covers(table, offset, size) ? table.window.data() : nullptr;
+}
+
 // The bytes at [offset, offset + size) in the read-ahead window, refilling it
 // from the file when they are not all in it; nullptr if the file ends first.
 const char* window_bytes(DbfTable& table, long long offset, std::size_t size) {
-  auto covers = [&] {
-    return offset >= table.window_start &&
-           offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
-  };
-  if (!covers()) {
-    table.window.resize(kWindowSize);
-    long long got = port::read_at(table.file, offset, table.window.data(), kWindowSize);
-    table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    table.window_start = offset;
-    if (!covers()) return nullptr;
-  }
-  return table.window.data() + (offset - table.window_start);
+  if (window_covers(table, offset, size)) return table.window.data() + (offset - table.window_start);
+  return refill_window(table, offset, size);
 }
 
 void update_window(DbfTable& table, long long offset, const char* bytes, std::size_t size) {
