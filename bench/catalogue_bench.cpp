@@ -5,8 +5,11 @@
 // rounds each, all in one run:
 //   in-process: one full pass over the table that reads the catalogue field
 //   of every record (the floor); the same pass followed by writing the
-//   listing's answer as it stands (the floor of any listing of all items:
-//   DB_GETITEMS is also printed as a multiple of it); one pass that prints
+//   listing's answer as it stands (the floor of any listing of all items);
+//   the same with the answer first copied into memory of its own (the floor
+//   of a listing in another order than the table's, which must hold its
+//   answer or its items: DB_GETITEMS is also printed as a multiple of both
+//   of these); one pass that prints
 //   every item block in record order; DB_GETITEMS
 //   as shop runs it (one pass, the items kept by category); DB_GETITEMS with
 //   one scan of the table per category, as the listing was first laid out;
@@ -26,6 +29,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -101,6 +106,16 @@ void one_pass(const std::string& dir) {
 void pass_and_write(const std::string& dir, const std::string& answer) {
   one_pass(dir);
   std::fwrite(answer.data(), 1, answer.size(), stdout);
+}
+
+// The least a listing costs that prints in another order than the table's
+// (categories): it holds its answer, or its items, in memory before writing.
+// The same pass, the answer copied into memory of its own, then written.
+void pass_assemble_and_write(const std::string& dir, const std::string& answer) {
+  one_pass(dir);
+  std::unique_ptr<char[]> assembled(new char[answer.size()]);
+  std::memcpy(assembled.get(), answer.data(), answer.size());
+  std::fwrite(assembled.get(), 1, answer.size(), stdout);
 }
 
 void print_all_blocks(const std::string& dir) {
@@ -237,6 +252,10 @@ int main(int, char** argv) {
        best_seconds(kInProcessRounds, [&] {
          run_in_process([&] { pass_and_write(dir, listing_answer); }, listing_arguments, null_device);
        })},
+      {"in-process: one pass, the listing assembled, written",
+       best_seconds(kInProcessRounds, [&] {
+         run_in_process([&] { pass_assemble_and_write(dir, listing_answer); }, listing_arguments, null_device);
+       })},
       {"in-process: one pass printing every block",
        best_seconds(kInProcessRounds,
                     [&] { run_in_process([&] { print_all_blocks(dir); }, listing_arguments, null_device); })},
@@ -272,10 +291,13 @@ int main(int, char** argv) {
     std::fprintf(report, "%-50s %9.2f %8.2f\n", row.what.c_str(), row.seconds * 1e3, row.seconds / floor);
     record_result("catalogue", row.what, row.seconds * 1e3, "ms");
   }
-  const double listing_floor = rows[1].seconds;
-  const double listing = rows[3].seconds;
-  std::fprintf(report, "DB_GETITEMS, one pass: %.2f x the pass that writes the same bytes\n", listing / listing_floor);
-  record_result("catalogue", "DB_GETITEMS over the pass that writes the same bytes", listing / listing_floor, "x");
+  const double written = rows[1].seconds;
+  const double assembled = rows[2].seconds;
+  const double listing = rows[4].seconds;
+  std::fprintf(report, "DB_GETITEMS, one pass: %.2f x the pass that writes the same bytes, %.2f x the pass that "
+               "assembles them first\n", listing / written, listing / assembled);
+  record_result("catalogue", "DB_GETITEMS over the pass that writes the same bytes", listing / written, "x");
+  record_result("catalogue", "DB_GETITEMS over the pass that assembles the same bytes", listing / assembled, "x");
   std::fprintf(report, "DB_GETITEMS answers of both ways are %s\n", same ? "identical" : "DIFFERENT");
   std::fclose(report);
   std::filesystem::remove_all(root);

@@ -1,6 +1,7 @@
 #include "shop/catalogue/item_block.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,9 +40,27 @@ constexpr std::size_t kWriteBytes = 64 * 1024;
 // decimals.
 constexpr std::size_t kAmountChars = 313;
 
+// Most pieces of a block are short: up to sixteen bytes are moved as two
+// overlapping words, without a call.
 char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  auto move_ends = [&](auto word) {
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(out, &word, sizeof word);
+    std::memcpy(&word, from + size - sizeof word, sizeof word);
+    std::memcpy(out + size - sizeof word, &word, sizeof word);
+  };
+  if (size > 16) {
+    std::memcpy(out, from, size);
+  } else if (size >= 8) {
+    move_ends(std::uint64_t{});
+  } else if (size >= 4) {
+    move_ends(std::uint32_t{});
+  } else {
+    for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
+  }
+  return out + size;
 }
 
 char* put_line(char* out, std::string_view text) {

@@ -42,9 +42,11 @@ const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
   return *field;
 }
 
-// Wide columns are mostly blanks: they are passed over eight at a time.
+// Wide columns are mostly blanks: they are passed over sixteen, then eight
+// at a time.
 std::string_view without_trailing_blanks(std::string_view text) {
   std::size_t end = text.size();
+  while (end >= 16 && std::memcmp(text.data() + end - 16, "                ", 16) == 0) end -= 16;
   while (end >= 8 && std::memcmp(text.data() + end - 8, "        ", 8) == 0) end -= 8;
   while (end > 0 && text[end - 1] == ' ') --end;
   return text.substr(0, end);
