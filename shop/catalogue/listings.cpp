@@ -22,16 +22,22 @@ std::string read_argument() {
   return argument;
 }
 
-// A catalogue's categories in the order of their first item and, when kept,
-// its items in record order, found in one pass over the table.
+// A catalogue's categories in the order of their first item, each with the
+// number of its last item and, when kept, its items in record order, found in
+// one pass over the table.
 struct CoveredItem {
   int record;
   std::size_t category;
 };
 
+struct Category {
+  std::string name;
+  int last_record;
+};
+
 struct Catalogue {
   int price_columns = 0;
-  std::vector<std::string> categories;
+  std::vector<Category> categories;
   std::vector<CoveredItem> items;
 };
 
@@ -57,8 +63,9 @@ Catalogue read_catalogue(DbfTable* table, std::string_view catalogue, bool keep_
     auto found = index_of.find(category);
     if (found == index_of.end()) {
       found = index_of.emplace(std::string(category), result.categories.size()).first;
-      result.categories.emplace_back(category);
+      result.categories.push_back({std::string(category), item->current});
     }
+    result.categories[found->second].last_record = item->current;
     if (keep_items) result.items.push_back({item->current, found->second});
   });
   result.price_columns = price_columns.count();
@@ -67,29 +74,52 @@ Catalogue read_catalogue(DbfTable* table, std::string_view catalogue, bool keep_
 
 // Every category's header and blocks in list order. The blocks are formatted
 // in record order, in a second pass over the table, each into the text of its
-// category; the first record of a category whose block would end the run is
-// printed, with the ones after it, by print_item_block after the texts of the
-// categories before it, so that the run ends at the same byte.
-void print_by_category(DbfTable* table, const Catalogue& items) {
-  constexpr int kNone = -1;
-  const ItemBlockFormat format(table, items.price_columns, false);
-  std::vector<BlockText> blocks(items.categories.size());
-  std::vector<int> ending_record(items.categories.size(), kNone);
-  for (const CoveredItem& item : items.items) {
-    if (ending_record[item.category] != kNone) continue;
-    if (!format.append(peekrec(table, item.record), blocks[item.category])) ending_record[item.category] = item.record;
-  }
-  for (std::size_t category = 0; category < items.categories.size(); ++category) {
-    std::printf("[%s]\n", items.categories[category].c_str());
-    blocks[category].write_out(stdout);
-    if (ending_record[category] == kNone) continue;
-    for (const CoveredItem& item : items.items) {
-      if (item.category != category || item.record < ending_record[category]) continue;
-      gorec(table, item.record);
-      print_item_block(table, items.price_columns, false);
+// category, and a category is printed (and its text let go) as soon as it and
+// the ones before it are complete: a table kept in category order is printed
+// as it is read. The first record of a category whose block would end the
+// run is printed, with the ones after it, by print_item_block after the texts
+// before it, so that the run ends at the same byte.
+class CategoryPrinter {
+ public:
+  CategoryPrinter(DbfTable* table, const Catalogue& items)
+      : table_(table),
+        items_(items),
+        format_(table, items.price_columns, false),
+        blocks_(items.categories.size()),
+        ending_record_(items.categories.size(), kNone) {}
+
+  void print() {
+    for (const CoveredItem& item : items_.items) {
+      if (ending_record_[item.category] == kNone &&
+          !format_.append(peekrec(table_, item.record), blocks_[item.category]))
+        ending_record_[item.category] = item.record;
+      while (printed_ < items_.categories.size() && items_.categories[printed_].last_record <= item.record)
+        print_category(printed_++);
     }
   }
-}
+
+ private:
+  static constexpr int kNone = -1;
+
+  void print_category(std::size_t category) {
+    std::printf("[%s]\n", items_.categories[category].name.c_str());
+    blocks_[category].write_out(stdout);
+    blocks_[category] = BlockText();
+    if (ending_record_[category] == kNone) return;
+    for (const CoveredItem& item : items_.items) {
+      if (item.category != category || item.record < ending_record_[category]) continue;
+      gorec(table_, item.record);
+      print_item_block(table_, items_.price_columns, false);
+    }
+  }
+
+  DbfTable* table_;
+  const Catalogue& items_;
+  const ItemBlockFormat format_;
+  std::vector<BlockText> blocks_;
+  std::vector<int> ending_record_;  // the first whose block would end the run
+  std::size_t printed_ = 0;         // categories printed, in list order
+};
 
 }  // namespace
 
@@ -101,7 +131,7 @@ void cmd_db_getitems(const std::string& database_dir) {
     std::printf("Could not found any items in database %s\n", catalogue.c_str());
   } else {
     std::printf("Ok\nPRICECOLS  = %d\n\n", items.price_columns);
-    print_by_category(table.get(), items);
+    CategoryPrinter(table.get(), items).print();
   }
   dbfclose(table.get());
 }
@@ -116,7 +146,7 @@ void cmd_db_getcategorylist(const std::string& database_dir) {
     return;
   }
   std::printf("Ok\n%d\n%zu\n", items.price_columns, items.categories.size());
-  for (const std::string& category : items.categories) std::printf("%s\n", category.c_str());
+  for (const Category& category : items.categories) std::printf("%s\n", category.name.c_str());
 }
 
 void cmd_db_getcategory(const std::string& database_dir) {
