@@ -3,16 +3,17 @@
 # same lighttpd serving a minimal CGI program that prints a fixed answer: the
 # floor of the one-process-per-request design. Measured both ways: one
 # request at a time (ab -c 1) and four at once (ab -c 4). Shop and the
-# minimal program run side by side in one run, alternating rounds, so that
-# the ratio holds on a noisy machine; the median ratio of each way ends the
-# output. Every figure is also recorded (bench/results.sh).
+# minimal program run side by side in one run, in many short rounds that
+# alternate which goes first, so that the ratio holds on a noisy machine; the
+# median ratio of each way ends the output. Every figure is also recorded
+# (bench/results.sh).
 #   BUILD=build-bench bench/cgi_throughput.sh [requests-per-round] [rounds]
 set -eu
 cd "$(dirname "$0")/.."
 . bench/results.sh
 BUILD=${BUILD:-build-bench}
-requests=${1:-2000}
-rounds=${2:-3}
+requests=${1:-1000}
+rounds=${2:-7}
 root=$(mktemp -d)
 server=""
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$root"' EXIT INT TERM
@@ -37,8 +38,13 @@ echo "round  at once  shop req/s  minimal req/s  ratio"
 i=1
 while [ "$i" -le "$rounds" ]; do
   for concurrency in 1 4; do
-    shop=$(rate "$concurrency" shop)
-    minimal=$(rate "$concurrency" minimal_cgi)
+    if [ $((i % 2)) -eq 1 ]; then
+      shop=$(rate "$concurrency" shop)
+      minimal=$(rate "$concurrency" minimal_cgi)
+    else
+      minimal=$(rate "$concurrency" minimal_cgi)
+      shop=$(rate "$concurrency" shop)
+    fi
     ratio=$(echo "$shop $minimal" | awk '{printf "%.3f", $1 / $2}')
     printf '%5d  %7d  %10.1f  %13.1f  %5.2f\n' "$i" "$concurrency" "$shop" "$minimal" "$ratio"
     record_result cgi_throughput "CHECK -c $concurrency round $i shop" "$shop" req/s
