@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -63,10 +64,14 @@ bool write_all(int fd, const char* data, size_t size) {
 
 // A text-mode stream over a file descriptor: "\n" goes out as "\r\n"; a "\r"
 // read right before "\n" is dropped. Positions are byte offsets in the file.
+// The read buffer is made at the first read: a stream that is only written
+// (standard output, a log) or never used carries none.
+constexpr size_t kTextReadChunk = 8192;
+
 struct TextFile {
   int fd = -1;
   bool owns_fd = false;
-  char raw[8192];
+  std::unique_ptr<char[]> raw;  // kTextReadChunk bytes once read from
   size_t raw_pos = 0;
   size_t raw_len = 0;
   bool held_cr = false;  // a "\r" read at the end of a chunk, not yet judged
@@ -80,8 +85,6 @@ struct TextFile {
 TextFile* open_text_files = nullptr;
 
 TextFile* new_text_file(int fd, bool owns_fd) {
-  // Default-initialised, so that the read buffer is not cleared (a run would
-  // touch its pages for nothing): only raw[raw_pos, raw_len) is ever read.
   auto* file = new TextFile;
   file->fd = fd;
   file->owns_fd = owns_fd;
@@ -102,7 +105,10 @@ ssize_t text_read(void* cookie, char* out, size_t size) {
   size_t produced = 0;
   for (;;) {
     if (file->raw_pos == file->raw_len) {
-      ssize_t n = ::read(file->fd, file->raw, sizeof file->raw);
+      // Not cleared, so that a short read touches few pages: only
+      // raw[raw_pos, raw_len) is ever read.
+      if (!file->raw) file->raw = std::make_unique_for_overwrite<char[]>(kTextReadChunk);
+      ssize_t n = ::read(file->fd, file->raw.get(), kTextReadChunk);
       if (n < 0) {
         if (errno == EINTR) continue;
         return produced > 0 ? static_cast<ssize_t>(produced) : -1;

@@ -24,8 +24,10 @@ struct Record {
   char host_name[kSignalCleanupName] = {};
 };
 
-// Read by the handler, so plain static storage that is never destroyed.
-Record records[kSignalCleanupFiles];
+// Read by the handler, so never destroyed. Made with the first record, before
+// the handler is installed: a run that records no file does not carry its
+// 64 KB among the pages it touches.
+Record* records = nullptr;
 
 void wipe(int descriptor, off_t size) {
   static const char zeros[4096] = {};
@@ -39,7 +41,8 @@ void wipe(int descriptor, off_t size) {
 
 void remove_recorded_files(int signal_number) {
   const int saved_errno = errno;
-  for (Record& record : records) {
+  for (std::size_t i = 0; i < kSignalCleanupFiles; ++i) {
+    const Record& record = records[i];
     if (!record.in_use) continue;
     struct stat claimed {}, named {};
     if (::fstat(record.descriptor, &claimed) != 0 || ::lstat(record.host_name, &named) != 0 ||
@@ -70,8 +73,10 @@ void install_handler() {
 }  // namespace
 
 int remove_on_signal(std::string_view path, FileClaim claim) {
-  static const bool installed = (install_handler(), true);
-  (void)installed;
+  if (!records) {
+    records = new Record[kSignalCleanupFiles];
+    install_handler();
+  }
   const std::optional<std::string> host = host_path(path);
   if (!host || host->size() >= kSignalCleanupName || host->find('\0') != std::string::npos) return -1;
   for (std::size_t i = 0; i < kSignalCleanupFiles; ++i) {
@@ -87,7 +92,7 @@ int remove_on_signal(std::string_view path, FileClaim claim) {
 }
 
 void keep_on_signal(int record) {
-  if (record < 0 || record >= static_cast<int>(kSignalCleanupFiles)) return;
+  if (!records || record < 0 || record >= static_cast<int>(kSignalCleanupFiles)) return;
   records[record].in_use = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }

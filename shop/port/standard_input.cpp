@@ -26,17 +26,20 @@ ssize_t held_read(void* cookie, char* out, size_t size) {
 
 int held_close(void*) { return 0; }
 
-// At most `max_bytes` + 1 bytes of standard input, as they came.
+// At most `max_bytes` + 1 bytes of standard input, as they came. They are
+// read straight into the string, which starts small and doubles: a large
+// buffer on the stack would make every run touch its pages.
 std::string read_raw(std::size_t max_bytes) {
-  std::string bytes;
-  char buffer[65536];
-  while (bytes.size() <= max_bytes) {
-    std::size_t want = std::min(sizeof buffer, max_bytes + 1 - bytes.size());
-    ssize_t n = ::read(STDIN_FILENO, buffer, want);
+  std::string bytes(std::min<std::size_t>(4096, max_bytes + 1), '\0');
+  std::size_t held = 0;
+  while (held <= max_bytes) {
+    if (held == bytes.size()) bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
+    ssize_t n = ::read(STDIN_FILENO, bytes.data() + held, bytes.size() - held);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    held += static_cast<std::size_t>(n);
   }
+  bytes.resize(held);
   return bytes;
 }
 
