@@ -1,6 +1,8 @@
 #include "shop/dbf/fields.h"
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -42,13 +44,26 @@ const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
   return *field;
 }
 
-// Wide columns are mostly blanks: they are passed over sixteen, then eight
-// at a time.
+// Wide columns are mostly blanks: they are passed over sixteen at a time, and
+// the last eight bytes before the text's end are judged as one word.
 std::string_view without_trailing_blanks(std::string_view text) {
+  const char* bytes = text.data();
   std::size_t end = text.size();
-  while (end >= 16 && std::memcmp(text.data() + end - 16, "                ", 16) == 0) end -= 16;
-  while (end >= 8 && std::memcmp(text.data() + end - 8, "        ", 8) == 0) end -= 8;
-  while (end > 0 && text[end - 1] == ' ') --end;
+  while (end >= 16 && std::memcmp(bytes + end - 16, "                ", 16) == 0) end -= 16;
+  if (end >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + end - 8, 8);
+    const std::uint64_t not_blank = word ^ 0x2020202020202020;
+    if (not_blank != 0) {
+      // Blank bytes are zero bytes of `not_blank`; the last in memory are
+      // its high ones on a little-endian machine.
+      const int blank_bits = std::endian::native == std::endian::little ? std::countl_zero(not_blank)
+                                                                        : std::countr_zero(not_blank);
+      return text.substr(0, end - static_cast<std::size_t>(blank_bits / 8));
+    }
+    end -= 8;
+  }
+  while (end > 0 && bytes[end - 1] == ' ') --end;
   return text.substr(0, end);
 }
 
@@ -177,28 +192,44 @@ std::optional<int> plain_integer_in(const char* record, const DbfField& field) {
   return plain_integer(bytes_in(record, field));
 }
 
-int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
-  const DbfField* field = nullptr;
-  // A field that equals the text begins with it.
-  auto may_accept = [&](const char* record) {
+namespace {
+
+// The test of locaterec_where for a field that may hold what `may_hold` looks
+// for in its bytes; the field is looked up at the first records offered,
+// which come after `accept` has tested the current one (and ended the run if
+// the field is missing).
+template <typename FieldTest>
+DbfBytesTest first_where(const DbfTable* table, std::string_view field_name, FieldTest may_hold) {
+  return [table, field_name, may_hold, field = static_cast<const DbfField*>(nullptr)](
+             const char* records, std::size_t count, std::size_t length) mutable {
     if (field == nullptr) field = find_field(table, field_name);
-    std::string_view bytes = bytes_in(record, *field);
-    return text.size() <= bytes.size() && bytes.substr(0, text.size()) == text;
+    for (std::size_t i = 0; i < count; ++i)
+      if (may_hold(bytes_in(records + i * length, *field))) return i;
+    return count;
   };
-  return locaterec_where(table, may_accept, [&](DbfTable* t) { return sGF_equals(t, field_name, text); });
+}
+
+}  // namespace
+
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
+  // A field that equals the text begins with it.
+  auto begins_with_text = [text](std::string_view bytes) {
+    return text.size() <= bytes.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+  };
+  return locaterec_where(table, first_where(table, field_name, begins_with_text),
+                         [&](DbfTable* t) { return sGF_equals(t, field_name, text); });
 }
 
 int locate_integer(DbfTable* table, std::string_view field_name, int value) {
-  const DbfField* field = nullptr;
   // A number in another form than the plain one is left to iGF_equals; so is
   // a field with a zero byte, whose plain reading stops there (not looked
   // for: a zero byte is no part of the plain form).
-  auto may_accept = [&](const char* record) {
-    if (field == nullptr) field = find_field(table, field_name);
-    std::optional<int> plain = plain_integer(bytes_in(record, *field));
+  auto may_hold_value = [value](std::string_view bytes) {
+    std::optional<int> plain = plain_integer(bytes);
     return !plain || *plain == value;
   };
-  return locaterec_where(table, may_accept, [&](DbfTable* t) { return iGF_equals(t, field_name, value); });
+  return locaterec_where(table, first_where(table, field_name, may_hold_value),
+                         [&](DbfTable* t) { return iGF_equals(t, field_name, value); });
 }
 
 void PF(DbfTable* table, std::string_view field_name, std::string_view text) {

@@ -95,21 +95,34 @@ int locaterec(DbfTable* table, const DbfPredicate& accept) {
   return 0;
 }
 
-int locaterec_where(DbfTable* table, const DbfBytesTest& may_accept, const DbfPredicate& accept) {
+int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept) {
   require_open(table, "locaterec");
   if (!table->positioned) return 0;
   readrec(table);
   if (accept(table)) return 1;
   const std::size_t size = table->record.size();
-  for (int next = table->current + 1; next < table->record_count; ++next) {
+  for (int next = table->current + 1; next < table->record_count;) {
     const long long offset = offset_of(*table, next);
     check(offset >= 0, "Record seek error[READ]");
     const char* bytes = window_bytes(*table, offset, size);
     check(bytes != nullptr, "Record read error");
-    if (bytes[0] == '*' || !may_accept(bytes)) continue;
-    table->current = next;
-    std::memcpy(table->record.data(), bytes, size);
-    if (accept(table)) return 1;
+    // The records from `next` on that lie whole in the window.
+    const long long window_end = table->window_start + static_cast<long long>(table->window.size());
+    const std::size_t in_window = static_cast<std::size_t>(
+        std::min<long long>((window_end - offset) / static_cast<long long>(size), table->record_count - next));
+    const std::size_t candidate = first_candidate(bytes, in_window, size);
+    if (candidate >= in_window) {
+      next += static_cast<int>(in_window);
+      continue;
+    }
+    next += static_cast<int>(candidate);
+    const char* record = bytes + candidate * size;
+    if (record[0] != '*') {
+      table->current = next;
+      std::memcpy(table->record.data(), record, size);
+      if (accept(table)) return 1;
+    }
+    ++next;
   }
   // Where skiprec would have left the scan: on the last record, not positioned.
   if (table->current != table->record_count - 1) {

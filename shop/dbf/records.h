@@ -9,10 +9,14 @@
 // flag, which is also the result of `skiprec`. `locaterec` tests the active
 // records from the current one on and stops on the first that `accept` takes
 // (1), or runs to the end (0). `locaterec_where` answers and ends as locaterec
-// with `accept` alone, but offers each active record after the current one to
-// `may_accept` first, as its bytes lie in the read-ahead window (valid during
-// the call only); a record it refuses is neither copied into the buffer nor
-// shown to `accept`. It must never refuse a record that `accept` would take.
+// with `accept` alone, but first offers the records after the current one,
+// as many at a time as lie whole in the read-ahead window (`count` records of
+// `length` bytes from `records`, valid during the call only), to
+// `first_candidate`, which answers the index of the first among them that
+// `accept` may take, or `count`; the records before that index are neither
+// copied into the buffer nor shown to `accept`, and deleted ones are passed
+// over whatever it answers. It must never pass over a record that `accept`
+// would take.
 //
 // A scan:  if (dbcount(t) > 0) gorec(t, 0);
 //          while (locaterec(t, wanted)) { ...use the record...; skiprec(t, 1); }
@@ -35,18 +39,19 @@
 // file at once; reads come from a read-ahead window, so a forward scan costs
 // about one read of the file.
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "shop/dbf/handle.h"
 
 using DbfPredicate = std::function<bool(DbfTable*)>;
-using DbfBytesTest = std::function<bool(const char* record)>;
+using DbfBytesTest = std::function<std::size_t(const char* records, std::size_t count, std::size_t length)>;
 
 int dbskipOK(const DbfTable* table);
 int skiprec(DbfTable* table, int n);
 void gorec(DbfTable* table, int record_number);
 int locaterec(DbfTable* table, const DbfPredicate& accept);
-int locaterec_where(DbfTable* table, const DbfBytesTest& may_accept, const DbfPredicate& accept);
+int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept);
 const char* peekrec(DbfTable* table, int record_number);
 void readrec(DbfTable* table);
 void writerec(DbfTable* table);
