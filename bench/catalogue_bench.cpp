@@ -51,7 +51,10 @@ namespace {
 
 constexpr int kItems = 10000;
 constexpr int kCategories = 100;
-constexpr int kInProcessRounds = 10;
+// The floors and the listings take a few milliseconds: many rounds, so that
+// the best of them is one that the machine's other work left alone.
+constexpr int kInProcessRounds = 40;
+constexpr int kSlowRounds = 3;  // the layout with one scan per category
 constexpr int kWholeRunRounds = 20;
 const std::string kCatalogue = "bench";
 
@@ -263,7 +266,7 @@ int main(int, char** argv) {
        best_seconds(kInProcessRounds,
                     [&] { run_in_process([&] { cmd_db_getitems(dir); }, listing_arguments, null_device); })},
       {"in-process: DB_GETITEMS, one scan per category",
-       best_seconds(kInProcessRounds,
+       best_seconds(kSlowRounds,
                     [&] { run_in_process([&] { getitems_per_category(dir); }, listing_arguments, null_device); })},
       {"in-process: DB_SEARCH, 2 fields x 2 words",
        best_seconds(kInProcessRounds,

@@ -33,14 +33,16 @@ const std::vector<Column> kItemColumns = {
 const std::vector<std::string> kAmounts = {
     "9.95", "0.125", "0.375", "2.675", "-0.001", "-0", "1e20", "123456789.99", "   .5",
     "", "+3.", "1.005", "-12.345", "7E-3", "99999999999", std::string("4.5\0x", 5), "007.5", "-0.00", "000",
-    "99999999999.99", "100000000000000.01", "12345678901234.1", "5 ",
+    "99999999999.99", "100000000000000.01", "12345678901234.1", "5 ", "0.50", "00.50", "-12.34", "1234567.89",
+    "-0.05", "12.3",
 };
 
 // Records of a table with `columns`, one per amount: the amount in every
-// price and in the tax, texts with trailing blanks, empty ones, a zero byte
-// and leading blanks; answers their numbers. A deleted record lies between
-// every two.
-std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& columns) {
+// price and in the tax (at the start of the field, or at its end as dBASE
+// writes numbers), texts with trailing blanks, empty ones, a zero byte and
+// leading blanks; answers their numbers. A deleted record lies between every
+// two.
+std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& columns, bool numbers_at_end) {
   for (const Column& column : columns) add_field(table, column.name, column.type, column.length, column.decimals);
   alloc_buffers(table);
   std::vector<int> records;
@@ -54,7 +56,8 @@ std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& colu
       std::string text = column.type == 'N' ? kAmounts[(i + static_cast<std::size_t>(column.length)) % kAmounts.size()]
                                             : prefixes[i % 3] + column.name + (i % 2 ? "  " : "");
       text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(field->length)));
-      text.copy(table->record.data() + field->offset, text.size());
+      const std::size_t at = column.type == 'N' && numbers_at_end ? field->length - text.size() : 0;
+      text.copy(table->record.data() + field->offset + at, text.size());
     }
     writerec(table);
     records.push_back(table->current);
@@ -66,7 +69,7 @@ std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& colu
 // once, for each price column count and with and without the category; the
 // run ends with an assertion from `failing_columns` price columns on.
 void expect_same_output(const std::vector<Column>& columns, int failing_columns = 99,
-                        const std::string& bad_amount = "") {
+                        const std::string& bad_amount = "", bool numbers_at_end = false) {
   for (int price_columns : {0, 1, 3, 5, 7}) {
     for (bool with_category : {false, true}) {
       SCOPED_TRACE(std::to_string(price_columns) + (with_category ? " with category" : ""));
@@ -74,7 +77,7 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
         ScratchDir dir;
         return run_in_child([&] {
           auto table = dbfcreate("items");
-          std::vector<int> records = stored_records(table.get(), columns);
+          std::vector<int> records = stored_records(table.get(), columns, numbers_at_end);
           if (!bad_amount.empty()) {
             gorec(table.get(), records[3]);
             PF(table.get(), "tax", bad_amount);
@@ -105,7 +108,19 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
 
 }  // namespace
 
-TEST(ItemBlocks, AllAtOnceGiveTheBytesOfOneAtATime) { expect_same_output(kItemColumns); }
+// Amounts where dBASE puts them, in fields of the widths a merchant's table
+// has: most are printed as they are stored.
+const std::vector<Column> kNarrowNumbers = {
+    {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},    {"category", 'C', 20, 0}, {"price1", 'N', 10, 2},
+    {"price2", 'N', 9, 2},     {"price3", 'N', 8, 2},   {"price4", 'N', 5, 2},    {"price5", 'N', 7, 2},
+    {"linedesc", 'C', 30, 0},  {"htmldesc", 'C', 30, 0}, {"image", 'C', 12, 0},   {"target", 'C', 8, 0},
+    {"sound", 'C', 8, 0},      {"tax", 'N', 6, 2},
+};
+
+TEST(ItemBlocks, AllAtOnceGiveTheBytesOfOneAtATime) {
+  expect_same_output(kItemColumns);
+  expect_same_output(kNarrowNumbers, 99, "", true);
+}
 
 // A record whose block ends the run ends it at the same byte, after the
 // blocks before it; a table without the tax field or with a text price ends
