@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "shop/dbf/records.h"
 #include "shop/common/ascii.h"
 #include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
 
 namespace {
 
