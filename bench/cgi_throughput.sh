@@ -5,7 +5,9 @@
 # request at a time (ab -c 1) and four at once (ab -c 4). Shop and the
 # minimal program run side by side in one run, in many short rounds that
 # alternate which goes first, so that the ratio holds on a noisy machine; the
-# median ratio of each way ends the output. Every figure is also recorded
+# median ratio of each way ends the output, and the ratio of each program's
+# best round (the one least disturbed by the machine's other work, as
+# bin/time_runs takes the best run). Every figure is also recorded
 # (bench/results.sh).
 #   BUILD=build-bench bench/cgi_throughput.sh [requests-per-round] [rounds]
 set -eu
@@ -51,11 +53,17 @@ while [ "$i" -le "$rounds" ]; do
     record_result cgi_throughput "CHECK -c $concurrency round $i minimal" "$minimal" req/s
     record_result cgi_throughput "CHECK -c $concurrency round $i shop/minimal" "$ratio" ratio
     echo "$ratio" >> "$root/ratios-$concurrency"
+    echo "$shop" >> "$root/shop-$concurrency"
+    echo "$minimal" >> "$root/minimal-$concurrency"
   done
   i=$((i + 1))
 done
 for concurrency in 1 4; do
   ratio=$(median < "$root/ratios-$concurrency")
-  echo "median shop/minimal, $concurrency at once: $ratio"
+  best=$(sort -g "$root/shop-$concurrency" | tail -1)
+  best_minimal=$(sort -g "$root/minimal-$concurrency" | tail -1)
+  best_ratio=$(echo "$best $best_minimal" | awk '{printf "%.3f", $1 / $2}')
+  echo "shop/minimal, $concurrency at once: median $ratio, best rounds $best_ratio ($best / $best_minimal req/s)"
   record_result cgi_throughput "CHECK -c $concurrency median shop/minimal" "$ratio" ratio
+  record_result cgi_throughput "CHECK -c $concurrency best shop/best minimal" "$best_ratio" ratio
 done
