@@ -176,14 +176,28 @@ void whole_run(const std::string& shop, const std::string& request) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
-double best_seconds(int rounds, const std::function<void()>& work) {
-  double best = 1e30;
-  for (int round = 0; round < rounds; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// One figure of the table: the best of `rounds` timings of `work`.
+struct Row {
+  std::string what;
+  int rounds;
+  std::function<void()> work;
+  double seconds = 1e30;
+};
+
+// Times every row, one round of each row after the other, so that a slow
+// spell of the machine falls on all of them alike and the ratios within one
+// run hold.
+void time_interleaved(std::vector<Row>& rows) {
+  int most_rounds = 0;
+  for (const Row& row : rows) most_rounds = std::max(most_rounds, row.rounds);
+  for (int round = 0; round < most_rounds; ++round) {
+    for (Row& row : rows) {
+      if (round >= row.rounds) continue;
+      auto start = std::chrono::steady_clock::now();
+      row.work();
+      row.seconds = std::min(row.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
   }
-  return best;
 }
 
 // DB_SEARCH arguments: `count` field names (name, linedesc, htmldesc over and
@@ -244,47 +258,40 @@ int main(int, char** argv) {
   const std::string null_device = "/dev/null";
   const std::string listing_answer = read_text(one_pass_answer);
 
-  struct Row {
-    std::string what;
-    double seconds;
+  auto in_process = [&](const std::function<void()>& handler, const std::string& arguments) {
+    return [&handler, &arguments, &null_device] { run_in_process(handler, arguments, null_device); };
   };
-  const double floor = best_seconds(kInProcessRounds, [&] { one_pass(dir); });
+  const std::function<void()> pass = [&] { one_pass(dir); };
+  const std::function<void()> pass_writing = [&] { pass_and_write(dir, listing_answer); };
+  const std::function<void()> pass_assembling = [&] { pass_assemble_and_write(dir, listing_answer); };
+  const std::function<void()> all_blocks = [&] { print_all_blocks(dir); };
+  const std::function<void()> getitems = [&] { cmd_db_getitems(dir); };
+  const std::function<void()> per_category = [&] { getitems_per_category(dir); };
+  const std::function<void()> search = [&] { cmd_db_search(dir); };
   std::vector<Row> rows = {
-      {"in-process: one pass over the table (floor)", floor},
-      {"in-process: one pass, then the listing written",
-       best_seconds(kInProcessRounds, [&] {
-         run_in_process([&] { pass_and_write(dir, listing_answer); }, listing_arguments, null_device);
-       })},
-      {"in-process: one pass, the listing assembled, written",
-       best_seconds(kInProcessRounds, [&] {
-         run_in_process([&] { pass_assemble_and_write(dir, listing_answer); }, listing_arguments, null_device);
-       })},
-      {"in-process: one pass printing every block",
-       best_seconds(kInProcessRounds,
-                    [&] { run_in_process([&] { print_all_blocks(dir); }, listing_arguments, null_device); })},
-      {"in-process: DB_GETITEMS, one pass",
-       best_seconds(kInProcessRounds,
-                    [&] { run_in_process([&] { cmd_db_getitems(dir); }, listing_arguments, null_device); })},
-      {"in-process: DB_GETITEMS, one scan per category",
-       best_seconds(kSlowRounds,
-                    [&] { run_in_process([&] { getitems_per_category(dir); }, listing_arguments, null_device); })},
-      {"in-process: DB_SEARCH, 2 fields x 2 words",
-       best_seconds(kInProcessRounds,
-                    [&] { run_in_process([&] { cmd_db_search(dir); }, search_arguments, null_device); })},
+      {"in-process: one pass over the table (floor)", kInProcessRounds, pass},
+      {"in-process: one pass, then the listing written", kInProcessRounds, in_process(pass_writing, listing_arguments)},
+      {"in-process: one pass, the listing assembled, written", kInProcessRounds,
+       in_process(pass_assembling, listing_arguments)},
+      {"in-process: one pass printing every block", kInProcessRounds, in_process(all_blocks, listing_arguments)},
+      {"in-process: DB_GETITEMS, one pass", kInProcessRounds, in_process(getitems, listing_arguments)},
+      {"in-process: DB_GETITEMS, one scan per category", kSlowRounds, in_process(per_category, listing_arguments)},
+      {"in-process: DB_SEARCH, 2 fields x 2 words", kInProcessRounds, in_process(search, search_arguments)},
   };
-  for (const auto& [count, rounds] : {std::pair{20, 3}, std::pair{200, 1}}) {
-    const std::string arguments = (root / ("search_" + std::to_string(count))).string();
-    write_text(arguments, search_arguments_of(count));
-    rows.push_back({"in-process: DB_SEARCH, " + std::to_string(count) + " fields x " + std::to_string(count) + " words",
-                    best_seconds(rounds, [&] {
-                      run_in_process([&] { cmd_db_search(dir); }, arguments, null_device);
-                    })});
+  std::vector<std::string> many_arguments;
+  for (int count : {20, 200}) {
+    many_arguments.push_back((root / ("search_" + std::to_string(count))).string());
+    write_text(many_arguments.back(), search_arguments_of(count));
   }
+  rows.push_back({"in-process: DB_SEARCH, 20 fields x 20 words", 3, in_process(search, many_arguments[0])});
+  rows.push_back({"in-process: DB_SEARCH, 200 fields x 200 words", 1, in_process(search, many_arguments[1])});
   const std::string shop = (bin / "shop").string();
-  for (const auto& [what, request] : {std::pair{"whole run: DB_GETCATEGORYLIST", list_run},
-                                      std::pair{"whole run: DB_GETITEMS", listing_run},
-                                      std::pair{"whole run: DB_SEARCH, 2 fields x 2 words", search_run}})
-    rows.push_back({what, best_seconds(kWholeRunRounds, [&] { whole_run(shop, request); })});
+  for (const auto& [what, request] : {std::pair{"whole run: DB_GETCATEGORYLIST", &list_run},
+                                      std::pair{"whole run: DB_GETITEMS", &listing_run},
+                                      std::pair{"whole run: DB_SEARCH, 2 fields x 2 words", &search_run}})
+    rows.push_back({what, kWholeRunRounds, [&shop, request] { whole_run(shop, *request); }});
+  time_interleaved(rows);
+  const double floor = rows[0].seconds;
 
   std::fprintf(report, "catalogue of %d items in %d categories, %.1f MB; best of %d (in-process) and %d (runs)\n",
                kItems, kCategories, std::filesystem::file_size(dir + "items.dbf") / 1e6, kInProcessRounds,
