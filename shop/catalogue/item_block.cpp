@@ -114,11 +114,11 @@ char* put_amount(char* out, const PlainAmount& amount) {
   return std::fill_n(out, 2 - amount.fraction.size(), '0');
 }
 
-// A number field's amount as the block prints it: its plain text when it has
-// one, else the value xGF reads.
-struct Amount {
-  std::optional<PlainAmount> plain;
-  double value = 0;
+// An amount written: where it ends, nullptr where xGF would have ended the
+// run instead; and whether it is above 0.
+struct WrittenAmount {
+  char* end;
+  bool above_zero;
 };
 
 // A record's bytes, with what is known of them: a record without a zero byte
@@ -133,26 +133,20 @@ class RecordBytes {
     return zero_free_ ? text_in_zero_free(record_, field) : text_in(record_, field);
   }
 
-  // Nothing where xGF would end the run.
-  std::optional<Amount> amount(const DbfField& field) const {
-    if (std::optional<PlainAmount> plain = plain_amount(text(field))) return Amount{plain, 0};
-    if (std::optional<double> value = number_in(record_, field)) return Amount{std::nullopt, *value};
-    return std::nullopt;
+  // Writes "%10.2f" of the number field at `out`: from its plain text when
+  // it has one, else the value xGF reads.
+  WrittenAmount put_amount(char* out, const DbfField& field) const {
+    if (std::optional<PlainAmount> plain = plain_amount(text(field)))
+      return {::put_amount(out, *plain), !plain->negative && !plain->zero};
+    if (std::optional<double> value = number_in(record_, field))
+      return {out + std::snprintf(out, kAmountChars + 1, "%10.2f", *value), *value > 0};
+    return {nullptr, false};
   }
 
  private:
   const char* record_;
   bool zero_free_;
 };
-
-char* put_amount(char* out, const Amount& amount) {
-  if (amount.plain) return put_amount(out, *amount.plain);
-  return out + std::snprintf(out, kAmountChars + 1, "%10.2f", amount.value);
-}
-
-bool above_zero(const Amount& amount) {
-  return amount.plain ? !amount.plain->negative && !amount.plain->zero : amount.value > 0;
-}
 
 }  // namespace
 
@@ -199,9 +193,9 @@ bool ItemBlockFormat::append(const char* record_bytes, BlockText& text) const {
   out = put_line(out, record.text(*catalogid_));
   out = put_line(out, record.text(*name_));
   for (int column = 0; column < price_columns_; ++column) {
-    const std::optional<Amount> price = record.amount(*prices_[column]);
-    if (!price) return false;
-    out = put(put_amount(out, *price), kPriceColumns[column].after);
+    const WrittenAmount price = record.put_amount(out, *prices_[column]);
+    if (price.end == nullptr) return false;
+    out = put(price.end, kPriceColumns[column].after);
   }
   *out++ = '\n';
   if (category_ != nullptr) out = put_line(put(out, "CATEGORY = "), record.text(*category_));
@@ -209,9 +203,10 @@ bool ItemBlockFormat::append(const char* record_bytes, BlockText& text) const {
     const std::string_view line_text = record.text(*lines_[line]);
     if (!line_text.empty()) out = put_line(put(out, kTextLineFields[line].label), line_text);
   }
-  const std::optional<Amount> tax = record.amount(*tax_);
-  if (!tax) return false;
-  if (above_zero(*tax)) out = put_line(put_amount(put(out, "TAX = "), *tax), "");
+  // Written, and taken back unless it is above 0.
+  const WrittenAmount tax = record.put_amount(put(out, "TAX = "), *tax_);
+  if (tax.end == nullptr) return false;
+  if (tax.above_zero) out = put_line(tax.end, "");
   *out++ = '\n';
   text.extend_to(out);
   return true;
