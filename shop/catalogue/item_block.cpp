@@ -36,6 +36,7 @@ constexpr TextLine kTextLineFields[ItemBlockFormat::kTextLines] = {
 };
 
 constexpr std::size_t kWriteBytes = 64 * 1024;
+constexpr std::size_t kFirstPieceBytes = 8 * 1024;
 // "%10.2f" of any double: at most 309 digits, a sign, the point and two
 // decimals.
 constexpr std::size_t kAmountChars = 313;
@@ -151,18 +152,26 @@ class RecordBytes {
 }  // namespace
 
 char* BlockText::room(std::size_t size) {
-  if (capacity_ - size_ < size) {
-    const std::size_t capacity = std::max(2 * capacity_, size_ + size);
-    std::unique_ptr<char[]> bytes(new char[capacity]);
-    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
-    bytes_ = std::move(bytes);
-    capacity_ = capacity;
+  if (pieces_.empty() || pieces_.back().capacity - pieces_.back().size < size) {
+    const std::size_t capacity = std::max({kFirstPieceBytes, size, pieces_.empty() ? 0 : 2 * pieces_.back().capacity});
+    pieces_.push_back({std::unique_ptr<char[]>(new char[capacity]), capacity, 0});
   }
-  return bytes_.get() + size_;
+  return pieces_.back().bytes.get() + pieces_.back().size;
+}
+
+void BlockText::extend_to(char* end) {
+  Piece& last = pieces_.back();
+  const std::size_t size = static_cast<std::size_t>(end - last.bytes.get());
+  size_ += size - last.size;
+  last.size = size;
 }
 
 void BlockText::write_out(std::FILE* stream) {
-  if (size_ > 0) std::fwrite(bytes_.get(), 1, size_, stream);
+  for (const Piece& piece : pieces_)
+    if (piece.size > 0) std::fwrite(piece.bytes.get(), 1, piece.size, stream);
+  // The largest piece is kept, empty, for what comes next.
+  if (pieces_.size() > 1) pieces_.erase(pieces_.begin(), pieces_.end() - 1);
+  if (!pieces_.empty()) pieces_.back().size = 0;
   size_ = 0;
 }
 

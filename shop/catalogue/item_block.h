@@ -34,21 +34,26 @@
 
 #include "shop/dbf/table.h"
 
-// Text grown by appends, without clearing what is not yet written.
+// Text grown by appends, held in pieces that double in size: growing never
+// moves what is already written, and nothing is cleared before it is written.
 class BlockText {
  public:
   // Room for `size` more bytes at the end; `extend_to` then marks where the
   // written bytes end.
   char* room(std::size_t size);
-  void extend_to(char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+  void extend_to(char* end);
   std::size_t size() const { return size_; }
-  // Writes the text to `stream` and empties it.
+  // Writes the text to `stream` and empties it, keeping its largest piece.
   void write_out(std::FILE* stream);
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  struct Piece {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity;
+    std::size_t size;
+  };
+  std::vector<Piece> pieces_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 class ItemBlockFormat {
