@@ -1,0 +1,148 @@
+#include "shop/catalogue/category_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shop/dbf/fields.h"
+#include "shop/dbf/records.h"
+#include "tests/support/child_run.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+struct Item {
+  std::string database = "shop";
+  std::string category;
+  int prices = 1;
+  std::string price3 = "3.00";
+  std::string tax = "0";
+  bool deleted = false;
+};
+
+// Writes `items` as "items.dbf" in the working directory; every item has
+// texts of its own, so that a block out of place shows.
+void write_items(const std::vector<Item>& items) {
+  auto table = dbfcreate("items");
+  const struct {
+    const char* name;
+    char type;
+    int length;
+    int decimals;
+  } fields[] = {
+      {"database", 'C', 10, 0}, {"category", 'C', 12, 0}, {"catalogid", 'C', 8, 0}, {"name", 'C', 20, 0},
+      {"prices", 'N', 2, 0},    {"price1", 'N', 10, 2},   {"price2", 'N', 10, 2},   {"price3", 'N', 10, 2},
+      {"price4", 'N', 10, 2},   {"price5", 'N', 10, 2},   {"linedesc", 'C', 30, 0}, {"htmldesc", 'C', 30, 0},
+      {"image", 'C', 12, 0},    {"target", 'C', 8, 0},    {"sound", 'C', 8, 0},     {"tax", 'N', 6, 2},
+  };
+  for (const auto& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  alloc_buffers(table.get());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    const std::string number = std::to_string(i);
+    appendrec(table.get());
+    bPF(table.get(), "database", item.database);
+    bPF(table.get(), "category", item.category);
+    bPF(table.get(), "catalogid", "ID" + number);
+    bPF(table.get(), "name", "Item " + number);
+    iPF(table.get(), "prices", item.prices);
+    PF(table.get(), "price1", number + ".50");
+    PF(table.get(), "price2", "2.25");
+    PF(table.get(), "price3", item.price3);
+    PF(table.get(), "price4", "4");
+    PF(table.get(), "price5", "-5.5");
+    bPF(table.get(), "linedesc", i % 2 ? "Line " + number : "");
+    bPF(table.get(), "htmldesc", "<p>" + number + "</p>");
+    PF(table.get(), "tax", item.tax);
+    writerec(table.get());
+    if (item.deleted) deleterec(table.get());
+  }
+  dbfclose(table.get());
+}
+
+// The listing as its definition reads: the categories in the order of their
+// first item, and for each a scan of the table that prints the blocks of its
+// items one at a time.
+void print_by_scans(const std::string& catalogue) {
+  auto table = dbfopen_in("", "items", kDbfReadOnly);
+  PriceColumns price_columns;
+  std::vector<std::string> categories;
+  for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
+    price_columns.widen(item);
+    std::string category = sGF(item, "category");
+    if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
+  });
+  for (const std::string& category : categories) {
+    std::printf("[%s]\n", category.c_str());
+    for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
+      if (sGF(item, "category") == category) print_item_block(item, price_columns.count(), false);
+    });
+  }
+  std::printf("END\n");
+}
+
+void print_listing(const std::string& catalogue, std::size_t held_bytes_limit) {
+  auto table = dbfopen_in("", "items", kDbfReadOnly);
+  CategoryListing listing(table.get(), catalogue, held_bytes_limit);
+  listing.print();
+  std::printf("END\n");
+}
+
+// Runs both ways over `items`, with held-bytes limits from none at all (every
+// block formatted when printed) to more than the listing.
+void expect_listing_as_by_scans(const std::vector<Item>& items, bool ends_early) {
+  ScratchDir dir;
+  auto output_of = [&](const std::function<void()>& print) {
+    return run_in_child([&] {
+      write_items(items);
+      print();
+    }, dir.path()).out;
+  };
+  const std::string by_scans = output_of([] { print_by_scans("shop"); });
+  EXPECT_EQ(by_scans.find("END") == std::string::npos, ends_early) << by_scans;
+  EXPECT_NE(by_scans.find("ID0\r\n"), std::string::npos) << by_scans;
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{150}, std::size_t{600}, std::size_t{1} << 30}) {
+    SCOPED_TRACE("held bytes limit " + std::to_string(limit));
+    EXPECT_EQ(output_of([limit] { print_listing("shop", limit); }), by_scans);
+  }
+}
+
+Item in(const char* category, int prices = 1) { return Item{.category = category, .prices = prices}; }
+
+}  // namespace
+
+// Categories interleaved and in runs; the price columns widened by later
+// items (the blocks before them then have fewer columns than the listing),
+// by a deleted item and by another catalogue (neither counts), and past the
+// five columns printed.
+TEST(CategoryListing, PrintsTheBlocksOfEachCategoryAsScansWould) {
+  Item deleted = in("Tea", 5);
+  deleted.deleted = true;
+  Item other = in("Tea", 6);
+  other.database = "other";
+  expect_listing_as_by_scans({in("Tea"), in("Coffee"), in("Tea", 2), deleted, other, in("Cocoa"), in("Coffee", 3),
+                              in("Tea"), in(""), in("Cocoa"), in("Cocoa", 2)},
+                             false);
+  expect_listing_as_by_scans({in("Tea", 2), in("Tea"), in("Coffee", 4), in("Coffee", 7), in("Cocoa", 9), in("Cocoa")},
+                             false);
+}
+
+// A bad amount ends the run at its block, after everything printed before
+// it: a price beyond the columns of the items before it, read only once a
+// later item widens them; a bad tax in a category printed after the one that
+// ends the run is never reached.
+TEST(CategoryListing, EndsTheRunWhereScansWould) {
+  Item bad_price = in("Tea");
+  bad_price.price3 = "3x";
+  Item bad_tax = in("Coffee");
+  bad_tax.tax = "t";
+  expect_listing_as_by_scans({in("Tea"), bad_tax, in("Coffee"), bad_price, in("Tea"), in("Coffee", 3), in("Tea")},
+                             true);
+  bad_tax.category = "Tea";
+  expect_listing_as_by_scans({in("Coffee"), in("Tea"), in("Coffee"), bad_tax, in("Tea"), in("Coffee")}, true);
+}
