@@ -11,7 +11,8 @@
 //   answer or its items: DB_GETITEMS is also printed as a multiple of both
 //   of these); one pass that prints
 //   every item block in record order; DB_GETITEMS
-//   as shop runs it (one pass, the items kept by category); DB_GETITEMS with
+//   as shop runs it (one pass that formats each block into the text of its
+//   category); DB_GETITEMS with
 //   one scan of the table per category, as the listing was first laid out;
 //   DB_SEARCH over two text fields with two words; DB_SEARCH with 20 x 20
 //   and 200 x 200 field names and words (the names repeat the three

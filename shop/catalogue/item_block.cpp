@@ -1,6 +1,7 @@
 #include "shop/catalogue/item_block.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,23 @@ struct PlainAmount {
   std::string_view fraction;  // zero to two digits
 };
 
+// The first byte from `at` on that is not a blank. Numbers stand at the end
+// of their fields: the blanks in front are skipped a word at a time.
+const char* past_blanks(const char* at, const char* end) {
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t not_blank = word ^ 0x2020202020202020;
+    if (not_blank != 0) {
+      const int blank_bits = std::endian::native == std::endian::little ? std::countr_zero(not_blank)
+                                                                        : std::countl_zero(not_blank);
+      return at + blank_bits / 8;
+    }
+  }
+  while (at < end && *at == ' ') ++at;
+  return at;
+}
+
 std::optional<PlainAmount> plain_amount(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -88,7 +106,7 @@ std::optional<PlainAmount> plain_amount(std::string_view text) {
     while (from < end && is_ascii_digit(*from)) ++from;
     return from;
   };
-  while (at < end && *at == ' ') ++at;
+  at = past_blanks(at, end);
   PlainAmount amount;
   if (at < end && (*at == '-' || *at == '+')) amount.negative = *at++ == '-';
   const char* whole_end = digits_from(at);
