@@ -18,7 +18,7 @@ std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, cons
   return dbfopen_in(database_dir, "items", kDbfReadOnly);
 }
 
-void for_each_item(DbfTable* table, const DbfPredicate& covered, const ItemVisit& visit) {
+void for_each_item(DbfTable* table, const DbfPredicate& covered, const DbfVisit& visit) {
   if (dbcount(table) > 0) gorec(table, 0);
   while (locaterec(table, covered)) {
     visit(table);
@@ -26,12 +26,10 @@ void for_each_item(DbfTable* table, const DbfPredicate& covered, const ItemVisit
   }
 }
 
-void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const ItemVisit& visit) {
+void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const DbfVisit& visit) {
   if (dbcount(table) > 0) gorec(table, 0);
-  while (locate_text(table, "database", catalogue)) {
-    visit(table);
-    skiprec(table, 1);
-  }
+  const FieldSearch in_catalogue = text_search(table, "database", catalogue);
+  for_each_where(table, in_catalogue.first_candidate, in_catalogue.accept, visit);
 }
 
 void PriceColumns::widen(DbfTable* table) {

@@ -15,7 +15,6 @@
 // with the field looked up once. `collect_items` keeps the numbers of the
 // covered records, in record order, with their price columns.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,9 +30,8 @@ struct UnreadableReport {
 
 std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable);
 
-using ItemVisit = std::function<void(DbfTable*)>;
-void for_each_item(DbfTable* table, const DbfPredicate& covered, const ItemVisit& visit);
-void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const ItemVisit& visit);
+void for_each_item(DbfTable* table, const DbfPredicate& covered, const DbfVisit& visit);
+void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const DbfVisit& visit);
 
 class PriceColumns {
  public:

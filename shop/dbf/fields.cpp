@@ -211,13 +211,18 @@ DbfBytesTest first_where(const DbfTable* table, std::string_view field_name, Fie
 
 }  // namespace
 
-int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
+FieldSearch text_search(const DbfTable* table, std::string_view field_name, std::string_view text) {
   // A field that equals the text begins with it.
   auto begins_with_text = [text](std::string_view bytes) {
     return text.size() <= bytes.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
   };
-  return locaterec_where(table, first_where(table, field_name, begins_with_text),
-                         [&](DbfTable* t) { return sGF_equals(t, field_name, text); });
+  return {first_where(table, field_name, begins_with_text),
+          [field_name, text](DbfTable* t) { return sGF_equals(t, field_name, text); }};
+}
+
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
+  const FieldSearch search = text_search(table, field_name, text);
+  return locaterec_where(table, search.first_candidate, search.accept);
 }
 
 int locate_integer(DbfTable* table, std::string_view field_name, int value) {

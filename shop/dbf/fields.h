@@ -40,6 +40,9 @@
 // or iGF_equals as the test, with the same answers and fatal ends; they look
 // at the field where it lies in the read-ahead window and copy into the
 // record buffer only the records whose field may match.
+// `text_search` answers the two tests of locate_text, made once for a scan
+// with for_each_where (records.h); they refer to `table`, `field_name` and
+// `text`, which must outlive them.
 //
 // For many records read with fields looked up once (find_field), from the
 // record buffer or as they lie in the read-ahead window (peekrec, records.h;
@@ -58,6 +61,7 @@
 #include <string>
 #include <string_view>
 
+#include "shop/dbf/records.h"
 #include "shop/dbf/table.h"
 
 std::string GF(DbfTable* table, std::string_view field_name);
@@ -68,6 +72,11 @@ std::string_view sGF_view(DbfTable* table, std::string_view field_name);
 bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
 bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);
+struct FieldSearch {
+  DbfBytesTest first_candidate;
+  DbfPredicate accept;
+};
+FieldSearch text_search(const DbfTable* table, std::string_view field_name, std::string_view text);
 std::string_view text_in(const char* record, const DbfField& field);
 std::string_view text_in_zero_free(const char* record, const DbfField& field);
 std::optional<double> number_in(const char* record, const DbfField& field);

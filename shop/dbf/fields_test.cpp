@@ -174,8 +174,9 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
             "ASSERT: No DBF current record\r\n");
 }
 
-// The scans that test a field where it lies find the same records as
-// locaterec with the in-place tests, and leave the table as it does: over a
+// The scans that test a field where it lies, one record at a time and all in
+// one call, find the same records as locaterec with the in-place tests, and
+// leave the table as it does: over a
 // file of several read windows, with deleted records, the last record
 // deleted, and numbers and texts in the forms the tests must tell apart.
 TEST(DbfFieldScans, FindWhatLocaterecFinds) {
@@ -212,6 +213,18 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
     result.record = table->record;
     return result;
   };
+  // The same scan as one call, with the tests made once.
+  auto scan_each = [&](std::string_view text) {
+    Scan result;
+    gorec(table.get(), 0);
+    const FieldSearch search = text_search(table.get(), "s", text);
+    for_each_where(table.get(), search.first_candidate, search.accept,
+                   [&](DbfTable* t) { result.found.push_back(t->current); });
+    EXPECT_EQ(dbskipOK(table.get()), 0);
+    result.current = table->current;
+    result.record = table->record;
+    return result;
+  };
   auto expect_same = [](const Scan& fast, const Scan& slow) {
     EXPECT_EQ(fast.found, slow.found);
     EXPECT_EQ(fast.current, slow.current);
@@ -221,6 +234,7 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
     SCOPED_TRACE("text '" + text + "'");
     Scan fast = scan([&] { return locate_text(table.get(), "s", text); });
     expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return sGF_equals(t, "s", text); }); }));
+    expect_same(scan_each(text), fast);
     if (text == "Bob") {
       EXPECT_GT(fast.found.size(), 100u);
     }

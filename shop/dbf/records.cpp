@@ -95,13 +95,13 @@ int locaterec(DbfTable* table, const DbfPredicate& accept) {
   return 0;
 }
 
-int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept) {
-  require_open(table, "locaterec");
-  if (!table->positioned) return 0;
-  readrec(table);
-  if (accept(table)) return 1;
+namespace {
+
+// locaterec_where from record `next` on: stops on the first record that
+// `accept` takes (1) or leaves the table where skiprec would at the end (0).
+int scan_from(DbfTable* table, int next, const DbfBytesTest& first_candidate, const DbfPredicate& accept) {
   const std::size_t size = table->record.size();
-  for (int next = table->current + 1; next < table->record_count;) {
+  while (next < table->record_count) {
     const long long offset = offset_of(*table, next);
     check(offset >= 0, "Record seek error[READ]");
     const char* bytes = window_bytes(*table, offset, size);
@@ -131,6 +131,25 @@ int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const 
   }
   table->positioned = 0;
   return 0;
+}
+
+}  // namespace
+
+int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept) {
+  require_open(table, "locaterec");
+  if (!table->positioned) return 0;
+  readrec(table);
+  if (accept(table)) return 1;
+  return scan_from(table, table->current + 1, first_candidate, accept);
+}
+
+void for_each_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept,
+                    const DbfVisit& visit) {
+  if (!locaterec_where(table, first_candidate, accept)) return;
+  do {
+    visit(table);
+    require_open(table, "skiprec");
+  } while (table->positioned && scan_from(table, table->current + 1, first_candidate, accept));
 }
 
 const char* peekrec(DbfTable* table, int record_number) {

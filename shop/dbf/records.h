@@ -20,6 +20,9 @@
 //
 // A scan:  if (dbcount(t) > 0) gorec(t, 0);
 //          while (locaterec(t, wanted)) { ...use the record...; skiprec(t, 1); }
+// `for_each_where` is that scan with locaterec_where, `visit` using each
+// record: it visits the same records and leaves the table as the scan does,
+// but moves on from a visited record without reading the one after it twice.
 //
 // `peekrec`(i) answers the bytes of record i as they lie in the read-ahead
 // window, valid until the table reads again; the position and the buffer stay
@@ -46,12 +49,15 @@
 
 using DbfPredicate = std::function<bool(DbfTable*)>;
 using DbfBytesTest = std::function<std::size_t(const char* records, std::size_t count, std::size_t length)>;
+using DbfVisit = std::function<void(DbfTable*)>;
 
 int dbskipOK(const DbfTable* table);
 int skiprec(DbfTable* table, int n);
 void gorec(DbfTable* table, int record_number);
 int locaterec(DbfTable* table, const DbfPredicate& accept);
 int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept);
+void for_each_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept,
+                    const DbfVisit& visit);
 const char* peekrec(DbfTable* table, int record_number);
 void readrec(DbfTable* table);
 void writerec(DbfTable* table);
