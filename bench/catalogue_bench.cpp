@@ -9,7 +9,8 @@
 //   the same with the answer first copied into memory of its own (the floor
 //   of a listing in another order than the table's, which must hold its
 //   answer or its items: DB_GETITEMS is also printed as a multiple of both
-//   of these); one pass that prints
+//   of these); DB_GETCATEGORYLIST (the same pass, the categories found,
+//   no block formatted); one pass that prints
 //   every item block in record order; DB_GETITEMS
 //   as shop runs it (one pass that formats each block into the text of its
 //   category); DB_GETITEMS with
@@ -266,6 +267,7 @@ int main(int, char** argv) {
   const std::function<void()> pass_writing = [&] { pass_and_write(dir, listing_answer); };
   const std::function<void()> pass_assembling = [&] { pass_assemble_and_write(dir, listing_answer); };
   const std::function<void()> all_blocks = [&] { print_all_blocks(dir); };
+  const std::function<void()> category_list = [&] { cmd_db_getcategorylist(dir); };
   const std::function<void()> getitems = [&] { cmd_db_getitems(dir); };
   const std::function<void()> per_category = [&] { getitems_per_category(dir); };
   const std::function<void()> search = [&] { cmd_db_search(dir); };
@@ -274,6 +276,7 @@ int main(int, char** argv) {
       {"in-process: one pass, then the listing written", kInProcessRounds, in_process(pass_writing, listing_arguments)},
       {"in-process: one pass, the listing assembled, written", kInProcessRounds,
        in_process(pass_assembling, listing_arguments)},
+      {"in-process: DB_GETCATEGORYLIST, one pass", kInProcessRounds, in_process(category_list, listing_arguments)},
       {"in-process: one pass printing every block", kInProcessRounds, in_process(all_blocks, listing_arguments)},
       {"in-process: DB_GETITEMS, one pass", kInProcessRounds, in_process(getitems, listing_arguments)},
       {"in-process: DB_GETITEMS, one scan per category", kSlowRounds, in_process(per_category, listing_arguments)},
@@ -304,7 +307,7 @@ int main(int, char** argv) {
   }
   const double written = rows[1].seconds;
   const double assembled = rows[2].seconds;
-  const double listing = rows[4].seconds;
+  const double listing = rows[5].seconds;
   std::fprintf(report, "DB_GETITEMS, one pass: %.2f x the pass that writes the same bytes, %.2f x the pass that "
                "assembles them first\n", listing / written, listing / assembled);
   record_result("catalogue", "DB_GETITEMS over the pass that writes the same bytes", listing / written, "x");
