@@ -1,5 +1,9 @@
 #include "shop/catalogue/category_index.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "shop/dbf/fields.h"
 
 std::size_t CategoryIndex::enter(DbfTable* item) {
@@ -8,11 +12,32 @@ std::size_t CategoryIndex::enter(DbfTable* item) {
     field_ = find_field(item, "category");
   }
   const std::string_view name = text_in(item->record.data(), *field_);
-  auto found = numbers_.find(name);
-  if (found == numbers_.end()) {
-    found = numbers_.emplace(std::string(name), categories_.size()).first;
-    categories_.push_back({std::string(name), item->current});
+  if (2 * (categories_.size() + 1) > slots_.size()) grow();
+  const std::size_t hash = std::hash<std::string_view>{}(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.number_plus_one == 0) {
+      categories_.push_back({std::string(name), item->current});
+      slot = {hash, categories_.size()};
+      return categories_.size() - 1;
+    }
+    Category& category = categories_[slot.number_plus_one - 1];
+    if (slot.hash == hash && category.name == name) {
+      category.last_record = item->current;
+      return slot.number_plus_one - 1;
+    }
   }
-  categories_[found->second].last_record = item->current;
-  return found->second;
+}
+
+void CategoryIndex::grow() {
+  std::vector<Slot> slots(std::max<std::size_t>(16, 2 * slots_.size()), Slot{0, 0});
+  const std::size_t mask = slots.size() - 1;
+  for (const Slot& slot : slots_) {
+    if (slot.number_plus_one == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots[at].number_plus_one != 0) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  slots_ = std::move(slots);
 }

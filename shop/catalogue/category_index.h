@@ -6,10 +6,8 @@
 // text and fatal ends, the field looked up once) and answers its number.
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "shop/dbf/table.h"
@@ -23,17 +21,19 @@ class CategoryIndex {
   int last_record(std::size_t category) const { return categories_[category].last_record; }
 
  private:
-  // Names looked up by their text, without a copy of it.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
   struct Category {
     std::string name;
     int last_record;
   };
+  // Open addressing over a power-of-two number of slots, at most half of
+  // them taken: a lookup costs a hash and a compare or two, no division.
+  struct Slot {
+    std::size_t hash;
+    std::size_t number_plus_one;  // 0 for a free slot
+  };
+  void grow();
 
   const DbfField* field_ = nullptr;
   std::vector<Category> categories_;
-  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> numbers_;
+  std::vector<Slot> slots_;
 };
