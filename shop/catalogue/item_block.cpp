@@ -140,6 +140,25 @@ struct WrittenAmount {
   bool above_zero;
 };
 
+// The amount as dBASE stores one with two decimals ("-" or not, one to
+// eleven digits with no leading zero unless there is only one, a point, two
+// digits) is its own "%10.2f": its text, right-aligned in ten columns.
+std::optional<WrittenAmount> put_as_stored(char* out, std::string_view text) {
+  const char* end = text.data() + text.size();
+  const char* start = past_blanks(text.data(), end);
+  const std::size_t length = static_cast<std::size_t>(end - start);
+  if (length < 4 || end[-3] != '.' || !is_ascii_digit(end[-2]) || !is_ascii_digit(end[-1])) return std::nullopt;
+  const bool negative = *start == '-';
+  const char* whole = start + (negative ? 1 : 0);
+  const char* point = end - 3;
+  if (whole == point || point - whole > 11 || (*whole == '0' && whole + 1 != point)) return std::nullopt;
+  for (const char* digit = whole; digit < point; ++digit)
+    if (!is_ascii_digit(*digit)) return std::nullopt;
+  if (length < 10) out = std::fill_n(out, 10 - length, ' ');
+  const bool zero = *whole == '0' && end[-2] == '0' && end[-1] == '0';
+  return WrittenAmount{put(out, {start, length}), !negative && !zero};
+}
+
 // A record's bytes, with what is known of them: a record without a zero byte
 // (the common case) has its texts read without looking for one field by
 // field.
@@ -155,7 +174,9 @@ class RecordBytes {
   // Writes "%10.2f" of the number field at `out`: from its plain text when
   // it has one, else the value xGF reads.
   WrittenAmount put_amount(char* out, const DbfField& field) const {
-    if (std::optional<PlainAmount> plain = plain_amount(text(field)))
+    const std::string_view field_text = text(field);
+    if (std::optional<WrittenAmount> as_stored = put_as_stored(out, field_text)) return *as_stored;
+    if (std::optional<PlainAmount> plain = plain_amount(field_text))
       return {::put_amount(out, *plain), !plain->negative && !plain->zero};
     if (std::optional<double> value = number_in(record_, field))
       return {out + std::snprintf(out, kAmountChars + 1, "%10.2f", *value), *value > 0};
