@@ -216,8 +216,15 @@ FieldSearch text_search(const DbfTable* table, std::string_view field_name, std:
   auto begins_with_text = [text](std::string_view bytes) {
     return text.size() <= bytes.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
   };
-  return {first_where(table, field_name, begins_with_text),
-          [field_name, text](DbfTable* t) { return sGF_equals(t, field_name, text); }};
+  // sGF_equals on the first record tested, with its checks; the field it
+  // found is then read where it lies.
+  auto equals_text = [field_name, text, field = static_cast<const DbfField*>(nullptr)](DbfTable* t) mutable {
+    if (field != nullptr) return text_in(t->record.data(), *field) == text;
+    const bool equal = sGF_equals(t, field_name, text);
+    field = find_field(t, field_name);
+    return equal;
+  };
+  return {first_where(table, field_name, begins_with_text), equals_text};
 }
 
 int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
