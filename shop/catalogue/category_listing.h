@@ -11,7 +11,7 @@
 // `held_bytes_limit` bytes, the rest are left. `print` formats what is left,
 // reading only the records it needs again, and prints each category as soon as
 // it and the ones before it are complete, so that a table kept in category
-// order holds at most the limit.
+// order holds little more than the limit.
 //
 // The first item of a category whose block would end the run is printed, with
 // the category's items after it, by print_item_block after everything before
