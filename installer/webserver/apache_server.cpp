@@ -173,3 +173,25 @@ void ApacheServer::reload(RootWrite& outcome) {
 }
 
 }  // namespace installer
+
+namespace installer {
+
+RootWrite ApacheServer::guard_shop(const ShopGuard&) { return {false, false, "the shop's guard is not written yet"}; }
+
+ConfigSnapshot ApacheServer::save_config() {
+    return snapshot_product_config(product_config(setup_.server_root, kApacheProductFile));
+}
+
+RootWrite ApacheServer::restore_config(const ConfigSnapshot& snapshot) {
+    RootWrite outcome;
+    if (std::optional<std::string> failed =
+            put_back_product_config(product_config(setup_.server_root, kApacheProductFile), snapshot)) {
+        outcome.note = *failed;
+        return outcome;
+    }
+    outcome.written = true;
+    reload(outcome);
+    return outcome;
+}
+
+}  // namespace installer

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "installer/port/config_files.h"
 #include "installer/port/registry_store.h"
 
 namespace installer {
@@ -132,6 +133,21 @@ std::unique_ptr<WebServer> create_server_object(std::string_view version, const 
         return std::make_unique<IisServer>(store_path, is_full_server(store_path) ? IisEdition::version_4_full
                                                                                   : IisEdition::version_4_personal);
     return nullptr;
+}
+
+}  // namespace installer
+
+namespace installer {
+
+RootWrite IisServer::guard_shop(const ShopGuard&) { return {false, false, "the shop's guard is not written yet"}; }
+
+ConfigSnapshot IisServer::save_config() { return {port::read_whole_file(store_path_), true}; }
+
+RootWrite IisServer::restore_config(const ConfigSnapshot& snapshot) {
+    RootWrite outcome;
+    outcome.written = snapshot.text ? port::replace_file(store_path_, *snapshot.text) : port::remove_path(store_path_);
+    if (!outcome.written) outcome.note = "the registry store " + store_path_ + " could not be put back";
+    return outcome;
 }
 
 }  // namespace installer

@@ -41,6 +41,9 @@ public:
     RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
     std::string read_server_user() override;  // "AnonymousUser" of kSetupKey
     bool full_server() const override;
+    RootWrite guard_shop(const ShopGuard& guard) override;
+    ConfigSnapshot save_config() override;
+    RootWrite restore_config(const ConfigSnapshot& snapshot) override;
 
 private:
     RootWrite add_root(const std::string& url, const std::string& directory, std::string_view flags);

@@ -210,3 +210,25 @@ void LighttpdServer::reload(RootWrite& outcome) {
 }
 
 }  // namespace installer
+
+namespace installer {
+
+RootWrite LighttpdServer::guard_shop(const ShopGuard&) { return {false, false, "the shop's guard is not written yet"}; }
+
+ConfigSnapshot LighttpdServer::save_config() {
+    return snapshot_product_config(product_config(port::parent_directory(setup_.config_file), kLighttpdProductFile));
+}
+
+RootWrite LighttpdServer::restore_config(const ConfigSnapshot& snapshot) {
+    RootWrite outcome;
+    if (std::optional<std::string> failed = put_back_product_config(
+            product_config(port::parent_directory(setup_.config_file), kLighttpdProductFile), snapshot)) {
+        outcome.note = *failed;
+        return outcome;
+    }
+    outcome.written = true;
+    reload(outcome);
+    return outcome;
+}
+
+}  // namespace installer

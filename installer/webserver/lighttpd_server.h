@@ -52,6 +52,9 @@ public:
     RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
     std::string read_server_user() override;
     bool full_server() const override { return true; }
+    RootWrite guard_shop(const ShopGuard& guard) override;
+    ConfigSnapshot save_config() override;
+    RootWrite restore_config(const ConfigSnapshot& snapshot) override;
 
 private:
     RootReading read_roots(bool cgi_bins_only);

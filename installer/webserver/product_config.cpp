@@ -13,19 +13,20 @@ ProductConfig product_config(const std::string& config_directory, std::string_vi
             "../conf-available/" + name};
 }
 
-RootWrite add_to_product_config(const ProductConfig& config, std::string_view header, std::string_view addition,
-                                const ConfigCheck& check) {
+namespace {
+
+// Writes the text that `edit` makes of the file's old text (nothing: there
+// was no file), enables the file and runs the check; puts both back on failure.
+template <typename Edit>
+RootWrite write_product_config(const ProductConfig& config, Edit edit, const ConfigCheck& check) {
     RootWrite outcome;
-    std::optional<std::string> old_text = fs::read_whole_file(config.available_file);
-    bool was_enabled = fs::is_symlink(config.enabled_link);
-    std::string text = old_text ? *old_text : std::string(header);
-    text += addition;
-    if (!fs::replace_file(config.available_file, text)) {
+    ConfigSnapshot before = snapshot_product_config(config);
+    if (!fs::replace_file(config.available_file, edit(before.text))) {
         outcome.note = "cannot write " + config.available_file;
         return outcome;
     }
     std::optional<std::string> refused;
-    if (!was_enabled && !fs::make_symlink(config.link_target, config.enabled_link))
+    if (!before.enabled && !fs::make_symlink(config.link_target, config.enabled_link))
         refused = "cannot enable " + config.enabled_link;
     else
         refused = check();
@@ -33,10 +34,49 @@ RootWrite add_to_product_config(const ProductConfig& config, std::string_view he
         outcome.written = true;
         return outcome;
     }
-    if (!was_enabled) fs::remove_path(config.enabled_link);
-    bool restored = old_text ? fs::replace_file(config.available_file, *old_text) : fs::remove_path(config.available_file);
-    outcome.note = *refused + (restored ? "" : "; the earlier " + config.available_file + " could not be put back");
+    std::optional<std::string> not_restored = put_back_product_config(config, before);
+    outcome.note = *refused + (not_restored ? "; " + *not_restored : "");
     return outcome;
+}
+
+std::string begin_line(const std::string& name) { return "# begin " + name + "\n"; }
+std::string end_line(const std::string& name) { return "# end " + name + "\n"; }
+
+}  // namespace
+
+RootWrite add_to_product_config(const ProductConfig& config, std::string_view header, std::string_view addition,
+                                const ConfigCheck& check) {
+    auto edit = [&](const std::optional<std::string>& old_text) {
+        return (old_text ? *old_text : std::string(header)) + std::string(addition);
+    };
+    return write_product_config(config, edit, check);
+}
+
+RootWrite put_section_in_product_config(const ProductConfig& config, std::string_view header, const std::string& name,
+                                        std::string_view body, const ConfigCheck& check) {
+    auto edit = [&](const std::optional<std::string>& old_text) {
+        std::string text = old_text ? *old_text : std::string(header);
+        std::string section = begin_line(name) + std::string(body) + end_line(name);
+        std::size_t begin = ("\n" + text).find("\n" + begin_line(name));
+        std::size_t end = begin == std::string::npos ? std::string::npos : text.find("\n" + end_line(name), begin);
+        if (end != std::string::npos) return text.replace(begin, end + 1 + end_line(name).size() - begin, section);
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        return text + "\n" + section;
+    };
+    return write_product_config(config, edit, check);
+}
+
+ConfigSnapshot snapshot_product_config(const ProductConfig& config) {
+    return {fs::read_whole_file(config.available_file), fs::is_symlink(config.enabled_link)};
+}
+
+std::optional<std::string> put_back_product_config(const ProductConfig& config, const ConfigSnapshot& snapshot) {
+    bool file_back = snapshot.text ? fs::replace_file(config.available_file, *snapshot.text)
+                                   : fs::remove_path(config.available_file);
+    bool link_back = snapshot.enabled ? fs::make_symlink(config.link_target, config.enabled_link)
+                                      : fs::remove_path(config.enabled_link);
+    if (file_back && link_back) return std::nullopt;
+    return "the earlier " + (file_back ? config.enabled_link : config.available_file) + " could not be put back";
 }
 
 std::optional<std::string> refuse_root(const std::string& url, const std::string& directory) {

@@ -9,6 +9,13 @@
 // check or any write fails, the file and the link are put back as they were,
 // so the server's old configuration stays; `written` is then false and the
 // note says why. The server is not reloaded here.
+//
+// `put_section_in_product_config` does the same with a named section: the
+// lines from "# begin NAME" up to "# end NAME" are replaced by the new
+// section where they stand, or the section is appended when there is none.
+// `snapshot_product_config` takes the file and its link as they stand;
+// `put_back_product_config` writes them back (no file: removed; not
+// enabled: the link removed) and answers why it could not, or nothing.
 #pragma once
 #include <functional>
 #include <optional>
@@ -31,6 +38,11 @@ using ConfigCheck = std::function<std::optional<std::string>()>;
 
 RootWrite add_to_product_config(const ProductConfig& config, std::string_view header, std::string_view addition,
                                 const ConfigCheck& check);
+RootWrite put_section_in_product_config(const ProductConfig& config, std::string_view header, const std::string& name,
+                                        std::string_view body, const ConfigCheck& check);
+
+ConfigSnapshot snapshot_product_config(const ProductConfig& config);
+std::optional<std::string> put_back_product_config(const ProductConfig& config, const ConfigSnapshot& snapshot);
 
 // Refuses what must never reach a configuration file: a URL that is not
 // "/" followed by one or more letters, digits, "-", "_", "." and "/" (no "..", no "//"),

@@ -11,9 +11,24 @@
 // holds the new root afterwards; `reloaded` tells whether the running server
 // was told to take it on (else the administrator must restart it), and
 // `note` says why a write or a reload did not happen, for the log.
+//
+// A cgi-bin reading that finds CGI not enabled in the server at all says so
+// in `cgi_not_enabled`, with what the administrator runs to enable it.
+//
+// An installation then guards its shop (`guard_shop`): the server refuses
+// every URL that reaches a directory named "db" at or below the installation
+// directory, whatever alias or document root reaches it, and passes the
+// given CGI variables to the installed program only. The guard replaces an
+// earlier guard of the same installation directory (a second run is an
+// upgrade), is checked by the server's own check and reloaded like a new
+// root. `save_config` takes the product's configuration as it stands;
+// `restore_config` puts such a snapshot back and reloads, so that a failed
+// run leaves the server as it was.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace installer {
@@ -27,12 +42,26 @@ struct Root {
 struct RootReading {
     bool found = false;
     std::vector<Root> roots;
+    std::string cgi_not_enabled;  // cgi-bin reading: empty, or why no root can run programs
 };
 
 struct RootWrite {
     bool written = false;
     bool reloaded = false;
     std::string note;
+};
+
+// What an installation asks the server to enforce for the shop it installed.
+struct ShopGuard {
+    std::string install_dir;  // every URL that reaches a directory named "db" at or below it is refused
+    std::string program_url;  // the installed program's URL, e.g. "/cgi-bin/shop"
+    std::vector<std::pair<std::string, std::string>> environment;  // CGI variables for program_url only
+};
+
+// The product's configuration file and whether it is enabled, as they stand.
+struct ConfigSnapshot {
+    std::optional<std::string> text;  // none: there was no file
+    bool enabled = false;
 };
 
 // The name under which the shop program is copied into a cgi-bin and requested.
@@ -52,6 +81,10 @@ public:
     // The account under which the server reaches the disk; empty when unknown.
     virtual std::string read_server_user() = 0;
     virtual bool full_server() const = 0;
+
+    virtual RootWrite guard_shop(const ShopGuard& guard) = 0;
+    virtual ConfigSnapshot save_config() = 0;
+    virtual RootWrite restore_config(const ConfigSnapshot& snapshot) = 0;
 };
 
 }  // namespace installer
