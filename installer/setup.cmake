@@ -10,7 +10,7 @@ endif()
 file(GLOB setup_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/setup/*.cpp)
 file(GLOB setup_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/setup/*_test.cpp)
 list(REMOVE_ITEM setup_sources ${setup_tests})
-add_library(setup MODULE ${setup_sources})
+add_library(setup MODULE ${setup_sources} ${CMAKE_CURRENT_SOURCE_DIR}/port/trusted_path.cpp)
 target_include_directories(setup PRIVATE ${TRADEWELL_INCLUDE_ROOT} ${ACL_INCLUDE_DIR})
 target_link_libraries(setup PRIVATE ${ACL_LIBRARY})
 set_target_properties(setup PROPERTIES
@@ -23,6 +23,7 @@ file(GLOB steps_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/steps/*_test
 list(REMOVE_ITEM steps_sources ${steps_tests})
 add_library(installer_steps STATIC ${steps_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/port/file_replacement.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/trusted_path.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/datagram.cpp)
 target_include_directories(installer_steps PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_steps PUBLIC shop_port)
@@ -34,7 +35,8 @@ if(TRADEWELL_TESTS)
   add_dependencies(setup_test setup)
   gtest_discover_tests(setup_test DISCOVERY_MODE PRE_TEST)
 
-  add_executable(installer_steps_test ${steps_tests} ${CMAKE_CURRENT_SOURCE_DIR}/port/file_replacement_test.cpp)
+  add_executable(installer_steps_test ${steps_tests} ${CMAKE_CURRENT_SOURCE_DIR}/port/file_replacement_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/port/trusted_path_test.cpp)
   target_link_libraries(installer_steps_test PRIVATE installer_steps test_support GTest::gtest_main)
   gtest_discover_tests(installer_steps_test DISCOVERY_MODE PRE_TEST)
 endif()
