@@ -35,10 +35,27 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string http_get_request(const std::string& host, const std::string& port, const std::string& path) {
+namespace {
+
+std::string request_head(const std::string& method, const std::string& host, const std::string& port,
+                         const std::string& path) {
     if (!host_text(host) || !host_text(port) || !path_text(path)) return {};
     std::string authority = port == "80" ? host : host + ":" + port;
-    return "GET " + path + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
+    return method + " " + path + " HTTP/1.0\r\nHost: " + authority + "\r\n";
+}
+
+}  // namespace
+
+std::string http_get_request(const std::string& host, const std::string& port, const std::string& path) {
+    std::string head = request_head("GET", host, port, path);
+    return head.empty() ? head : head + "\r\n";
+}
+
+std::string http_post_request(const std::string& host, const std::string& port, const std::string& path,
+                              const std::string& body) {
+    std::string head = request_head("POST", host, port, path);
+    if (head.empty()) return head;
+    return head + "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 std::string server_header_value(std::string_view head) {

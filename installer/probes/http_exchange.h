@@ -7,6 +7,8 @@
 // returns an empty text, and nothing may be sent, when the path does not
 // begin with "/" or holds a blank, a control byte or a byte above 126, or
 // when the host or port holds anything but letters, digits, "-", "_" and ".".
+// http_post_request builds the same for a POST that carries `body` as
+// text/plain with its Content-Length, under the same refusals.
 //
 // server_header_value reads the head of an answer (status line, header lines,
 // empty line; lines end in LF, a CR before it is dropped) and returns the
@@ -23,6 +25,8 @@
 namespace installer::probes {
 
 std::string http_get_request(const std::string& host, const std::string& port, const std::string& path);
+std::string http_post_request(const std::string& host, const std::string& port, const std::string& path,
+                              const std::string& body);
 std::string server_header_value(std::string_view head);
 bool header_complete(std::string_view head);
 

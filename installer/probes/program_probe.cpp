@@ -1,7 +1,9 @@
 #include "installer/probes/program_probe.h"
 
-#include "installer/port/async_socket.h"
+#include <optional>
+
 #include "installer/probes/http_exchange.h"
+#include "installer/probes/http_fetch.h"
 
 namespace installer::probes {
 
@@ -17,29 +19,9 @@ ProgramCheck CgiVerify::RequestProgram(const std::string& host, const std::strin
     received.clear();
     std::string request = http_get_request(host, port, path);
     if (request.empty()) return kNoPage;
-
-    bool done = false;
-    bool failed = false;
-    std::string page;
-    port::ClientSocket client(loop_, host, port);
-    client.on_connect = [&](bool connected) {
-        if (connected)
-            client.send(request);
-        else
-            failed = true;
-    };
-    client.on_read = [&](const std::string& block) {
-        page += block.substr(0, kMaxPageBytes - page.size());
-        done = page.size() == kMaxPageBytes;
-    };
-    client.on_disconnect = [&] { done = true; };
-    client.on_timeout = [&] { failed = true; };
-    client.set_timeout(wait_seconds_);
-    if (!client.open()) return kNoPage;
-
-    loop_.run_until([&] { return done || failed; });
-    if (!done) return kNoPage;
-    received = std::move(page);
+    std::optional<std::string> answer = http_fetch(loop_, host, port, request, wait_seconds_);
+    if (!answer) return kNoPage;
+    received = std::move(*answer);
     return classify_page(received);
 }
 

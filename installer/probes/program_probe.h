@@ -1,9 +1,9 @@
 // TCGIVerify: does the installed shop program run under the web server?
 //
 // RequestProgram sends a well-formed GET for `path` (http_exchange.h) and
-// collects the whole answer, headers included, until the server closes or
-// kMaxPageBytes have come. The answer is classified by the self-test page's
-// markers, searched anywhere in it, case as written:
+// collects the whole answer, headers included (http_fetch.h). The answer is
+// classified by the self-test page's markers, searched anywhere in it, case
+// as written:
 //   kPassed     it holds "<!-- TEST PASSED -->" (both markers count as passed);
 //   kFailed     it holds "<!-- TEST FAILED -->" only;
 //   kNoMarker   neither marker, or the answer holds a NUL byte: that is the
@@ -14,7 +14,6 @@
 // `received` gets the answer for every result but kNoPage, and is empty then.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "installer/port/event_loop.h"
@@ -26,8 +25,6 @@ enum ProgramCheck { kPassed = 0, kFailed = 1, kNoMarker = 2, kNoPage = 3 };
 
 class CgiVerify {
 public:
-    static constexpr std::size_t kMaxPageBytes = 1 << 20;
-
     explicit CgiVerify(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
         : loop_(loop), wait_seconds_(wait_seconds) {}
 
