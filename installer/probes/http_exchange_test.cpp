@@ -47,5 +47,15 @@ TEST(HttpGetRequest, WellFormedOrNothing) {
     for (const Case& c : cases) EXPECT_EQ(http_get_request(c.host, c.port, c.path), c.expected) << c.path;
 }
 
+TEST(HttpPostRequest, CarriesTheBodyWithItsLengthUnderTheSameRefusals) {
+    EXPECT_EQ(http_post_request("127.0.0.1", "8080", "/cgi-bin/shop", "\n\n/srv/db\nCHECK\n"),
+              "POST /cgi-bin/shop HTTP/1.0\r\nHost: 127.0.0.1:8080\r\nContent-Type: text/plain\r\n"
+              "Content-Length: 16\r\n\r\n\n\n/srv/db\nCHECK\n");
+    EXPECT_EQ(http_post_request("host", "80", "/", ""),
+              "POST / HTTP/1.0\r\nHost: host\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(http_post_request("host", "80", "/a\r\nX-Evil: 1", "body"), "");
+    EXPECT_EQ(http_post_request("ho st", "80", "/", "body"), "");
+}
+
 }  // namespace
 }  // namespace installer::probes
