@@ -1,6 +1,6 @@
 // The administrator password: the admpwd column (32 characters) of the one
 // record of info.dbf. While it is empty, every password passes CHECKPWD and
-// SETPWD; it also opens every customer account (customer.h).
+// SETPWD. Once set, it also opens every customer account (customer.h).
 //
 // CHECKPWD <password>: "Ok" (access: CHECKPWD "Admin logon") or
 //   "Illegal password" (access: "failed. Invalid password", error: "Admin

@@ -44,7 +44,9 @@ bool check_login(ShopDatabase& database, const std::string& user_id, const std::
     log_access("LOGIN", "successful. User %s", user_id.c_str());
     return true;
   }
-  if (const std::optional<std::string> admin = admin_password(database); admin && password == *admin) {
+  // An administrator password that was never set opens no account.
+  if (const std::optional<std::string> admin = admin_password(database);
+      admin && !admin->empty() && password == *admin) {
     log_access("LOGIN", "successful. Admin password entered for user %s", user_id.c_str());
     return true;
   }

@@ -5,8 +5,10 @@
 // the active row whose user id equals `user_id` exactly (case included).
 // `check_login` accepts the account's own password (compared with the 20
 // characters that the column holds, as it came: a trailing blank never
-// matches) or the administrator password (compared whole), and logs one LOGIN
-// line in the access log either way. `add_user` appends a row numbered
+// matches) or the administrator password (compared whole) once one is set,
+// and logs one LOGIN line in the access log either way. While the
+// administrator password is empty it opens no account, so the empty password
+// of a new shop opens nothing. `add_user` appends a row numbered
 // `number` (see numbering.h) unless the user id is taken, and stands on it.
 // `load_user` fills a customer's number, email and name from the current
 // user row, and its pairs (a repeated pair name keeps its first place and

@@ -26,9 +26,7 @@ TEST(ShopAccounts, SignUpLogInAndUpdate) {
       {{"LOGIN", "bob", "wrong"}, illegal, {"LOGIN failed. Invalid password for user bob"}},
       {{"LOGIN", "nobody", "pw"}, illegal, {"LOGIN failed. User nobody not found"}},
       {{"LOGIN", "bob", "pw "}, illegal, {"LOGIN failed. Invalid password for user bob"}},
-      // The administrator password is still empty: an empty line opens every account.
-      {{"LOGIN", "bob", ""}, "Ok\nemail=x\nname=Bob Smith\nphone=123\nSTOP=OK\n",
-       {"LOGIN successful. Admin password entered for user bob"}},
+      {{"LOGIN", "bob", ""}, illegal, {"LOGIN failed. Invalid password for user bob"}},
       {{"NEWUSER", "Bob", "pw2"}, "Ok\n", {"NEWUSER successful. User Bob added"}},
       {{"UPDATE", "bob", "pw", "phone=456"}, "Ok\n", {"LOGIN successful. User bob"}},
       {{"UPDATE", "bob", "pw", "fax=1", "name=Robert"}, "Ok\n", {"LOGIN successful. User bob"}},
@@ -95,6 +93,44 @@ TEST(ShopAccounts, AdministratorPasswordOpensAccounts) {
       {{"LOGIN", "bob", "pw"}, "Ok\nemail=y\nSTOP=OK\n", {"LOGIN successful. User bob"}},
   };
   run_steps(db, steps);
+}
+
+// A new shop's administrator password is empty, and an empty one opens no
+// account: neither an empty password line nor any other reaches a customer's
+// data or changes it. CHECKPWD and SETPWD keep their first use; once SETPWD
+// has set a password, it opens every account.
+TEST(ShopAccounts, UnsetAdministratorPasswordOpensNoAccount) {
+  ShopDatabaseDir db;
+  const ShopStep sign_up[] = {
+      {{"NEWUSER", "bob", "pw", "email=b@x", "card=4111"}, "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User bob added"}},
+  };
+  run_steps(db, sign_up);
+  const std::string illegal = "Illegal name or password\n";
+  const std::vector<std::string> invalid = {"LOGIN failed. Invalid password for user bob"};
+  const ShopStep refused[] = {
+      {{"LOGIN", "bob", ""}, illegal, invalid},
+      {{"LOGIN", "bob", " "}, illegal, invalid},
+      {{"LOGIN", "bob", "anything"}, illegal, invalid},
+      {{"UPDATE", "bob", "", "email=thief@x"}, illegal, invalid},
+      {{"UPDATE", "bob", "anything", "email=thief@x"}, illegal, invalid},
+      {{"CHECKPWD", ""}, "Ok\n", {"CHECKPWD Admin logon"}},
+      {{"CHECKPWD", "anything"}, "Ok\n", {"CHECKPWD Admin logon"}},
+      {{"LOGIN", "bob", ""}, illegal, invalid},
+  };
+  run_steps_keeping_tables(db, refused, {"user.dbf", "uval.dbf", "info.dbf"});
+  const ShopStep after_setpwd[] = {
+      {{"SETPWD", "Adm1n", "anything"}, "Ok\n", {"SETPWD succeded."}},
+      {{"LOGIN", "bob", ""}, illegal, invalid},
+      {{"LOGIN", "bob", "Adm1n"}, "Ok\nemail=b@x\ncard=4111\nSTOP=OK\n",
+       {"LOGIN successful. Admin password entered for user bob"}},
+      {{"LOGIN", "bob", "pw"}, "Ok\nemail=b@x\ncard=4111\nSTOP=OK\n", {"LOGIN successful. User bob"}},
+      // Cleared again, it opens nothing again.
+      {{"SETPWD", "", "Adm1n"}, "Ok\n", {"SETPWD succeded."}},
+      {{"LOGIN", "bob", ""}, illegal, invalid},
+  };
+  run_steps(db, after_setpwd);
 }
 
 // LOGIN and UPDATE join a customer to its pair rows wherever they lie in
