@@ -32,8 +32,9 @@ if(TRADEWELL_TESTS)
   add_executable(setup_test ${setup_tests})
   target_link_libraries(setup_test PRIVATE installer_steps test_support GTest::gtest_main ${CMAKE_DL_LIBS})
   target_compile_definitions(setup_test PRIVATE SETUP_LIBRARY="$<TARGET_FILE:setup>")
-  add_dependencies(setup_test setup)
-  gtest_discover_tests(setup_test DISCOVERY_MODE PRE_TEST)
+  add_dependencies(setup_test setup shop)
+  gtest_discover_tests(setup_test DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
 
   add_executable(installer_steps_test ${steps_tests} ${CMAKE_CURRENT_SOURCE_DIR}/port/file_replacement_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/port/trusted_path_test.cpp)

@@ -28,4 +28,31 @@ unsigned entry_permissions(acl_entry_t entry) {
     return bits;
 }
 
+namespace {
+
+bool add_entry(acl_t* acl, acl_tag_t tag, unsigned bits, const uid_t* qualifier = nullptr) {
+    acl_entry_t entry = nullptr;
+    acl_permset_t permset = nullptr;
+    if (acl_create_entry(acl, &entry) != 0 || acl_set_tag_type(entry, tag) != 0) return false;
+    if (qualifier != nullptr && acl_set_qualifier(entry, qualifier) != 0) return false;
+    if (acl_get_permset(entry, &permset) != 0 || acl_clear_perms(permset) != 0) return false;
+    for (acl_perm_t perm : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+        if ((bits & perm) && acl_add_perm(permset, perm) != 0) return false;
+    return acl_set_permset(entry, permset) == 0;
+}
+
+}  // namespace
+
+AclHandle private_acl(uid_t owner, unsigned owner_bits, uid_t user, unsigned user_bits) {
+    acl_t acl = acl_init(5);
+    if (acl == nullptr) return AclHandle();
+    // Entry creation may move the ACL: the handle takes it once it is built.
+    bool built = add_entry(&acl, ACL_USER_OBJ, owner_bits) && add_entry(&acl, ACL_GROUP_OBJ, 0) &&
+                 add_entry(&acl, ACL_OTHER, 0) &&
+                 (user == owner || (add_entry(&acl, ACL_USER, user_bits, &user) && add_entry(&acl, ACL_MASK, user_bits)));
+    AclHandle handle(acl);
+    if (!built || acl_valid(acl) != 0) return AclHandle();
+    return handle;
+}
+
 }  // namespace setup

@@ -19,4 +19,10 @@ acl_entry_t find_entry(acl_t acl, acl_tag_t tag, id_t id = 0);
 // The entry's permission bits (ACL_READ | ACL_WRITE | ACL_EXECUTE).
 unsigned entry_permissions(acl_entry_t entry);
 
+// An ACL that gives the file's owner `owner_bits`, the account `user`
+// `user_bits` through a named entry and a mask of just those bits (no named
+// entry and no mask when `user` is the owner), and the owning group and others
+// nothing. Null when it cannot be built.
+AclHandle private_acl(uid_t owner, unsigned owner_bits, uid_t user, unsigned user_bits);
+
 }  // namespace setup

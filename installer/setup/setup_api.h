@@ -12,13 +12,20 @@
 //   when the path cannot be examined at all (the rights step then fails
 //   openly instead of being skipped).
 // ValidUser(name): nonzero when an account of that name exists.
-// AddSecurity(directory, user, mask): nonzero when `user` was granted read,
-//   write and execute on `directory` by a POSIX access control list entry,
-//   both for the directory itself and as the default for what is created in
-//   it. The mask 0xE0000000 (generic read, write and execute) is the only
-//   one accepted. The group-class mask entry is widened just enough for the
-//   new entry, and every other entry keeps the rights it had in effect. The
-//   user must already be able to reach the directory: when one of its
+// AddSecurity(directory, user, mask): nonzero when `user` was given read,
+//   write and execute on `directory` and everybody else was shut out of it:
+//   its access ACL and its default ACL (inherited by what is created inside)
+//   become exactly the owner rwx, a named entry rwx for `user`, the mask rwx,
+//   the owning group and others nothing, whatever the mode, the umask or a
+//   default ACL of the parent had put there. The regular files already in it
+//   keep their owner's rights, become readable by `user` (writable where they
+//   were) and give nobody else anything. The mask 0xE0000000 (generic read,
+//   write and execute) is the only one accepted. The directory is reached
+//   by a walk that refuses every component another account than root could
+//   change (installer/port/trusted_path.h) and works on what that walk
+//   opened, never on the name again; the directory itself must not be a
+//   symbolic link and must belong to root, the running account or `user`.
+//   The user must already be able to reach the directory: when one of its
 //   parents refuses the user search (execute) permission, the answer is 0 and
 //   nothing is changed, since the library never widens rights outside the
 //   directory it is given. 0 as well for a missing account, a path that is
