@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/file_tree.h"
 #include "tests/support/scratch_dir.h"
@@ -21,15 +23,16 @@ int info_zip_entry_count(const std::string& archive) {
 
 FileTree info_zip_unpack(const std::string& archive, const std::string& target) {
   std::filesystem::create_directories(target);
-  EXPECT_EQ(run_shell("unzip -o -q '" + archive + "' -d '" + target + "'").status, 0);
+  EXPECT_EQ(run_shell("umask 022 && unzip -o -q '" + archive + "' -d '" + target + "'").status, 0);
   return snapshot_tree(target);
 }
 
 // A tree of files with their own modes: text (deflates), random bytes
 // (stored even when deflate is asked for), an empty file, an empty directory,
-// nested directories, a read-only and an executable file.
+// nested directories, a read-only and an executable file. The usual umask, so
+// that the archive's modes are ones that unzip.so keeps as they are.
 constexpr const char* kSourceTree =
-    "mkdir -p src/cgi src/sample/config src/sample/db src/empty_dir src/a/b/c && "
+    "umask 022 && mkdir -p src/cgi src/sample/config src/sample/db src/empty_dir src/a/b/c && "
     "seq 1 20000 > src/a/b/c/numbers.txt && "
     "head -c 700000 /dev/urandom > src/a/random.bin && "
     ": > src/sample/db/empty && "
@@ -237,6 +240,96 @@ TEST(Extract, TheWritabilityProbeNeverTouchesAnExistingFile) {
   EXPECT_EQ(written["~zip.tmp"].bytes, "the user's own file");
   EXPECT_EQ(written["~zip1.tmp"].bytes, "another one");
   EXPECT_EQ(written.size(), 4u) << "the probe file is removed again";
+}
+
+// A second run over an installation: the entries that the keep patterns
+// name stay as the merchant left them wherever something stands at their
+// place, everything else of the package is replaced, and nothing the
+// package does not name goes away.
+TEST(Extract, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
+  ScratchDir scratch;
+  ASSERT_EQ(run_shell("umask 022 && mkdir -p pkg/cgi pkg/sample/db pkg/sample/config pkg/other/db && "
+                      "echo program > pkg/cgi/shop && echo page > pkg/sample/index.html && "
+                      "echo package items > pkg/sample/db/items.dbf && echo package items > pkg/other/db/items.dbf && "
+                      "printf 'SHOP_NAME = Sample\n' > pkg/sample/config/shop.conf && "
+                      "cd pkg && zip -q -r ../archive.zip .", scratch.path()).status, 0);
+  const std::string archive = scratch.file("archive.zip");
+  const std::vector<std::string> keep = {"*/db/*", "*/config/shop.conf"};
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> keep;
+    bool other_db_is_a_link;
+    std::map<std::string, std::string> files;  // expected afterwards
+  } cases[] = {
+      {"keep patterns",
+       keep,
+       false,
+       {{"cgi/shop", "program\n"},
+        {"sample/index.html", "page\n"},
+        {"sample/db/items.dbf", "the merchant's items"},
+        {"sample/db/user.dbf", "the customers"},
+        {"sample/config/shop.conf", "SHOP_NAME = Merchant's own\n"},
+        {"sample/added.html", "the merchant's page"},
+        {"other/db/items.dbf", "package items\n"}}},
+      {"a link in the way of kept entries",
+       keep,
+       true,
+       {{"cgi/shop", "program\n"},
+        {"sample/index.html", "page\n"},
+        {"sample/db/items.dbf", "the merchant's items"},
+        {"sample/db/user.dbf", "the customers"},
+        {"sample/config/shop.conf", "SHOP_NAME = Merchant's own\n"},
+        {"sample/added.html", "the merchant's page"}}},
+      {"nothing kept",
+       {},
+       false,
+       {{"cgi/shop", "program\n"},
+        {"sample/index.html", "page\n"},
+        {"sample/db/items.dbf", "package items\n"},
+        {"sample/db/user.dbf", "the customers"},
+        {"sample/config/shop.conf", "SHOP_NAME = Sample\n"},
+        {"sample/added.html", "the merchant's page"},
+        {"other/db/items.dbf", "package items\n"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string target = scratch.file(std::string("target ") + c.what);
+    std::filesystem::create_directories(target + "/sample/db");
+    std::filesystem::create_directories(target + "/sample/config");
+    std::filesystem::create_directories(target + "/cgi");
+    write_file(target + "/cgi/shop", "old program");
+    write_file(target + "/sample/index.html", "old page");
+    write_file(target + "/sample/db/items.dbf", "the merchant's items");
+    write_file(target + "/sample/db/user.dbf", "the customers");
+    write_file(target + "/sample/config/shop.conf", "SHOP_NAME = Merchant's own\n");
+    write_file(target + "/sample/added.html", "the merchant's page");
+    std::filesystem::permissions(target + "/sample/db", std::filesystem::perms::owner_all |
+                                                            std::filesystem::perms::group_all);
+    const std::string elsewhere = scratch.file(std::string("elsewhere ") + c.what);
+    std::filesystem::create_directories(elsewhere);
+    if (c.other_db_is_a_link) {
+      std::filesystem::create_directories(target + "/other");
+      std::filesystem::create_directory_symlink(elsewhere, target + "/other/db");
+    }
+
+    ZipMaster zip;
+    ExtractOutcome outcome = Extract(zip, archive, target, c.keep);
+
+    EXPECT_EQ(outcome.result, 0) << c.what << ": " << outcome.error_text;
+    EXPECT_EQ(outcome.extracted_count, static_cast<int>(zip.entries().size())) << c.what;
+    FileTree written = snapshot_tree(target);
+    for (const auto& [name, bytes] : c.files) EXPECT_EQ(written[name].bytes, bytes) << c.what << ": " << name;
+    EXPECT_EQ(written["sample/db"].mode, c.keep.empty() ? 0755u : 0770u) << c.what << ": the kept directory's mode";
+    EXPECT_TRUE(snapshot_tree(elsewhere).empty()) << c.what;
+  }
+
+  // Where nothing stands yet, a kept entry is written like any other.
+  const std::string fresh = scratch.file("fresh");
+  std::filesystem::create_directory(fresh);
+  ZipMaster zip;
+  ExtractOutcome outcome = Extract(zip, archive, fresh, keep);
+  EXPECT_EQ(outcome.result, 0) << outcome.error_text;
+  EXPECT_EQ(snapshot_tree(fresh), info_zip_unpack(archive, scratch.file("theirs")));
 }
 
 TEST(Extract, CountsOnlyTheExtractionAtHand) {

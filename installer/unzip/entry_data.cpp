@@ -30,17 +30,20 @@ bool read_compressed(const ArchiveBytes& archive, const Entry& entry, std::vecto
 
 struct Checked {
     const ByteSink& sink;
+    const Entry& entry;
     uLong crc = crc32(0, nullptr, 0);
     unsigned long long size = 0;
-    bool stopped = false;
+    bool stopped = false;  // by the sink
 
+    // False, the bytes kept back, when they would pass the declared size.
     bool pass(const unsigned char* bytes, std::size_t count) {
+        if (count > entry.size - size) return false;
         crc = crc32_z(crc, bytes, count);
         size += count;
         if (!sink(bytes, count)) stopped = true;
         return !stopped;
     }
-    UnpackResult verdict(const Entry& entry) const {
+    UnpackResult verdict() const {
         if (stopped) return UnpackResult::sink_stopped;
         return size == entry.size && crc == entry.crc32 ? UnpackResult::ok : UnpackResult::data_bad;
     }
@@ -52,7 +55,7 @@ UnpackResult unpack_stored(const ArchiveBytes& archive, const Entry& entry, Chec
     bool read = read_compressed(archive, entry, buffer,
                                 [&](const unsigned char* bytes, std::size_t count) { return checked.pass(bytes, count); });
     if (checked.stopped) return UnpackResult::sink_stopped;
-    return read ? checked.verdict(entry) : UnpackResult::data_bad;
+    return read ? checked.verdict() : UnpackResult::data_bad;
 }
 
 UnpackResult unpack_deflated(const ArchiveBytes& archive, const Entry& entry, Checked& checked) {
@@ -82,14 +85,14 @@ UnpackResult unpack_deflated(const ArchiveBytes& archive, const Entry& entry, Ch
     inflateEnd(&stream);
     if (checked.stopped) return UnpackResult::sink_stopped;
     if (!read || status != Z_STREAM_END) return UnpackResult::data_bad;
-    return checked.verdict(entry);
+    return checked.verdict();
 }
 
 }  // namespace
 
 UnpackResult unpack_entry(const ArchiveBytes& archive, const Entry& entry, const ByteSink& sink) {
     if (entry.flags & kEncrypted) return UnpackResult::data_bad;
-    Checked checked{sink};
+    Checked checked{sink, entry};
     switch (entry.method) {
     case 0: return unpack_stored(archive, entry, checked);
     case 8: return unpack_deflated(archive, entry, checked);

@@ -7,6 +7,9 @@
 // `data_bad` for an unknown method, encryption, damaged deflate data, a size
 // or CRC-32 that does not match the central directory: the bytes already
 // handed over are then not the entry's, and the caller drops them.
+// An entry never hands over more than its declared uncompressed size: the
+// piece that would pass it is kept back and the entry ends as `data_bad` at
+// once, however much more its data would inflate to.
 #pragma once
 #include <cstddef>
 #include <functional>

@@ -11,6 +11,9 @@ namespace zip {
 namespace {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t kNewDirectoryMode = 0755;
+constexpr mode_t kNewFileMode = 0644;
+constexpr std::uint32_t kPermittedModeBits = 0755;
 
 TargetResult result_of(int error) { return error == ELOOP || error == ENOTDIR ? TargetResult::refused : TargetResult::failed; }
 
@@ -46,7 +49,7 @@ bool NewFile::write(const unsigned char* bytes, std::size_t count) {
 }
 
 bool NewFile::commit(std::uint32_t mode) {
-    bool written = fchmod(fd_, mode & 0777) == 0;
+    bool written = fchmod(fd_, mode & kPermittedModeBits) == 0;
     written = ::close(fd_) == 0 && written;
     fd_ = -1;
     if (written && renameat(directory_fd_, hidden_name_.c_str(), directory_fd_, final_name_.c_str()) == 0)
@@ -58,7 +61,7 @@ bool NewFile::commit(std::uint32_t mode) {
 TargetTree::TargetTree() : root_fd_(::open(".", kDirectoryFlags)) {
     mode_t mask = umask(0);
     umask(mask);
-    default_file_mode_ = 0666 & ~mask;
+    default_file_mode_ = kNewFileMode & ~mask;
 }
 
 TargetTree::~TargetTree() {
@@ -74,7 +77,7 @@ int TargetTree::open_directory(const Components& path, std::size_t depth, Target
     for (std::size_t i = 0; i < depth; ++i) {
         const char* name = path[i].c_str();
         int next = openat(fd, name, kDirectoryFlags);
-        if (next < 0 && errno == ENOENT && (mkdirat(fd, name, 0777) == 0 || errno == EEXIST))
+        if (next < 0 && errno == ENOENT && (mkdirat(fd, name, kNewDirectoryMode) == 0 || errno == EEXIST))
             next = openat(fd, name, kDirectoryFlags);
         int error = errno;
         ::close(fd);
@@ -86,6 +89,22 @@ int TargetTree::open_directory(const Components& path, std::size_t depth, Target
     }
     result = TargetResult::ok;
     return fd;
+}
+
+bool TargetTree::occupied(const Components& path) const {
+    int fd = dup(root_fd_);
+    if (fd < 0) return false;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        int next = openat(fd, path[i].c_str(), kDirectoryFlags);
+        int error = errno;
+        ::close(fd);
+        if (next < 0) return error != ENOENT;  // a link or a file stands in the way
+        fd = next;
+    }
+    struct stat status {};
+    bool found = fstatat(fd, path.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(fd);
+    return found;
 }
 
 TargetResult TargetTree::make_directory(const Components& path) {
@@ -132,7 +151,7 @@ void TargetTree::apply_directory_modes() {
         TargetResult result;
         int fd = open_directory(it->first, it->first.size(), result);
         if (fd < 0) continue;
-        fchmod(fd, it->second & 0777);
+        fchmod(fd, it->second & kPermittedModeBits);
         ::close(fd);
     }
     directory_modes_.clear();

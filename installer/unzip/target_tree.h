@@ -3,8 +3,10 @@
 //
 // Every path is walked from the target one component at a time with
 // O_NOFOLLOW: a symbolic link or a file met where a directory belongs is
-// refused (`refused`), a missing directory is created (mode 0777 less the
-// umask). A file is written
+// refused (`refused`), a missing directory is created (mode 0755 less the
+// umask). Modes given to `commit` and `set_directory_mode` lose 07022: no
+// group or others write, no set-user-id, set-group-id or sticky bit. A file
+// is written
 // under a unique hidden name (".~unzip-<pid>-<n>") in its final directory and
 // renamed over its final name only when `commit` is called, so a failed entry
 // never damages the file that was there; a running program can be replaced.
@@ -53,8 +55,12 @@ public:
     TargetTree& operator=(const TargetTree&) = delete;
 
     bool usable() const { return root_fd_ >= 0; }
-    // 0666 less the process's umask: the mode of a file the archive gives none.
+    // 0644 less the process's umask: the mode of a file the archive gives none.
     std::uint32_t default_file_mode() const { return default_file_mode_; }
+    // True when something stands at `path`, or on the way to it where a
+    // directory that may be walked into belongs (a link, a file); nothing is
+    // followed or created.
+    bool occupied(const Components& path) const;
     TargetResult make_directory(const Components& path);
     // `exists` when the file is there and `overwrite` is false.
     TargetResult begin_file(const Components& path, bool overwrite, std::optional<NewFile>& file);

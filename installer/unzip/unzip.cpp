@@ -39,17 +39,31 @@ private:
     bool cancelled_ = false;
 };
 
+bool patterns_given(int32_t count, const char* const* patterns) {
+    return count >= 0 && (count == 0 || patterns != nullptr);
+}
+
 bool call_is_supported(const UnzipCall& call) {
     return call.version == kUnzipVersion && call.structure_check == kUnzipStructureCheck &&
            call.archive_name != nullptr && call.update == kUnzipFalse && call.freshen == kUnzipFalse &&
-           call.pattern_count >= 0 && (call.pattern_count == 0 || call.patterns != nullptr);
+           patterns_given(call.pattern_count, call.patterns) && patterns_given(call.keep_count, call.keep_patterns);
+}
+
+bool matches_one(int32_t count, const char* const* patterns, const std::string& name) {
+    for (int32_t i = 0; i < count; ++i)
+        if (patterns[i] != nullptr && fnmatch(patterns[i], name.c_str(), 0) == 0) return true;
+    return false;
 }
 
 bool selected(const UnzipCall& call, const std::string& name) {
-    if (call.pattern_count == 0) return true;
-    for (int32_t i = 0; i < call.pattern_count; ++i)
-        if (call.patterns[i] != nullptr && fnmatch(call.patterns[i], name.c_str(), 0) == 0) return true;
-    return false;
+    return call.pattern_count == 0 || matches_one(call.pattern_count, call.patterns, name);
+}
+
+// The declared sizes of every entry against the bound of unzip.h.
+bool declared_sizes_fit(const zip::Listing& listing, long long archive_size) {
+    unsigned long long declared = 0;
+    for (const zip::Entry& entry : listing.entries) declared += entry.size;
+    return declared <= static_cast<unsigned long long>(archive_size) * kUnzipMaxExpansion + kUnzipExpansionSlack;
 }
 
 // Writes one file entry; true when it was renamed into place.
@@ -100,8 +114,12 @@ bool write_entry(const zip::ArchiveBytes& archive, const zip::Entry& entry, cons
         progress.message(kUnzipNameRefused, "refused (outside the target or a link): " + entry.name);
         return false;
     }
+    if (call.directories == kUnzipFalse) {
+        if (entry.is_directory()) return false;
+        path = zip::Components{path->back()};
+    }
+    if (matches_one(call.keep_count, call.keep_patterns, entry.name) && tree.occupied(*path)) return true;
     if (entry.is_directory()) {
-        if (call.directories == kUnzipFalse) return false;
         zip::TargetResult made = tree.make_directory(*path);
         if (made != zip::TargetResult::ok) {
             progress.message(made == zip::TargetResult::refused ? kUnzipNameRefused : kUnzipWriteFailed,
@@ -111,7 +129,6 @@ bool write_entry(const zip::ArchiveBytes& archive, const zip::Entry& entry, cons
         if (entry.unix_mode() != 0) tree.set_directory_mode(*path, entry.unix_mode());
         return true;
     }
-    if (call.directories == kUnzipFalse) path = zip::Components{path->back()};
     return write_file(archive, entry, *path, call, tree, progress);
 }
 
@@ -132,6 +149,11 @@ extern "C" int32_t unzip_extract(const UnzipCall* call) {
     zip::Listing listing = zip::list_archive(*archive);
     if (listing.error != 0) {
         progress.message(kUnzipArchiveUnreadable, "damaged archive (error " + std::to_string(listing.error) + ")");
+        return 0;
+    }
+    if (!declared_sizes_fit(listing, archive->size())) {
+        progress.message(kUnzipTooLarge, "the entries declare more than " + std::to_string(kUnzipMaxExpansion) +
+                                             " times the archive's size: not unpacked");
         return 0;
     }
     zip::TargetTree tree;

@@ -1,11 +1,12 @@
 // unzip.so: the extraction library that the installer links at load time.
 //
 // One C entry point, `unzip_extract`, takes the address of a call record and
-// returns the number of archive entries it wrote: a regular file counts when
-// its bytes were inflated, matched their CRC-32 and were renamed into place
-// with the entry's mode; a directory entry counts when the directory exists
-// afterwards. Entries are taken from the archive's central directory, so
-// entries whose sizes follow their data (a data descriptor) work.
+// returns the number of archive entries that are in place: a regular file
+// counts when its bytes were inflated, matched their CRC-32 and were renamed
+// into place; a directory entry counts when the directory exists afterwards;
+// an entry kept as it stands (keep patterns, below) counts too. Entries are
+// taken from the archive's central directory, so entries whose sizes follow
+// their data (a data descriptor) work.
 //
 // Call record, in this order ("true" is -1, "false" 0; fields that hold an
 // address are pointer-sized, the others 32-bit):
@@ -17,10 +18,26 @@
 //   existing file and does not count it), file pattern count, archive
 //   name, structure check (must be 7), file patterns (address of an
 //   array of that many texts; an entry is extracted when its name matches one
-//   of them as a shell pattern, or always when the count is 0).
+//   of them as a shell pattern, or always when the count is 0), keep pattern
+//   count, keep patterns (an entry whose name matches one of them is written
+//   only where nothing stands yet: when something is at its place, or on the
+//   way there, it is left as it is and counted as in place; this is how an
+//   upgrade keeps the merchant's data).
 // The target is the working directory. update and freshen are not offered:
 // a call that sets either writes nothing and returns 0, as does a call with a
 // wrong version or structure check.
+//
+// Archives are not trusted to be what they declare. An entry is stopped as
+// soon as its output would pass its declared size (message, error code 3).
+// The declared sizes of all entries together may be at most
+// kUnzipMaxExpansion times the archive's own size plus kUnzipExpansionSlack
+// bytes, or nothing is written (error code 5): a real package compresses far
+// less than that, a deflate bomb far more. Entries that overlap one another
+// are a damaged archive (see zip_layout.h). Modes from the archive never give
+// group or others write, nor set-user-id, set-group-id or sticky: the mode
+// of everything written is the archive's without 07022, or, where the
+// archive gives none, 0644 for a file and 0755 for a directory less the
+// umask.
 //
 // Progress record handed to the callback: window (address), caller
 // (address), two unused fields, action, error code, size, then a
@@ -65,6 +82,12 @@ enum UnzipError {
     kUnzipNameRefused = 2,        // would write outside the target
     kUnzipDataBad = 3,            // unknown method, damaged data, CRC mismatch
     kUnzipWriteFailed = 4,        // the target refused a directory or file
+    kUnzipTooLarge = 5,           // the declared sizes pass the bound above
+};
+
+enum {
+    kUnzipMaxExpansion = 100,
+    kUnzipExpansionSlack = 16 * 1024 * 1024,
 };
 
 enum { kUnzipTextSize = 1024 };
@@ -100,6 +123,8 @@ typedef struct UnzipCall {
     const char* archive_name;
     int32_t structure_check;
     const char* const* patterns;
+    int32_t keep_count;
+    const char* const* keep_patterns;
 } UnzipCall;
 
 __attribute__((visibility("default"))) int32_t unzip_extract(const UnzipCall* call);

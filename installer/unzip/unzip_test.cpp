@@ -73,6 +73,8 @@ TEST_F(UnzipCallTest, RefusesARecordItDoesNotKnow) {
       {"freshen", [](UnzipCall& c) { c.freshen = kUnzipTrue; }},
       {"no archive name", [](UnzipCall& c) { c.archive_name = nullptr; }},
       {"patterns missing", [](UnzipCall& c) { c.pattern_count = 1; }},
+      {"keep patterns missing", [](UnzipCall& c) { c.keep_count = 1; }},
+      {"keep count negative", [](UnzipCall& c) { c.keep_count = -1; }},
   };
   for (const Case& c : cases) {
     Recorded recorded;

@@ -80,6 +80,22 @@ int check_local_header(const ArchiveBytes& archive, long long file_size, long lo
     return 0;
 }
 
+// The bytes of one entry: its local header up to the end of its data.
+struct Extent {
+    long long begin;
+    long long end;
+};
+
+bool entries_overlap(std::vector<Extent> extents, long long central_offset) {
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+    long long free_from = 0;
+    for (const Extent& extent : extents) {
+        if (extent.begin < free_from) return true;
+        free_from = extent.end;
+    }
+    return free_from > central_offset;
+}
+
 }  // namespace
 
 std::uint32_t Entry::unix_mode() const {
@@ -111,6 +127,7 @@ Listing list_archive(const ArchiveBytes& archive) {
         listing.error = 5;
         return listing;
     }
+    std::vector<Extent> extents;
     std::size_t at = 0;
     for (unsigned index = 0; index < end.entries; ++index) {
         if (at + kCentralHeaderSize > central.size() || u32(central.data() + at) != kCentralSignature) {
@@ -140,10 +157,15 @@ Listing list_archive(const ArchiveBytes& archive) {
             listing.error = error;
             return listing;
         }
+        extents.push_back({local_offset, entry.data_offset + entry.compressed_size});
         listing.entries.push_back(std::move(entry));
         at += header_length;
     }
-    if (at != central.size()) listing.error = 5;
+    if (at != central.size()) {
+        listing.error = 5;
+        return listing;
+    }
+    if (entries_overlap(extents, end.central_offset)) listing.error = 3;
     return listing;
 }
 

@@ -13,7 +13,10 @@
 //   2 a local header or its name is cut short by the end of the file, or
 //     no local header lies where the central directory points;
 //   3 an entry's data reaches beyond the archive's size minus 22 (the end
-//     record), counted from its local header with its extra field;
+//     record), counted from its local header with its extra field; or
+//     entries overlap: two of them share bytes (their local headers or
+//     data), or one reaches into the central directory. Overlapping entries
+//     are how a small archive is made to unpack to an enormous size;
 //   4 an entry's local name differs from its central name;
 //   5 the central directory does not fit the end record: it lies outside the
 //     file, a header in it is damaged or cut short, or it holds fewer or
