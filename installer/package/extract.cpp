@@ -2,7 +2,8 @@
 
 namespace installer {
 
-ExtractOutcome Extract(ZipMaster& zip, const std::string& archive_path, const std::string& install_dir) {
+ExtractOutcome Extract(ZipMaster& zip, const std::string& archive_path, const std::string& install_dir,
+                       const std::vector<std::string>& keep_existing) {
     ExtractOutcome outcome;
     zip.verbose = true;
     zip.trace = false;
@@ -12,6 +13,7 @@ ExtractOutcome Extract(ZipMaster& zip, const std::string& archive_path, const st
     }
     zip.extr_base_dir = install_dir;
     zip.fspec_args.clear();
+    zip.keep_existing = keep_existing;
     zip.extr_options = ExtractOptions{.dir_names = true, .overwrite = true};
     std::optional<std::string> error = zip.extract();
     outcome.extracted_count = zip.extracted_count();

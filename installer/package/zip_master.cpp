@@ -23,6 +23,12 @@ std::string without_line_ends(const char* text) {
 
 int32_t flag(bool value) { return value ? kUnzipTrue : kUnzipFalse; }
 
+std::vector<const char*> texts_of(const std::vector<std::string>& strings) {
+    std::vector<const char*> texts;
+    for (const std::string& text : strings) texts.push_back(text.c_str());
+    return texts;
+}
+
 }  // namespace
 
 std::optional<std::string> ZipMaster::set_zip_filename(const std::string& archive_path) {
@@ -65,8 +71,8 @@ std::optional<std::string> ZipMaster::extract() {
     } else if (!zip::ArchiveFile::open(zip_filename_.c_str())) {
         error = "Can't open " + zip_filename_;
     } else {
-        std::vector<const char*> patterns;
-        for (const std::string& pattern : fspec_args) patterns.push_back(pattern.c_str());
+        std::vector<const char*> patterns = texts_of(fspec_args);
+        std::vector<const char*> keep_patterns = texts_of(keep_existing);
         UnzipCall call{};
         call.caller = this;
         call.version = kUnzipVersion;
@@ -82,6 +88,8 @@ std::optional<std::string> ZipMaster::extract() {
         call.archive_name = zip_filename_.c_str();
         call.structure_check = kUnzipStructureCheck;
         call.patterns = patterns.data();
+        call.keep_count = static_cast<int32_t>(keep_patterns.size());
+        call.keep_patterns = keep_patterns.data();
         port::WorkingDirectory target(extr_base_dir);
         if (!target.entered())
             error = "Can't enter " + extr_base_dir;

@@ -49,6 +49,9 @@ public:
     ExtractOptions extr_options;
     std::string extr_base_dir;
     std::vector<std::string> fspec_args;  // empty: every entry
+    // Entries (shell patterns) written only where nothing stands yet; an
+    // existing one is kept and counts as extracted (installer/unzip/unzip.h).
+    std::vector<std::string> keep_existing;
 
     std::function<void()> on_dir_update;
     ProgressEvent on_progress;
