@@ -1,22 +1,68 @@
 #include "installer/port/file_replacement.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
 
-#include "shop/port/durable.h"
+#include "installer/port/trusted_path.h"
 #include "shop/port/path.h"
 
 namespace installer::port {
 namespace {
 
-std::string directory_of(const std::string& path) {
-    std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
+constexpr int kMaxNameAttempts = 100;
+
+std::string random_suffix() {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+    std::string suffix;
+    for (unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
+    return suffix;
+}
+
+// A new file of our own in the directory, under a name nobody else has.
+FileDescriptor create_hidden(int directory_fd, const std::string& name, std::string& hidden) {
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        std::string suffix = random_suffix();
+        if (suffix.empty()) break;
+        hidden = "." + name + "." + suffix;
+        int fd = ::openat(directory_fd, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return FileDescriptor(fd);
+        if (errno != EEXIST) break;
+    }
+    return FileDescriptor();
+}
+
+// The existing target's owner, permissions and access ACL carried over.
+bool take_over_rights(int directory_fd, const std::string& name, int fd) {
+    FileDescriptor existing(
+        ::openat(directory_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!existing.valid() || ::fstat(existing.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return ::fchmod(fd, 0644) == 0;
+    if (::geteuid() == 0 && ::fchown(fd, status.st_uid, status.st_gid) != 0) return false;
+    if (::fchmod(fd, status.st_mode & 07777) != 0) return false;
+    char acl[4096];
+    ssize_t size = ::fgetxattr(existing.get(), kAccessAclAttribute, acl, sizeof acl);
+    if (size < 0 && errno == ENODATA) {
+        // None to keep: none inherited from the directory either.
+        return ::fremovexattr(fd, kAccessAclAttribute) == 0 || errno == ENODATA;
+    }
+    if (size < 0) return errno == ENOTSUP;
+    return ::fsetxattr(fd, kAccessAclAttribute, acl, static_cast<std::size_t>(size), 0) == 0;
+}
+
+bool sync_descriptor(int fd) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return false;
+    return true;
 }
 
 }  // namespace
@@ -26,71 +72,84 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view target, s
     if (!host_target) return std::nullopt;
     std::string::size_type slash = host_target->find_last_of('/');
     std::string name = slash == std::string::npos ? *host_target : host_target->substr(slash + 1);
-    if (name.empty()) return std::nullopt;
-    std::string temporary = directory_of(*host_target) + "/." + name + ".XXXXXX";
-    if (temporary.size() > ::port::kPathMaxChars) return std::nullopt;
+    std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : host_target->substr(0, slash);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
 
-    struct stat existing {};
-    bool target_exists = ::stat(host_target->c_str(), &existing) == 0;
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return std::nullopt;
-    unsigned permissions = mode ? *mode : target_exists ? (existing.st_mode & 07777) : 0644;
-    if (!mode && target_exists && ::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
-    std::FILE* stream = ::fchmod(fd, permissions) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    TrustedOpen opened = open_trusted_directory(directory);
+    if (!opened) return std::nullopt;
+    std::string hidden;
+    FileDescriptor fd = create_hidden(opened.fd.get(), name, hidden);
+    if (!fd.valid()) return std::nullopt;
+    bool rights = mode ? ::fchmod(fd.get(), *mode) == 0 : take_over_rights(opened.fd.get(), name, fd.get());
+    std::FILE* stream = rights ? ::fdopen(fd.get(), "wb") : nullptr;
     if (stream == nullptr) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlinkat(opened.fd.get(), hidden.c_str(), 0);
         return std::nullopt;
     }
-    return FileReplacement(stream, std::move(temporary), std::move(*host_target));
+    fd.release();
+    return FileReplacement(stream, std::move(opened.fd), std::move(opened.path), std::move(hidden), std::move(name));
 }
 
-FileReplacement::FileReplacement(std::FILE* stream, std::string temporary, std::string target)
-    : stream_(stream), temporary_(std::move(temporary)), target_(std::move(target)) {}
+FileReplacement::FileReplacement(std::FILE* stream, FileDescriptor directory, std::string directory_path,
+                                 std::string temporary_name, std::string target_name)
+    : stream_(stream),
+      directory_(std::move(directory)),
+      directory_path_(std::move(directory_path)),
+      temporary_name_(std::move(temporary_name)),
+      target_name_(std::move(target_name)) {}
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
-      temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)) {}
+      directory_(std::move(other.directory_)),
+      directory_path_(std::move(other.directory_path_)),
+      temporary_name_(std::move(other.temporary_name_)),
+      target_name_(std::move(other.target_name_)) {}
 
 FileReplacement::~FileReplacement() { discard(); }
+
+std::string FileReplacement::temporary_path() const {
+    return (directory_path_ == "/" ? "" : directory_path_) + "/" + temporary_name_;
+}
 
 void FileReplacement::discard() {
     if (stream_ == nullptr) return;
     std::fclose(stream_);
     stream_ = nullptr;
-    ::unlink(temporary_.c_str());
+    ::unlinkat(directory_.get(), temporary_name_.c_str(), 0);
 }
 
 bool FileReplacement::commit() {
     if (stream_ == nullptr) return false;
-    bool written = !std::ferror(stream_) && ::port::sync_file(stream_);
+    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) && sync_descriptor(::fileno(stream_));
     bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    if (!written || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        ::unlink(temporary_.c_str());
+    if (!written || !closed ||
+        ::renameat(directory_.get(), temporary_name_.c_str(), directory_.get(), target_name_.c_str()) != 0) {
+        ::unlinkat(directory_.get(), temporary_name_.c_str(), 0);
         return false;
     }
-    ::port::sync_directory(directory_of(target_));
+    sync_descriptor(directory_.get());
     return true;
 }
 
 bool replace_with_copy(std::string_view source, std::string_view target, unsigned mode) {
     std::optional<std::string> host_source = ::port::host_path(source);
     if (!host_source) return false;
-    std::FILE* input = std::fopen(host_source->c_str(), "rb");
-    if (input == nullptr) return false;
+    TrustedOpen input = open_in_trusted_directory(*host_source, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (!input || ::fstat(input.fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     std::optional<FileReplacement> copy = FileReplacement::begin(target, mode);
-    bool copied = copy.has_value();
+    if (!copy) return false;
     char buffer[65536];
-    while (copied) {
-        std::size_t count = std::fread(buffer, 1, sizeof buffer, input);
-        if (count > 0 && std::fwrite(buffer, 1, count, copy->stream()) != count) copied = false;
-        if (count < sizeof buffer) break;
+    for (;;) {
+        ssize_t count = ::read(input.fd.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        if (count == 0) break;
+        if (std::fwrite(buffer, 1, static_cast<std::size_t>(count), copy->stream()) != static_cast<std::size_t>(count))
+            return false;
     }
-    copied = copied && !std::ferror(input);
-    std::fclose(input);
-    return copied && copy->commit();
+    return copy->commit();
 }
 
 }  // namespace installer::port

@@ -1,13 +1,16 @@
 #include "installer/steps/config_rewrite.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "installer/port/file_replacement.h"
+#include "installer/port/trusted_path.h"
 #include "installer/steps/install_paths.h"
 #include "installer/steps/program_copy.h"
-#include "shop/port/file.h"
+#include "shop/port/path.h"
 
 namespace installer::steps {
 namespace {
@@ -30,8 +33,13 @@ std::optional<std::string> next_line(std::FILE* input) {
 
 RewriteResult rewrite_config_file(std::string_view config_path, std::string_view cgi_script_url,
                                   std::string_view database_dir) {
-    std::unique_ptr<std::FILE, FileClose> input(::port::open_file(config_path, "rb"));
+    std::optional<std::string> host_path = ::port::host_path(config_path);
+    if (!host_path) return kConfigNotUpdated;
+    installer::port::TrustedOpen opened =
+        installer::port::open_in_trusted_directory(*host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    std::unique_ptr<std::FILE, FileClose> input(opened ? ::fdopen(opened.fd.get(), "rb") : nullptr);
     if (!input) return kConfigNotUpdated;
+    opened.fd.release();
     std::optional<installer::port::FileReplacement> output = installer::port::FileReplacement::begin(config_path);
     if (!output) return kConfigNotUpdated;
 

@@ -8,9 +8,14 @@
 // key included, is copied unchanged. Lines are read without their line end
 // (LF, or CR LF) and all written with CR LF, the last one too.
 //
-// The new text goes to a temporary file in the configuration's own directory
-// (with the old file's permissions) that is renamed over it, so a failure at
-// any point leaves the old configuration whole. Result: 0 rewritten with at
+// The file is read, and its new text written, through descriptors of its
+// directory opened by a walk that refuses any component another account than
+// root could change, and never through a link at the file's own name
+// (installer/port/trusted_path.h). The new text goes to a temporary file in
+// that directory, with the old file's owner, permissions and access ACL, that
+// is renamed over it, so a failure at any point leaves the old configuration
+// whole. On an upgrade every setting but the two keys stays as the merchant
+// left it. Result: 0 rewritten with at
 // least one line replaced, 1 rewritten but no line carried either key (the
 // file is still rewritten: the same lines, now with CR LF), 2 the file could
 // not be read or replaced.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/child_run.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::steps {
@@ -89,6 +90,58 @@ TEST(RewriteConfig, KeepsTheFilesPermissionsSoTheWebServerStillReadsIt) {
   struct stat status {};
   ASSERT_EQ(::stat(install.config.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+// A second run over a shop the merchant has set up: the merchant's own
+// settings and lines stay, in order, and the file keeps its owner, its mode
+// and its access ACL; only the two keys change.
+TEST(RewriteConfig, AnUpgradeKeepsWhatTheMerchantSetAndWhoMayReadIt) {
+  InstallDir install(
+      "# Sample shop\r\nSHOP_NAME = Anna's Tea Room\r\nMAIL_TO = anna@tea.example\r\n"
+      "CGISCRIPT = /cgi-bin/shop\r\nDATABASE = /srv/old/sample/db\r\nMAIL_SERVER = mail.tea.example\r\n"
+      "CURRENCY = GBP\r\n");
+  struct passwd* web_user = ::getpwnam("www-data");
+  ASSERT_NE(web_user, nullptr);
+  ASSERT_EQ(::chown(install.config.c_str(), 0, web_user->pw_gid), 0);
+  ASSERT_EQ(::chmod(install.config.c_str(), 0640), 0);
+  ProcessResult acl = run_process(
+      {.argv = {"/usr/bin/env", "setfacl", "-m", "u:nobody:r--", install.config}, .env = inherited_environment()});
+  ASSERT_EQ(acl.status, 0) << acl.err;
+  std::string acl_before =
+      run_process({.argv = {"/usr/bin/env", "getfacl", "-c", install.config}, .env = inherited_environment()}).out;
+
+  ASSERT_EQ(rewrite_config(install.scratch.path(), kSampleShop, "/tw-cgi/"), kConfigRewritten);
+
+  EXPECT_EQ(read_file(install.config),
+            "# Sample shop\r\nSHOP_NAME = Anna's Tea Room\r\nMAIL_TO = anna@tea.example\r\n"
+            "CGISCRIPT = /tw-cgi/shop\r\nDATABASE = " + install.scratch.path() + "/sample/db\r\n"
+            "MAIL_SERVER = mail.tea.example\r\nCURRENCY = GBP\r\n");
+  struct stat status {};
+  ASSERT_EQ(::stat(install.config.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_gid, web_user->pw_gid);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(run_process({.argv = {"/usr/bin/env", "getfacl", "-c", install.config}, .env = inherited_environment()}).out,
+            acl_before);
+}
+
+// The configuration's directory swapped for a link by someone who could:
+// the rewrite refuses instead of writing where the link leads.
+TEST(RewriteConfig, AConfigurationAUserCouldRedirectIsNotUpdated) {
+  struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  InstallDir install("DATABASE = db\n");
+  ::chmod(install.scratch.path().c_str(), 0755);
+  std::string elsewhere = install.scratch.file("elsewhere");
+  std::filesystem::create_directories(elsewhere);
+  write_file(elsewhere + "/shop.conf", "DATABASE = elsewhere\n");
+  ASSERT_EQ(::chown(install.scratch.file("sample").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  std::filesystem::remove_all(install.config_dir);
+  std::filesystem::create_directory_symlink(elsewhere, install.config_dir);
+
+  EXPECT_EQ(rewrite_config(install.scratch.path(), kSampleShop, "/cgi-bin/"), kConfigNotUpdated);
+  EXPECT_EQ(read_file(elsewhere + "/shop.conf"), "DATABASE = elsewhere\n");
+  EXPECT_EQ(entries(elsewhere), std::vector<std::string>{"shop.conf"});
 }
 
 TEST(RewriteConfig, AFileThatCannotBeReadIsNotUpdated) {

@@ -1,5 +1,6 @@
 #include "installer/steps/program_copy.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -82,6 +83,70 @@ TEST(CopyFileChecked, TellsAMissingSourceFromAFailedCopy) {
   EXPECT_FALSE(file_exists(scratch.file("other")));
   EXPECT_TRUE(file_exists(occupied + "/shop/inside"));
   EXPECT_EQ(entries(occupied), std::vector<std::string>{"shop"});
+}
+
+// A cgi-bin or an unpacked program that a local user could redirect after
+// it was chosen: root writes nothing there, nor where a link leads. A link
+// that root owns (an administrator's own) is followed.
+TEST(CopyFileChecked, NeverWritesWhereALocalUserCouldRedirectIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "gives directories to other accounts";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ScratchDir scratch;
+  ::chmod(scratch.path().c_str(), 0755);
+  const std::string source = scratch.file("install/cgi/shop");
+  std::filesystem::create_directories(scratch.file("install/cgi"));
+  write_file(source, "program");
+  const std::string real_cgi = scratch.file("real-cgi");
+  const std::string users = scratch.file("users");
+  std::filesystem::create_directories(real_cgi);
+  std::filesystem::create_directories(users + "/cgi-bin");
+  ASSERT_EQ(::chown(users.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::symlink(real_cgi.c_str(), scratch.file("cgi-of-root").c_str()), 0);
+  ASSERT_EQ(::symlink(real_cgi.c_str(), scratch.file("cgi-of-user").c_str()), 0);
+  ASSERT_EQ(::lchown(scratch.file("cgi-of-user").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::symlink(source.c_str(), scratch.file("install/cgi/shop-link").c_str()), 0);
+  std::filesystem::create_directories(scratch.file("open-cgi"));
+  ::chmod(scratch.file("open-cgi").c_str(), 0777);
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string cgi_bin;
+    CopyResult result;
+  } cases[] = {
+      {"cgi-bin inside a user's directory", source, users + "/cgi-bin", kCopyFailed},
+      {"cgi-bin as a user's link", source, scratch.file("cgi-of-user"), kCopyFailed},
+      {"cgi-bin every user may change", source, scratch.file("open-cgi"), kCopyFailed},
+      {"source as a link", scratch.file("install/cgi/shop-link"), real_cgi, kCopyFailed},
+      {"cgi-bin as root's link", source, scratch.file("cgi-of-root"), kCopied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(copy_file_checked(c.source, installed_program(c.cgi_bin)), c.result);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(users + "/cgi-bin"));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.file("open-cgi")));
+  EXPECT_EQ(read_file(installed_program(real_cgi)), "program");
+  EXPECT_EQ(permissions(installed_program(real_cgi)), 0755u);
+}
+
+// The program's name in the cgi-bin held by a link to a file elsewhere: the
+// link is replaced by the program, the file it led to stays as it was.
+TEST(CopyFileChecked, ReplacesALinkAtTheProgramsNameWithoutFollowingIt) {
+  ScratchDir scratch;
+  const std::string source = scratch.file("shop");
+  write_file(source, "program");
+  const std::string cgi_bin = scratch.file("cgi-bin");
+  std::filesystem::create_directories(cgi_bin);
+  const std::string elsewhere = scratch.file("passwd");
+  write_file(elsewhere, "root:x:0:0\n");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), installed_program(cgi_bin).c_str()), 0);
+
+  EXPECT_EQ(copy_file_checked(source, installed_program(cgi_bin)), kCopied);
+
+  EXPECT_EQ(read_file(elsewhere), "root:x:0:0\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(installed_program(cgi_bin)));
+  EXPECT_EQ(read_file(installed_program(cgi_bin)), "program");
 }
 
 TEST(RemoveCopiedProgram, RemovesOnlyTheProgram) {
