@@ -34,8 +34,20 @@ std::string program_copy_failed(std::string_view cgi_path) {
                 "\n\rProbably you haven't required disk space or privileges.");
 }
 
+std::string aliases_unreadable(std::string_view source) {
+    return text("Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading ",
+                source, ".");
+}
+
+std::string cant_create_alias(std::string_view note) {
+    return note.empty() ? kCantCreateAlias : text("Can't create alias.\n\r", note);
+}
+
+std::string user_not_found(std::string_view web_user) { return text(kUserNotFound, web_user); }
+
 std::string finish_address(std::string_view host, std::string_view port, std::string_view alias_url) {
     const std::string host_and_port = port.empty() || port == "80" ? std::string(host) : text(host, ":", port);
+    while (!alias_url.empty() && alias_url.back() == '/') alias_url.remove_suffix(1);
     std::string site = text("http://", host_and_port, alias_url);
     return "After finishing installation point your browser to " + site + "/sample/index.html or " + site +
            "/dbfsample/index.html for test your installation";

@@ -1,6 +1,8 @@
 // The texts that the installing steps show, exactly as the user sees them.
 // Multi-line texts break lines with line feed followed by carriage return.
-// Paths are joined with "/" and the program is "shop".
+// Paths are joined with "/" and the program is "shop". Where a text names a
+// thing of the server (its registry, its configuration file, the web user),
+// the caller passes the name of the real one.
 #pragma once
 #include <string>
 #include <string_view>
@@ -19,9 +21,16 @@ std::string archive_missing(std::string_view archive_path);
 // Aliases.
 inline constexpr const char* kAliasesUnreadable =
     "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading registry.";
+// `source` is where the server keeps its roots: "registry" for the Windows
+// server family (the text above), the configuration file for lighttpd and
+// Apache httpd.
+std::string aliases_unreadable(std::string_view source);
 inline constexpr const char* kInvalidAliasUrl = "Invalid alias URL value, it should looks like '/tradewell'";
 inline constexpr const char* kAliasExists = "Alias with your URL or path already exists";
 inline constexpr const char* kCantCreateAlias = "Can't create alias. Please, check permissions for write to registry";
+// `note` is the server's reason (RootWrite::note, e.g. the configuration file
+// it could not write); without one, the registry family's text above.
+std::string cant_create_alias(std::string_view note);
 
 // The cgi-bin, the web user and the program copy.
 inline constexpr const char* kCgiFieldsEmpty = "Fields URL and path to cgi-bin can't be empty.";
@@ -29,13 +38,15 @@ inline constexpr const char* kInvalidCgiUrl =
     "Incorrect relative URL to cgi-bin.\n\rRelative URL to cgi-bin looks like \"/cgi-bin\".";
 inline constexpr const char* kCgiExists = "cgi-bin with your URL or path already exists";
 inline constexpr const char* kUserNotFound = "User not found: ";
+std::string user_not_found(std::string_view web_user);  // the text above with the name
 inline constexpr const char* kCantCreateCgi =
     "Can't create cgi-bin.\n\rTry to create cgi-bin manually and use it or use existing cgi-bin";
 std::string program_missing(std::string_view install_dir);
 std::string program_copy_failed(std::string_view cgi_path);
 // The finish page's caption; host, port and alias URL as the user gave them,
 // trimmed. The port is named unless it is the web's own, 80, so that the
-// address works as printed.
+// address works as printed; the alias loses its trailing slashes, so that the
+// alias "/" gives http://host/sample/index.html.
 std::string finish_address(std::string_view host, std::string_view port, std::string_view alias_url);
 
 // The program request through the web server. `socket_library` is the file

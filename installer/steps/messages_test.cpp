@@ -2,10 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace installer::steps {
 namespace {
 
 // The texts that name paths of the installation, as the user reads them.
+// The address on the finish page, whatever alias the shop went under.
+TEST(Messages, FinishAddressHasOneSlashBetweenItsParts) {
+  struct Case {
+    const char* port;
+    const char* alias;
+    const char* site;  // what both sample shops' addresses begin with
+  } cases[] = {
+      {"80", "/tradewell", "http://shop.example/tradewell"},   {"80", "/", "http://shop.example"},
+      {"8080", "/", "http://shop.example:8080"},              {"80", "/tradewell/", "http://shop.example/tradewell"},
+      {"", "/tradewell", "http://shop.example/tradewell"},     {"80", "", "http://shop.example"},
+      {"8080", "/shop//", "http://shop.example:8080/shop"},
+  };
+  for (const Case& c : cases) {
+    const std::string site = c.site;
+    EXPECT_EQ(finish_address("shop.example", c.port, c.alias),
+              "After finishing installation point your browser to " + site + "/sample/index.html or " + site +
+                  "/dbfsample/index.html for test your installation")
+        << c.port << " " << c.alias;
+  }
+}
+
 TEST(Messages, NameThePathsOfThisInstallation) {
   struct Case {
     std::string text;
@@ -28,6 +51,15 @@ TEST(Messages, NameThePathsOfThisInstallation) {
        "After finishing installation point your browser to http://shop.example:8080/tradewell/sample/index.html or "
        "http://shop.example:8080/tradewell/dbfsample/index.html for test your installation"},
       {archive_missing("/opt/setup/data.tw"), "Can't find file /opt/setup/data.tw\n\rRun setup again, please.."},
+      {user_not_found("www-data"), "User not found: www-data"},
+      {cant_create_alias("cannot write /etc/lighttpd/conf-available/50-tradewell.conf"),
+       "Can't create alias.\n\rcannot write /etc/lighttpd/conf-available/50-tradewell.conf"},
+      {cant_create_alias(""), "Can't create alias. Please, check permissions for write to registry"},
+      {aliases_unreadable("/etc/apache2/apache2.conf"),
+       "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading "
+       "/etc/apache2/apache2.conf."},
+      {aliases_unreadable("registry"),
+       "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading registry."},
       {no_extract_privileges("/srv/tw"), "You haven't privileges for extracting Velcora Tradewell\n\rinto /srv/tw directory."},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
