@@ -23,6 +23,7 @@ file(GLOB steps_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/steps/*_test
 list(REMOVE_ITEM steps_sources ${steps_tests})
 add_library(installer_steps STATIC ${steps_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/port/file_replacement.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/file_copy.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/trusted_path.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/datagram.cpp)
 target_include_directories(installer_steps PUBLIC ${TRADEWELL_INCLUDE_ROOT})

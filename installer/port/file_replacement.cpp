@@ -3,19 +3,18 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "installer/port/file_copy.h"
 #include "installer/port/trusted_path.h"
 #include "shop/port/path.h"
 
 namespace installer::port {
 namespace {
 
-constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
 constexpr int kMaxNameAttempts = 100;
 
 std::string random_suffix() {
@@ -47,16 +46,7 @@ bool take_over_rights(int directory_fd, const std::string& name, int fd) {
     struct stat status {};
     if (!existing.valid() || ::fstat(existing.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return ::fchmod(fd, 0644) == 0;
-    if (::geteuid() == 0 && ::fchown(fd, status.st_uid, status.st_gid) != 0) return false;
-    if (::fchmod(fd, status.st_mode & 07777) != 0) return false;
-    char acl[4096];
-    ssize_t size = ::fgetxattr(existing.get(), kAccessAclAttribute, acl, sizeof acl);
-    if (size < 0 && errno == ENODATA) {
-        // None to keep: none inherited from the directory either.
-        return ::fremovexattr(fd, kAccessAclAttribute) == 0 || errno == ENODATA;
-    }
-    if (size < 0) return errno == ENOTSUP;
-    return ::fsetxattr(fd, kAccessAclAttribute, acl, static_cast<std::size_t>(size), 0) == 0;
+    return copy_rights(existing.get(), fd);
 }
 
 bool sync_descriptor(int fd) {
@@ -139,16 +129,7 @@ bool replace_with_copy(std::string_view source, std::string_view target, unsigne
     struct stat status {};
     if (!input || ::fstat(input.fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     std::optional<FileReplacement> copy = FileReplacement::begin(target, mode);
-    if (!copy) return false;
-    char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(input.fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        if (count == 0) break;
-        if (std::fwrite(buffer, 1, static_cast<std::size_t>(count), copy->stream()) != static_cast<std::size_t>(count))
-            return false;
-    }
+    if (!copy || !copy_bytes(input.fd.get(), ::fileno(copy->stream()))) return false;
     return copy->commit();
 }
 
