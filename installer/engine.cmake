@@ -6,7 +6,7 @@ file(GLOB engine_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*_te
 list(REMOVE_ITEM engine_sources ${engine_tests})
 add_library(installer_engine STATIC ${engine_sources})
 target_include_directories(installer_engine PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_engine PUBLIC installer_probes shop_common)
+target_link_libraries(installer_engine PUBLIC installer_probes installer_webserver shop_common)
 
 if(TRADEWELL_TESTS)
   add_executable(engine_test ${engine_tests})
