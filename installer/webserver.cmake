@@ -4,6 +4,7 @@ set(webserver_port_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/port/config_files.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/registry_location.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/registry_store.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/resolved_path.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/run_command.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/running_servers.cpp)
 file(GLOB webserver_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/webserver/*.cpp)

@@ -7,40 +7,34 @@
 #include "installer/port/config_files.h"
 #include "installer/port/run_command.h"
 #include "installer/port/running_servers.h"
+#include "installer/webserver/graceful_reload.h"
 #include "installer/webserver/lighttpd_config.h"
 #include "installer/webserver/product_config.h"
+#include "installer/webserver/server_search.h"
+#include "installer/webserver/shop_guard.h"
 
 namespace installer {
 namespace {
 
 using Settings = std::vector<LighttpdSetting>;
 
-// What a lighttpd command line says: its configuration file and whether it
-// stays in the foreground (getopt letters of lighttpd; f, m and i take a value).
-struct LighttpdCommandLine {
-    std::string config_file;
-    bool foreground = false;
-};
-
-LighttpdCommandLine read_command_line(const std::vector<std::string>& arguments) {
-    LighttpdCommandLine line;
+// The configuration file of a lighttpd command line (getopt letters of
+// lighttpd; f, m and i take a value).
+std::string config_file_of(const std::vector<std::string>& arguments) {
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument.size() < 2 || argument[0] != '-' || argument == "--") break;
         for (std::size_t at = 1; at < argument.size(); ++at) {
             char option = argument[at];
-            if (option == 'D') line.foreground = true;
             if (option != 'f' && option != 'm' && option != 'i') continue;
             std::string value = at + 1 < argument.size() ? argument.substr(at + 1)
                                 : i + 1 < arguments.size() ? arguments[++i] : "";
-            if (option == 'f') line.config_file = value;
+            if (option == 'f') return value;
             break;
         }
     }
-    return line;
+    return "";
 }
-
-std::string program_base_name(const std::string& program) { return program.substr(program.find_last_of('/') + 1); }
 
 const LighttpdSetting* global(const Settings& settings, std::string_view name) {
     for (const LighttpdSetting& setting : settings)
@@ -59,36 +53,63 @@ bool ends_with(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// The request of the program below a root's URL.
+std::string program_request(const std::string& url) {
+    return (url.empty() || url.back() != '/' ? url + "/" : url) + std::string(kProgramName);
+}
+
+bool in_effect_for(const LighttpdSetting& setting, const std::string& path) {
+    return std::all_of(setting.conditions.begin(), setting.conditions.end(),
+                       [&](const LighttpdCondition& condition) { return url_meets(condition, path); });
+}
+
 bool cgi_runs(const Settings& settings, const std::string& url) {
     if (!module_loaded(settings, "mod_cgi")) return false;
-    std::string path = (url.empty() || url.back() != '/' ? url + "/" : url) + std::string(kProgramName);
+    std::string path = program_request(url);
     for (const LighttpdSetting& setting : settings) {
-        if (setting.name != "cgi.assign") continue;
-        bool in_effect = std::all_of(setting.conditions.begin(), setting.conditions.end(),
-                                     [&](const LighttpdCondition& condition) { return url_meets(condition, path); });
-        bool assigns = std::any_of(setting.entries.begin(), setting.entries.end(),
-                                   [](const LighttpdEntry& entry) { return ends_with(kProgramName, entry.key); });
-        if (in_effect && assigns) return true;
+        if (setting.name != "cgi.assign" || !in_effect_for(setting, path)) continue;
+        if (std::any_of(setting.entries.begin(), setting.entries.end(),
+                        [](const LighttpdEntry& entry) { return ends_with(kProgramName, entry.key); }))
+            return true;
     }
     return false;
 }
 
 std::optional<Settings> dump(const LighttpdSetup& setup) {
+    if (!setup.refused.empty()) return std::nullopt;
     port::CommandOutcome outcome = port::run_command({setup.program, "-p", "-f", setup.config_file});
     if (!outcome.started || outcome.status != 0) return std::nullopt;
     return parse_lighttpd_dump(outcome.output);
 }
 
-struct Mapping {
-    std::string url;
-    std::string directory;
-};
+void add_mapping(std::vector<UrlMapping>& found, UrlMapping mapping) {
+    if (std::none_of(found.begin(), found.end(), [&](const UrlMapping& other) {
+            return other.url == mapping.url && other.directory == mapping.directory;
+        }))
+        found.push_back(std::move(mapping));
+}
 
-std::vector<Mapping> mappings(const Settings& settings) {
-    std::vector<Mapping> found;
+// The roots a request meets: the global document root, then every alias in
+// effect for a request below it.
+std::vector<UrlMapping> served_mappings(const Settings& settings) {
+    std::vector<UrlMapping> found;
     if (const LighttpdSetting* root = global(settings, "server.document-root")) found.push_back({"/", root->text});
-    if (const LighttpdSetting* aliases = global(settings, "alias.url"))
-        for (const LighttpdEntry& entry : aliases->entries) found.push_back({entry.key, entry.value});
+    for (const LighttpdSetting& setting : settings) {
+        if (setting.name != "alias.url") continue;
+        for (const LighttpdEntry& entry : setting.entries)
+            if (in_effect_for(setting, program_request(entry.key))) add_mapping(found, {entry.key, entry.value});
+    }
+    return found;
+}
+
+// Every document root and alias of the configuration, in any block.
+std::vector<UrlMapping> every_mapping(const Settings& settings) {
+    std::vector<UrlMapping> found;
+    for (const LighttpdSetting& setting : settings) {
+        if (setting.name == "server.document-root") add_mapping(found, {"/", setting.text});
+        if (setting.name == "alias.url")
+            for (const LighttpdEntry& entry : setting.entries) add_mapping(found, {entry.key, entry.value});
+    }
     return found;
 }
 
@@ -99,19 +120,62 @@ std::string modules_line(const Settings& settings, std::initializer_list<std::st
     return missing.empty() ? "" : "server.modules += ( " + missing + " )\n";
 }
 
+bool has_condition(const Settings& settings, const std::string& pattern) {
+    return std::any_of(settings.begin(), settings.end(), [&](const LighttpdSetting& setting) {
+        return std::any_of(setting.conditions.begin(), setting.conditions.end(),
+                           [&](const LighttpdCondition& condition) { return condition.pattern == pattern; });
+    });
+}
+
+// The guard's text and the URL patterns the dump must show afterwards.
+struct GuardText {
+    std::string body;
+    std::vector<std::string> patterns;
+};
+
+GuardText guard_text(const Settings& settings, const ShopGuard& guard) {
+    GuardText text;
+    // Listed whether loaded or not: the section replaces itself on a second
+    // run, and lighttpd takes a module named twice once.
+    text.body = "server.modules += ( \"mod_access\", \"mod_setenv\" )\n";
+    std::vector<UrlMapping> mappings = every_mapping(settings);
+    for (const Reach& reach : reaches(mappings, guard.install_dir)) {
+        std::string pattern = "^" + literal_pattern(reach.url) + (reach.inside_db ? "(/|$)" : "/(.*/)?db(/|$)");
+        if (std::find(text.patterns.begin(), text.patterns.end(), pattern) != text.patterns.end()) continue;
+        text.patterns.push_back(pattern);
+        text.body += "$HTTP[\"url\"] =~ \"" + pattern + "\" {\n    url.access-deny = ( \"\" )\n}\n";
+    }
+    if (guard.environment.empty()) return text;
+    std::string variables;
+    for (const auto& [name, value] : guard.environment)
+        variables += std::string(variables.empty() ? "" : ",\n") + "        \"" + name + "\" => \"" + value + "\"";
+    std::vector<std::string> urls{without_trailing_slash(guard.program_url)};
+    if (std::optional<std::string> file = program_file(mappings, guard.program_url))
+        for (const Reach& reach : reaches(mappings, *file))
+            if (std::find(urls.begin(), urls.end(), reach.url) == urls.end()) urls.push_back(reach.url);
+    for (const std::string& url : urls) {
+        std::string pattern = "^" + literal_pattern(url) + "(/|$)";
+        text.patterns.push_back(pattern);
+        text.body += "$HTTP[\"url\"] =~ \"" + pattern + "\" {\n    setenv.add-environment += (\n" + variables +
+                     "\n    )\n}\n";
+    }
+    return text;
+}
+
 constexpr std::string_view kHeader =
     "# Tradewell: the shop's directories. Written by the Tradewell setup program;\n"
     "# each root it adds is appended below.\n";
 
 }  // namespace
 
-std::string locate_lighttpd_config(std::string_view option) {
-    if (!option.empty()) return std::string(option);
-    for (const port::RunningProcess& process : port::processes_of("lighttpd")) {
-        LighttpdCommandLine line = read_command_line(process.arguments);
-        if (!line.config_file.empty() && line.config_file.front() == '/') return line.config_file;
-    }
-    return std::string(kDebianLighttpdConfig);
+LighttpdSetup locate_lighttpd(std::string_view option, const std::string& host, int port) {
+    if (!option.empty()) return {std::string(option)};
+    ServerSearch search = search_server("lighttpd", host, port);
+    if (!search.process) return {"", "lighttpd", search.refused};
+    std::string config_file = config_file_of(search.process->arguments);
+    if (config_file.empty() || config_file.front() != '/')
+        return {"", "lighttpd", configuration_not_told("lighttpd", host, port)};
+    return {config_file};
 }
 
 LighttpdServer::LighttpdServer(LighttpdSetup setup) : setup_(std::move(setup)) {}
@@ -119,9 +183,13 @@ LighttpdServer::LighttpdServer(LighttpdSetup setup) : setup_(std::move(setup)) {
 RootReading LighttpdServer::read_roots(bool cgi_bins_only) {
     RootReading reading;
     std::optional<Settings> settings = dump(setup_);
-    if (!settings) return reading;
+    if (!settings) {
+        reading.why_not_found = setup_.refused;
+        return reading;
+    }
     reading.found = true;
-    for (const Mapping& mapping : mappings(*settings)) {
+    if (cgi_bins_only && !module_loaded(*settings, "mod_cgi")) reading.cgi_not_enabled = kLighttpdCgiNotEnabled;
+    for (const UrlMapping& mapping : served_mappings(*settings)) {
         bool cgi = cgi_runs(*settings, mapping.url);
         if (cgi_bins_only && !cgi) continue;
         reading.roots.push_back(
@@ -140,6 +208,7 @@ std::string LighttpdServer::read_server_user() {
 }
 
 RootWrite LighttpdServer::add_root(const std::string& url, const std::string& directory, bool cgi_bin) {
+    if (!setup_.refused.empty()) return {false, false, setup_.refused};
     if (std::optional<std::string> refused = refuse_root(url, directory)) return {false, false, *refused};
     std::optional<Settings> settings = dump(setup_);
     if (!settings) return {false, false, "the configuration of lighttpd cannot be read"};
@@ -162,9 +231,9 @@ RootWrite LighttpdServer::add_root(const std::string& url, const std::string& di
         if (!test.started) return "lighttpd cannot be run: " + setup_.program;
         if (test.status != 0) return "lighttpd refuses the configuration: " + test.output;
         std::optional<Settings> after = dump(setup_);
-        std::vector<Mapping> now = after ? mappings(*after) : std::vector<Mapping>{};
+        std::vector<UrlMapping> now = after ? every_mapping(*after) : std::vector<UrlMapping>{};
         bool in_effect = std::any_of(now.begin(), now.end(),
-                                     [&](const Mapping& m) { return m.url == key && m.directory == target; });
+                                     [&](const UrlMapping& m) { return m.url == key && m.directory == target; });
         if (!in_effect) return "the configuration does not take in conf-enabled/*.conf";
         return std::nullopt;
     };
@@ -183,44 +252,39 @@ RootWrite LighttpdServer::add_alias_root(const std::string& url, const std::stri
     return add_root(url, directory, false);
 }
 
-void LighttpdServer::reload(RootWrite& outcome) {
-    if (port::service_manager_running() &&
-        port::run_command({"systemctl", "is-active", "--quiet", "lighttpd"}).status == 0) {
-        outcome.reloaded = port::run_command({"systemctl", "reload", "lighttpd"}).status == 0;
-        if (!outcome.reloaded) outcome.note = "systemctl reload lighttpd failed: restart lighttpd";
-        return;
-    }
-    bool running = false;
-    std::vector<port::RunningProcess> processes = port::processes_of(program_base_name(setup_.program));
-    for (const port::RunningProcess& process : processes) {
-        LighttpdCommandLine line = read_command_line(process.arguments);
-        if (line.config_file.empty() || !port::same_file(line.config_file, setup_.config_file)) continue;
-        // Workers carry their server's arguments; only the server is told.
-        bool worker = std::any_of(processes.begin(), processes.end(),
-                                  [&](const port::RunningProcess& other) { return other.pid == process.parent_pid; });
-        if (worker) continue;
-        running = true;
-        if (line.foreground && port::ask_graceful_restart(process.pid)) {
-            outcome.reloaded = true;
-        } else {
-            outcome.note = "lighttpd runs as a daemon here: restart it to take on the new root";
-        }
-    }
-    if (!running) outcome.note = "lighttpd does not run with this configuration: it takes the new root on when started";
+RootWrite LighttpdServer::guard_shop(const ShopGuard& guard) {
+    if (!setup_.refused.empty()) return {false, false, setup_.refused};
+    if (std::optional<std::string> refused = refuse_guard(guard)) return {false, false, *refused};
+    std::optional<Settings> settings = dump(setup_);
+    if (!settings) return {false, false, "the configuration of lighttpd cannot be read"};
+    GuardText text = guard_text(*settings, guard);
+    auto check = [&]() -> std::optional<std::string> {
+        port::CommandOutcome test = port::run_command({setup_.program, "-tt", "-f", setup_.config_file});
+        if (!test.started) return "lighttpd cannot be run: " + setup_.program;
+        if (test.status != 0) return "lighttpd refuses the configuration: " + test.output;
+        std::optional<Settings> after = dump(setup_);
+        for (const std::string& pattern : text.patterns)
+            if (!after || !has_condition(*after, pattern)) return "the configuration does not take in conf-enabled/*.conf";
+        return std::nullopt;
+    };
+    std::string config_directory = port::parent_directory(setup_.config_file);
+    RootWrite outcome = put_section_in_product_config(product_config(config_directory, kLighttpdProductFile), kHeader,
+                                                      guard_section_name(guard), text.body, check);
+    if (outcome.written) reload(outcome);
+    return outcome;
 }
 
-}  // namespace installer
-
-namespace installer {
-
-RootWrite LighttpdServer::guard_shop(const ShopGuard&) { return {false, false, "the shop's guard is not written yet"}; }
-
 ConfigSnapshot LighttpdServer::save_config() {
+    if (!setup_.refused.empty()) return {};
     return snapshot_product_config(product_config(port::parent_directory(setup_.config_file), kLighttpdProductFile));
 }
 
 RootWrite LighttpdServer::restore_config(const ConfigSnapshot& snapshot) {
     RootWrite outcome;
+    if (!setup_.refused.empty()) {
+        outcome.note = setup_.refused;
+        return outcome;
+    }
     if (std::optional<std::string> failed = put_back_product_config(
             product_config(port::parent_directory(setup_.config_file), kLighttpdProductFile), snapshot)) {
         outcome.note = *failed;
@@ -229,6 +293,31 @@ RootWrite LighttpdServer::restore_config(const ConfigSnapshot& snapshot) {
     outcome.written = true;
     reload(outcome);
     return outcome;
+}
+
+void LighttpdServer::reload(RootWrite& outcome) {
+    std::string program = setup_.program.substr(setup_.program.find_last_of('/') + 1);
+    std::vector<port::RunningProcess> processes = port::processes_of(program);
+    std::optional<Settings> settings = dump(setup_);
+    const LighttpdSetting* error_log = settings ? global(*settings, "server.errorlog") : nullptr;
+    bool running = false;
+    for (const port::RunningProcess& process : processes) {
+        std::string config_file = config_file_of(process.arguments);
+        if (config_file.empty() || !port::same_file(config_file, setup_.config_file)) continue;
+        // Workers carry their server's arguments; only the server is told.
+        if (std::any_of(processes.begin(), processes.end(),
+                        [&](const port::RunningProcess& other) { return other.pid == process.parent_pid; }))
+            continue;
+        running = true;
+        if (config_file.front() != '/') {
+            outcome.note = "lighttpd runs with the relative configuration path " + config_file +
+                           " and would not find it again: restart it to take the change on";
+            return;
+        }
+        graceful_reload({"lighttpd", process.pid, error_log ? error_log->text : "", "server started"}, outcome);
+        if (!outcome.reloaded) return;
+    }
+    if (!running) outcome.note = "lighttpd does not run with this configuration: it takes the change on when started";
 }
 
 }  // namespace installer

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "installer/port/running_servers.h"
 #include "installer/webserver/new_roots_check.h"
 #include "tests/support/foreground_server.h"
 #include "tests/support/http_until.h"
@@ -92,7 +93,7 @@ public:
     bool up() const { return up_; }
     bool alive() const {
         pid_t daemon = static_cast<pid_t>(std::atol(read_file(pid_file_).c_str()));
-        return daemon > 0 && kill(daemon, 0) == 0;
+        return daemon > 0 && port::process_alive(daemon);  // a zombie until the keeper reaps it
     }
 
 private:
@@ -178,17 +179,36 @@ TEST(LighttpdServer, NewAliasAndCgiBinAreServedAfterTheReload) {
     EXPECT_EQ(fs::read_symlink(tree.product_link()), "../conf-available/50-tradewell.conf");
 }
 
-TEST(LighttpdServer, ADaemonIsNotSignalledButLeftToBeRestarted) {
+TEST(LighttpdServer, ADaemonIsToldToReloadAndServesTheNewRootAtOnce) {
     LighttpdTree tree;
     write_file(tree.conf, read_file(tree.conf) + "server.pid-file = \"" + tree.dir.file("lighttpd.pid") + "\"\n");
+    write_file(tree.dir.file("static/page.html"), "static page\n");
     DaemonLighttpd running(tree);
     ASSERT_TRUE(running.up());
     RootWrite outcome = tree.server().add_alias_root("/shop", tree.dir.file("static"));
     EXPECT_TRUE(outcome.written) << outcome.note;
-    EXPECT_FALSE(outcome.reloaded);
-    EXPECT_NE(outcome.note.find("restart"), std::string::npos) << outcome.note;
+    EXPECT_TRUE(outcome.reloaded) << outcome.note;
     EXPECT_TRUE(running.alive());
-    EXPECT_EQ(http_request(tree.port, "GET", "/shop/").status, 404);  // still the old configuration
+    EXPECT_EQ(http_request(tree.port, "GET", "/shop/page.html").body, "static page\n");
+}
+
+TEST(LighttpdServer, AReloadTheServerDoesNotSurviveIsNoSuccessAndSaysWhy) {
+    // The daemon drops to nobody, who cannot read the product's file that
+    // root's check read well: the restart fails.
+    LighttpdTree tree("server.username = \"nobody\"\nserver.groupname = \"nogroup\"\n");
+    chmod(tree.dir.path().c_str(), 0755);
+    write_file(tree.conf, read_file(tree.conf) + "server.pid-file = \"" + tree.dir.file("lighttpd.pid") + "\"\n");
+    write_file(tree.dir.file("error.log"), "");
+    chown(tree.dir.file("error.log").c_str(), 65534, 65534);
+    DaemonLighttpd running(tree);
+    ASSERT_TRUE(running.up());
+    fs::permissions(tree.dir.file("conf-available"), fs::perms::owner_all);
+    RootWrite outcome = tree.server().add_alias_root("/shop", tree.dir.file("static"));
+    EXPECT_TRUE(outcome.written) << outcome.note;
+    EXPECT_FALSE(outcome.reloaded);
+    EXPECT_NE(outcome.note.find("lighttpd stopped when it was told to reload"), std::string::npos) << outcome.note;
+    EXPECT_NE(outcome.note.find("server stopped"), std::string::npos) << outcome.note;  // quoted from its log
+    EXPECT_FALSE(running.alive());
 }
 
 TEST(LighttpdServer, AFailedCheckLeavesTheOldConfiguration) {

@@ -12,9 +12,10 @@ std::unique_ptr<WebServer> create_web_server(ServerProduct product, std::string_
         case ServerProduct::iis:
             return create_server_object(version, locations.registry);
         case ServerProduct::lighttpd:
-            return std::make_unique<LighttpdServer>(LighttpdSetup{locate_lighttpd_config(locations.lighttpd_config)});
+            return std::make_unique<LighttpdServer>(
+                locate_lighttpd(locations.lighttpd_config, locations.host, locations.port));
         case ServerProduct::apache:
-            return std::make_unique<ApacheServer>(locate_apache_config(locations.apache_config));
+            return std::make_unique<ApacheServer>(locate_apache(locations.apache_config, locations.host, locations.port));
         case ServerProduct::unknown:
             break;
     }

@@ -3,9 +3,10 @@
 // Microsoft Internet Information Server gets its object by version
 // (iis_server.h: "2.0", "3.0", "4.0", nothing for another); lighttpd and
 // Apache httpd get theirs whatever their version, on the configuration
-// given in `locations` or else found as their headers say
-// (locate_lighttpd_config, locate_apache_config). An unknown server gets
-// nothing: the wizard only unpacks.
+// given in `locations` or else the one of the server that listens on its
+// host and port (locate_lighttpd, locate_apache: without either, the object
+// finds nothing and says why). An unknown server gets nothing: the wizard
+// only unpacks.
 #pragma once
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ struct ServerLocations {
     std::string registry;         // the registry store (registry_location.h)
     std::string lighttpd_config;  // empty: found
     std::string apache_config;    // empty: found
+    std::string host;             // where the wizard found the server
+    int port = 0;
 };
 
 std::unique_ptr<WebServer> create_web_server(ServerProduct product, std::string_view version,

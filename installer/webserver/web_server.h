@@ -13,7 +13,10 @@
 // `note` says why a write or a reload did not happen, for the log.
 //
 // A cgi-bin reading that finds CGI not enabled in the server at all says so
-// in `cgi_not_enabled`, with what the administrator runs to enable it.
+// in `cgi_not_enabled`, with what the administrator runs to enable it; a
+// reading that finds nothing may say why in `why_not_found` (for instance
+// that no server of the kind listens on the chosen port, so that its
+// configuration file must be named).
 //
 // An installation then guards its shop (`guard_shop`): the server refuses
 // every URL that reaches a directory named "db" at or below the installation
@@ -43,6 +46,7 @@ struct RootReading {
     bool found = false;
     std::vector<Root> roots;
     std::string cgi_not_enabled;  // cgi-bin reading: empty, or why no root can run programs
+    std::string why_not_found;    // found false: why, when it is known
 };
 
 struct RootWrite {
