@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kDefaultLog = "\\tmp\\CCMckLib.log";
-
 long level_in_force(const MckLog& log) { return log.config ? log.config->debug_level : log.level_without_config; }
 
 std::string format_text(const char* format, va_list arguments) {
@@ -23,8 +21,11 @@ std::string format_text(const char* format, va_list arguments) {
 }
 
 void append_to_log(const MckLog& log, const std::string& text) {
-  const std::string path = log.config && log.config->debug_file ? *log.config->debug_file : kDefaultLog;
-  std::FILE* file = port::open_owner_only_file(path, "a");
+  std::FILE* file = nullptr;
+  if (log.config && log.config->debug_file)
+    file = port::open_owner_only_file(*log.config->debug_file, "a");
+  else if (!log.default_file.empty())
+    file = port::open_owner_only_file(log.default_file, "a", port::Links::kRefuse);
   if (!file) return;
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);

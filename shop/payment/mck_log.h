@@ -1,8 +1,9 @@
 // The payment client's debug log.
 //
-// The log is the configured DEBUG_FILE, or "\tmp\CCMckLib.log", a text file
+// The log is the configured DEBUG_FILE, or else the default log that the run
+// names (the database directory's "CCMckLib.log"; none: no log), a text file
 // opened, appended to and closed for every entry; when it cannot be opened the
-// entry is dropped. The level in force is the configured DEBUG_LEVEL (1 while
+// entry is dropped. The default log is never opened through a symbolic link. The level in force is the configured DEBUG_LEVEL (1 while
 // no configuration exists); 0 turns the log off. Levels: 1 errors and notes,
 // 2 the progress of a request, 3 socket steps and lengths, 5 whole messages.
 //
@@ -31,6 +32,7 @@ struct MckLog {
   const MckConfig* config = nullptr;
   long level_without_config = 1;
   bool errors_on = true;
+  std::string_view default_file;  // kept by the log's owner; empty: none
 };
 
 void mck_debug(const MckLog& log, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -6,6 +6,9 @@
 // the state's configuration record, so it is taken afresh after the record
 // changes and not kept beyond the state.
 //
+// The payment command names the default debug log, "CCMckLib.log" in the
+// database directory (kDefaultLogName), beside the merchant's other files.
+//
 // `mck_init` reads the configuration file (`mck_read_config`) once per
 // state: after a success later calls return 0 at once, even with another
 // path. It returns 0 or a negative code of the error table (-350 no file,
@@ -27,11 +30,15 @@ struct MckThreadState {
   int debug_level_without_config = 1;
   bool errors_to_debug_log = true;
   bool timed_out = false;
+  std::string default_log_file;  // the debug log without a configured DEBUG_FILE; empty: none
 
-  MckLog log() const { return {config ? &*config : nullptr, debug_level_without_config, errors_to_debug_log}; }
+  MckLog log() const {
+    return {config ? &*config : nullptr, debug_level_without_config, errors_to_debug_log, default_log_file};
+  }
 };
 
 constexpr const char* kMckVersion = "3.2.0.2";
+constexpr const char* kDefaultLogName = "CCMckLib.log";
 
 int mck_init(MckThreadState& state, const std::string& config_path);
 int mck_read_config(MckThreadState& state, const std::string& config_path);

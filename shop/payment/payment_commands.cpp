@@ -49,6 +49,7 @@ void cmd_validate_cybercash(const std::string& database_dir) {
   std::string order_id = make_txn_id();
   std::array<std::string, 9> lines = read_card_lines();
   MckThreadState state;
+  state.default_log_file = join_path(database_dir, kDefaultLogName);
   int code = mck_init(state, join_path(database_dir, "merchant_conf"));
   state.application_name = kApplicationName;
   if (code != 0) {

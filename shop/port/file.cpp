@@ -240,7 +240,8 @@ bool keep_to_owner(int fd) {
   return ::fchmod(fd, status.st_mode & 07700) == 0;
 }
 
-std::FILE* open_stream(std::string_view path, const char* mode, unsigned permissions, bool owner_only) {
+std::FILE* open_stream(std::string_view path, const char* mode, unsigned permissions, bool owner_only,
+                       Links links = Links::kFollow) {
   OpenMode parsed = parse_mode(mode);
   if (!parsed.valid) {
     errno = EINVAL;
@@ -248,7 +249,8 @@ std::FILE* open_stream(std::string_view path, const char* mode, unsigned permiss
   }
   std::optional<std::string> host = host_path(path);
   if (!host) return nullptr;
-  int fd = ::open(host->c_str(), parsed.flags, permissions);
+  const int flags = parsed.flags | (links == Links::kRefuse ? O_NOFOLLOW : 0);
+  int fd = ::open(host->c_str(), flags, permissions & kNoRightsForOthers);
   if (fd < 0) return nullptr;
   if (owner_only && !keep_to_owner(fd)) {
     int saved = errno;
@@ -272,8 +274,8 @@ std::FILE* open_file(std::string_view path, const char* mode, unsigned permissio
   return open_stream(path, mode, permissions, false);
 }
 
-std::FILE* open_owner_only_file(std::string_view path, const char* mode) {
-  return open_stream(path, mode, 0600, true);
+std::FILE* open_owner_only_file(std::string_view path, const char* mode, Links links) {
+  return open_stream(path, mode, 0600, true, links);
 }
 
 bool file_exists(std::string_view path) {

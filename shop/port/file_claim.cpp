@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "shop/port/file.h"
 #include "shop/port/path.h"
 
 namespace port {
@@ -33,7 +34,8 @@ bool lock(int descriptor, int how) {
 std::optional<FileClaim> create_claimed_file(std::string_view path, unsigned permissions) {
   const std::optional<std::string> host = host_path(path);
   if (!host) return std::nullopt;
-  int descriptor = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  int descriptor = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          permissions & kNoRightsForOthers);
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
   if (!lock(descriptor, LOCK_EX) || !still_named(descriptor, *host, info)) {

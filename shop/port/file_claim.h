@@ -6,10 +6,11 @@
 // `release_claim` or with the process, however the process ends. A run that
 // finds a file can so tell one of a live run from one that a killed run left.
 //
-// `create_claimed_file` creates `path` exclusively with `permissions`, locks
-// it and checks that the name still leads to that file: a run that took the
-// fresh, not yet locked file for a left-over one may have removed it. Fails
-// with errno EEXIST when the name is taken, or was lost that way.
+// `create_claimed_file` creates `path` exclusively with `permissions` (less
+// any right of others, as file.h creates files), locks it and checks that the
+// name still leads to that file: a run that took the fresh, not yet locked
+// file for a left-over one may have removed it. Fails with errno EEXIST when
+// the name is taken, or was lost that way.
 //
 // `claim_left_over_file` claims an existing file that no one holds, without
 // waiting, and only when it looks like a work file of this program that its

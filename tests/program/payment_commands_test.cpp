@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <functional>
 #include <regex>
 
 #include "tests/support/lighttpd.h"
@@ -229,6 +231,44 @@ TEST_F(ValidateCybercash, TheConnectFailureShowsThePortAsConfigured) {
 TEST_F(ValidateCybercash, MissingConfiguration) {
   std::remove(dir.file("merchant_conf").c_str());
   EXPECT_EQ(validate().out, answer_header() + crlf("Tradewell: Cannot open MCK Configuration file [-350] \n"));
+}
+
+// Without merchant_conf the debug log is "CCMckLib.log" in the database
+// directory: created for its owner only, taken back from the group and others
+// when it exists, never opened through a symbolic link (whose target stays as
+// it was, and the entry is dropped).
+TEST_F(ValidateCybercash, TheDefaultDebugLogIsTheDatabaseDirectorysOwn) {
+  std::remove(dir.file("merchant_conf").c_str());
+  const std::string log = dir.file("CCMckLib.log");
+  ScratchDir elsewhere;
+  const std::string target = elsewhere.file("target");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no log yet", [] {}, true},
+      {"a log readable by all", [&] { write_file(log, "earlier\r\n"), chmod(log.c_str(), 0666); }, true},
+      {"a symbolic link", [&] { write_file(target, "elsewhere"), symlink(target.c_str(), log.c_str()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(log.c_str());
+    c.prepare();
+    EXPECT_EQ(validate().out, answer_header() + crlf("Tradewell: Cannot open MCK Configuration file [-350] \n"));
+    struct stat status;
+    ASSERT_EQ(lstat(log.c_str(), &status), 0);
+    if (c.written) {
+      EXPECT_EQ(status.st_mode & 07777, 0600u);
+      EXPECT_NE(read_file(log).find("\r\nERROR: unknown MCK: Cannot open MCK Configuration file [-350]\r\n"),
+                std::string::npos)
+          << read_file(log);
+    } else {
+      EXPECT_TRUE(S_ISLNK(status.st_mode));
+      EXPECT_EQ(read_file(target), "elsewhere");
+    }
+  }
 }
 
 TEST_F(ValidateCybercash, TheDebugLogNeverShowsCardDataOrTheMerchantKey) {
