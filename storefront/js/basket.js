@@ -1,6 +1,7 @@
 // The basket, kept in the browser's localStorage under a key of this shop's
-// own address, so two shops on one web server keep two baskets. A line is
-// {id, name, label, price, qty}; one line per item and price option.
+// own address, so two shops on one web server keep two baskets, and every
+// window of the shop sees the same one. A line is {id, name, label, price,
+// qty}; one line per item and price option.
 
 function key() {
   return 'tradewell-basket:' + location.pathname.replace(/[^/]*$/, '');
@@ -35,8 +36,31 @@ export function setQuantity(index, qty) {
   write(lines);
 }
 
-export function emptyBasket() {
-  write([]);
+function sameLine(a, b) {
+  return a.id === b.id && a.label === b.label;
+}
+
+export function sameLines(a, b) {
+  return a.length === b.length &&
+    a.every((line, i) => sameLine(line, b[i]) && line.qty === b[i].qty && line.price === b[i].price);
+}
+
+// Takes an ordered basket's lines out of the basket: what was added since
+// (here or in another window) stays.
+export function removeOrdered(ordered) {
+  const lines = readBasket();
+  for (const line of ordered) {
+    const same = lines.find((kept) => sameLine(kept, line));
+    if (same) same.qty -= line.qty;
+  }
+  write(lines.filter((line) => line.qty > 0));
+}
+
+// Calls `changed` when another window changes the basket.
+export function followBasket(changed) {
+  window.addEventListener('storage', (event) => {
+    if (event.key === key() || event.key === null) changed();
+  });
 }
 
 export function lineTitle(line) {

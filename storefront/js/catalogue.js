@@ -3,8 +3,11 @@
 //   category(name)        -> {ok, items, message}
 //   search(text)          -> {ok, items, message}   (any word, any case)
 //   item(id)              -> {ok, item, message}    (item null when unknown)
-// An item is {id, name, category, options: [{label, price}], line, desc, tax}.
-// `desc` is the merchant's HTML description; everything else is plain text.
+//   items(ids)            -> {ok, items, message}   (those that exist)
+// An item is {id, name, category, options: [{label, price}], line, desc,
+// image, tax}. `desc` is the merchant's HTML description, `image` the
+// address of its picture relative to the shop's pages (empty for none);
+// everything else is plain text.
 //
 // fileCatalogue reads a page of the shop (CATALOGUE_FILE); tableCatalogue
 // asks the shop program about a catalogue of items.dbf (CATALOGUE_TABLE).
@@ -48,6 +51,10 @@ export function fileCatalogue(path) {
     async item(id) {
       const d = await data();
       return d.ok ? { ok: true, item: d.items.find((item) => item.id === id) || null } : d;
+    },
+    async items(ids) {
+      const d = await data();
+      return d.ok ? { ok: true, items: d.items.filter((item) => ids.includes(item.id)) } : d;
     },
   };
 }
@@ -93,6 +100,7 @@ export function parseItemBlocks(lines, category) {
       category: fields.CATEGORY ?? category ?? '',
       options: priceOptions(prices, line),
       desc: fields.DESC || '',
+      image: fields.IMAGE || '',
       tax: Number(fields.TAX || 0),
     });
   }
@@ -129,9 +137,13 @@ export function tableCatalogue(settings, catalogue) {
       return { ok: true, items: parseItemBlocks(answer.lines.slice(1)) };
     },
     async item(id) {
-      const answer = await send(settings, 'DB_SEARCH_ID', ['1', id]);
+      const answer = await this.items([id]);
+      return answer.ok ? { ok: true, item: answer.items[0] || null } : answer;
+    },
+    async items(ids) {
+      const answer = await send(settings, 'DB_SEARCH_ID', [String(ids.length), ...ids]);
       if (!answer.ok) return answer;
-      return { ok: true, item: parseItemBlocks(answer.lines.slice(1))[0] || null };
+      return { ok: true, items: parseItemBlocks(answer.lines.slice(1)) };
     },
   };
 }

@@ -79,12 +79,18 @@ test('values that would break the line protocol are refused', () => {
   assert.notEqual(checkLine("<THAT'S EOF>"), null);
 });
 
-test('order listings', () => {
-  const orders = parseOrders(['ann', 'no=0|total=20.20 RUB|status=new', 'TEA-001|2|8.50|Darjeeling (100 g)',
-    'CHO-001|1|3.20|Dark | bitter', '', 'bob', 'Paid', '']);
+test('order listings: items, delivery details, and orders of older pages', () => {
+  const orders = parseOrders(['ann', 'no=0|ref=k3x|date=2025-03-01T13:05:00.000Z|total=20.20|currency=RUB|card=1111|status=paid',
+    'TEA-001|2|8.50|Darjeeling (100 g)', 'CHO-001|1|3.20|Dark | bitter', '@name=Ann Müller', '@city=Leafville',
+    '', 'bob', 'no=1|total=20.20 RUB|card=...1111|status=new', '', 'eve', 'Paid', '']);
   assert.deepEqual(orders, [
-    { userid: 'ann', number: 0, text: 'total=20.20 RUB|status=new', items: [
-      { id: 'TEA-001', qty: 2, price: 8.5, title: 'Darjeeling (100 g)' },
-      { id: 'CHO-001', qty: 1, price: 3.2, title: 'Dark | bitter' }] },
-    { userid: 'bob', number: null, text: 'Paid', items: [] }]);
+    { userid: 'ann', number: 0, text: 'ref=k3x|date=2025-03-01T13:05:00.000Z|total=20.20|currency=RUB|card=1111|status=paid',
+      fields: { ref: 'k3x', date: '2025-03-01T13:05:00.000Z', total: '20.20', currency: 'RUB', card: '1111', status: 'paid' },
+      items: [
+        { id: 'TEA-001', qty: 2, price: 8.5, title: 'Darjeeling (100 g)' },
+        { id: 'CHO-001', qty: 1, price: 3.2, title: 'Dark | bitter' }],
+      delivery: { name: 'Ann Müller', city: 'Leafville' } },
+    { userid: 'bob', number: 1, text: 'total=20.20 RUB|card=...1111|status=new',
+      fields: { total: '20.20 RUB', card: '...1111', status: 'new' }, items: [], delivery: {} },
+    { userid: 'eve', number: null, text: 'Paid', fields: {}, items: [], delivery: {} }]);
 });

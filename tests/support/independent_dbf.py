@@ -15,7 +15,8 @@ implementation independent of ours, for the tests.
                                   blank, then the values joined by "|":
                                   character fields without their trailing
                                   blanks, numbers as read (empty when blank),
-                                  dates empty when blank. A complaint of the
+                                  dates empty when blank. Text is read
+                                  as UTF-8. A complaint of the
                                   reader ends the script with status 1 and its
                                   message on standard output.
   independent_dbf.py dumps        stdin: one FILE a line. stdout: for each,
@@ -32,7 +33,9 @@ import dbf  # noqa: E402
 
 
 def open_table(path):
-    table = dbf.Table(path)
+    # Text is read as UTF-8, which is what the shop's pages send (ASCII
+    # reads the same either way).
+    table = dbf.Table(path, codepage="utf8")
     allow_short_dates(table)
     table.open(dbf.READ_ONLY)
     return table
