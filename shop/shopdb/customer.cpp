@@ -1,6 +1,6 @@
 #include "shop/shopdb/customer.h"
 
-#include <unordered_set>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -81,17 +81,19 @@ void load_user(ShopDatabase& database, Customer& customer) {
 bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pairs) {
   DbfTable* values = database.user_values.get();
   std::vector<std::pair<int, const NameValuePair*>> updates;  // record number, its new value
-  std::unordered_set<std::string> kept_names;                 // the customer's names the request lacks
+  std::size_t rows = 0;                                       // the customer's rows as they stand
   for_each_row_of(values, customer.id, [&] {
-    std::string name = sGF(values, "name");
-    if (NameValuePair* pair = nvl_find(customer.pairs, name)) {
+    rows += 1;
+    if (NameValuePair* pair = nvl_find(customer.pairs, sGF_view(values, "name"))) {
       pair->mark = 1;
       updates.emplace_back(values->current, pair);
-    } else {
-      kept_names.insert(std::move(name));
     }
   });
-  if (kept_names.size() + customer.pairs.pairs.size() > max_pairs) {
+  const std::size_t appended = static_cast<std::size_t>(
+      std::count_if(customer.pairs.pairs.begin(), customer.pairs.pairs.end(), [](const NameValuePair& pair) {
+        return !pair.mark;
+      }));
+  if (rows + appended > max_pairs) {
     nvl_unmark(customer.pairs);
     return false;
   }

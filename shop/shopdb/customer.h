@@ -16,8 +16,9 @@
 // `find_user` and `check_login` read them. `store_user`
 // writes email and name into the current user row, updates the customer's
 // pair rows whose names it carries and appends rows for its other pairs;
-// when the customer would then have more than `max_pairs` pair names, it
-// writes nothing and returns false.
+// when the customer would then have more than `max_pairs` pair rows (rows as
+// stored: a name cut to its column matches no longer name and adds a row
+// each time), it writes nothing and returns false.
 #pragma once
 #include <string>
 #include <string_view>

@@ -211,4 +211,47 @@ TEST(ShopAccounts, PairsAreBounded) {
   EXPECT_EQ(pairs.rows.size(), 1000u + 3u + 2u + 1u);
 }
 
+// A request of `count` pairs whose names are longer than the 20 characters
+// that the column keeps.
+std::vector<std::string> with_long_names(const std::string& command, const std::string& user_id, int count) {
+  std::vector<std::string> request = {command, user_id, "pw"};
+  for (int i = 0; i < count; ++i) request.push_back(std::to_string(1000 + i) + "_" + kLong + "=" + std::to_string(i));
+  return request;
+}
+
+// The bound holds for the rows stored. A long name is stored cut and found
+// by no later request, so each request that brings it adds a row, and the
+// bound counts them all.
+TEST(ShopAccounts, PairsWithLongNamesAreBoundedAsStored) {
+  ShopDatabaseDir db;
+  const std::map<std::string, std::string> five = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "5"}};
+  const ShopStep steps[] = {
+      {with_long_names("NEWUSER", "bob", 3), "Ok\n",
+       {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+        "NEWUSER successful. User bob added"}, {}, 0, five},
+      {with_long_names("UPDATE", "bob", 3), "Too many pairs, at most 5\n",
+       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"}, {}, 0, five},
+      {with_long_names("UPDATE", "bob", 2), "Ok\n", {"LOGIN successful. User bob"}, {}, 0, five},
+      {with_long_names("UPDATE", "bob", 1), "Too many pairs, at most 5\n",
+       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"}, {}, 0, five},
+      // At the bound, any new name is refused.
+      {{"UPDATE", "bob", "pw", "short=1"}, "Too many pairs, at most 5\n",
+       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"}, {}, 0, five},
+  };
+  run_steps_keeping_tables(db, steps, {"user.dbf", "uval.dbf"});
+  IndependentDbf pairs = db.table("uval.dbf");
+  ASSERT_TRUE(pairs.ok) << pairs.error;
+  EXPECT_EQ(pairs.rows.size(), 5u);
+
+  // Under the default bound, five requests of 998 long names each.
+  ShopDatabaseDir large;
+  EXPECT_EQ(large.answer(with_long_names("NEWUSER", "ann", 998)), "Ok\n");
+  for (int round = 0; round < 4; ++round)
+    EXPECT_EQ(large.answer(with_long_names("UPDATE", "ann", 998)), "Too many pairs, at most 1000\n");
+  EXPECT_EQ(large.answer(with_long_names("UPDATE", "ann", 2)), "Ok\n");
+  IndependentDbf rows = large.table("uval.dbf");
+  ASSERT_TRUE(rows.ok) << rows.error;
+  EXPECT_EQ(rows.rows.size(), 1000u);
+}
+
 }  // namespace
