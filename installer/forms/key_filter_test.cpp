@@ -10,7 +10,8 @@ namespace installer::forms {
 namespace {
 
 constexpr const char* kDigits = "0123456789";
-constexpr const char* kEmailKeys = "1234567890qwertyuioplkjhgfdsazxcvbnmQWERTYUIOPLKJHGFDSAZXCVBNM@.";
+// Letters, digits, "@" and ".": a set with gaps, so that both sides show.
+constexpr const char* kLettersDigitsAtDot = "1234567890qwertyuioplkjhgfdsazxcvbnmQWERTYUIOPLKJHGFDSAZXCVBNM@.";
 
 TEST(KeyFilter, FilterKeepsAllowedOrDropsForbidden) {
     struct Case {
@@ -23,7 +24,7 @@ TEST(KeyFilter, FilterKeepsAllowedOrDropsForbidden) {
         {kDigits, UseKeys::allowed, "", ""},
         {kDigits, UseKeys::allowed, "abc", ""},
         {kDigits, UseKeys::forbidden, "a1b2c3", "abc"},
-        {kEmailKeys, UseKeys::allowed, "jo e_x-y@h.com", "joexy@h.com"},
+        {kLettersDigitsAtDot, UseKeys::allowed, "jo e_x-y@h.com", "joexy@h.com"},
         {"", UseKeys::forbidden, "any text %s @C", "any text %s @C"},
         {"", UseKeys::allowed, "any", ""},
     };
@@ -72,7 +73,7 @@ struct EditFixture : ::testing::Test {
 };
 
 TEST_F(EditFixture, TypedKeysAreFilteredWithABeepEach) {
-    edit.set_keys(kEmailKeys);
+    edit.set_keys(kLettersDigitsAtDot);
     ASSERT_TRUE(backend.type(edit, "a b-c_d@e.f"));
     EXPECT_EQ(edit.text(), "abcd@e.f");
     EXPECT_EQ(backend.beeps(), 3);

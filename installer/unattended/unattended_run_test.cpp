@@ -218,7 +218,7 @@ TEST_F(UnattendedRun, MessagesAndStatusLinesArePrintedLineByLine) {
     EXPECT_EQ(run("email = admin\n"), 1);
     EXPECT_EQ(printed, (std::vector<std::string>{
                            "Detecting your computer name..",
-                           "admin is a not valid email address",
+                           "admin is a not valid email address\nIt has no \"@\".",
                            "unattended: the wizard stayed on page 1",
                        }));
 }
@@ -234,8 +234,8 @@ TEST_F(UnattendedRun, OnAPlatformTheWizardOnlyUnpacksOnExtractDirIsUsed) {
 }
 
 TEST_F(UnattendedRun, FieldsRefuseWhatTheirKeyFilterWouldDrop) {
-    EXPECT_EQ(run("email = admin+shop@shop.example\n"), 1);
-    EXPECT_EQ(printed.back(), "unattended: email: the wizard does not take \"admin+shop@shop.example\"");
+    EXPECT_EQ(run("email = the admin@shop.example\n"), 1);
+    EXPECT_EQ(printed.back(), "unattended: email: the wizard does not take \"the admin@shop.example\"");
     machine.host.reset();
     printed.clear();
     EXPECT_EQ(run(kPage1), 1);

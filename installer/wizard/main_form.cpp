@@ -1,5 +1,6 @@
 #include "installer/wizard/main_form.h"
 
+#include "installer/wizard/email_check.h"
 #include "installer/wizard/messages.h"
 
 namespace installer::wizard {
@@ -14,9 +15,6 @@ using forms::Kind;
 constexpr int kPageWidth = 385;
 constexpr int kPageHeight = 240;
 constexpr int kInner = 369;   // a page's width less its margins
-
-constexpr const char* kEmailKeys =
-    "1234567890qwertyuioplkjhgfdsazxcvbnmQWERTYUIOPLKJHGFDSAZXCVBNM@.";
 
 Component& page(Form& f, const char* name) {
     auto& p = f.add<Component>(f, Kind::panel, name, {8, 8, kPageWidth, kPageHeight});

@@ -2,6 +2,8 @@
 // written "\n\r" as the wizard has always written them; the backends show
 // each pair as one line break.
 #pragma once
+#include <string>
+#include <string_view>
 
 namespace installer::wizard::text {
 
@@ -23,6 +25,11 @@ inline constexpr const char* kCantUnzip = "Can't unzip Tradewell from archive.";
 inline constexpr const char* kNoTcpIp = "TCP/IP is not installed on your computer.";
 inline constexpr const char* kNoSetupLibrary = "Error occurs during loading setup.dll";
 inline constexpr const char* kNotValidEmail = " is a not valid email address";
+// The rejected address, the sentence above, and on a line of its own what is
+// wrong with the address (EmailProblem, email_check.h).
+inline std::string not_valid_email(std::string_view address, std::string_view problem) {
+    return std::string(address) + kNotValidEmail + "\n\r" + std::string(problem);
+}
 inline constexpr const char* kNoComputerName =
     "Setup can't determine your computer name.\n\rEnter your computer name manually.";
 inline constexpr const char* kDetecting = "Detecting your computer name..";

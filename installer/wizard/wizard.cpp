@@ -158,8 +158,8 @@ void Wizard::b_nextClick() {
     }
     if (s.Step == 1) {
         const std::string address = main_.ed_email.text();
-        if (!IsValidEmail(address)) {
-            error(address + text::kNotValidEmail);
+        if (const auto problem = EmailProblem(address)) {
+            error(text::not_valid_email(address, *problem));
             main_.ed_email.set_text("");
             main_.form.set_focus(&main_.ed_email);
             return;

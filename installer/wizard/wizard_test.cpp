@@ -198,7 +198,7 @@ TEST_F(WizardTest, EveryMessageWithItsIconAndButtons) {
          [](WizardTest& t) { t.program = std::string(SETUP_DOUBLE_INCOMPLETE_DIR) + "/installer"; t.next(); },
          {{"Error occurs during loading setup.dll", Icon::error, ButtonSet::cancel}}, 1},
         {"e-mail rejected", [](WizardTest& t) { t.next(); t.ui().type(t.m().ed_email, "@x.y"); t.next(); },
-         {{"@x.y is a not valid email address", Icon::error, ButtonSet::cancel}}, std::nullopt},
+         {{"@x.y is a not valid email address\n\rNothing stands before the \"@\".", Icon::error, ButtonSet::cancel}}, std::nullopt},
         {"cancel answered no", [](WizardTest& t) { t.ui().queue_answer(Answer::no); t.ui().press(t.m().b_cancel); },
          {{"Setup is not complete. If you quit setup program\n\rnow, Velcora Tradewell will not be installed.\n\r\n\r"
            "Are you sure to exit setup ?", Icon::confirmation, ButtonSet::yes_no}},
