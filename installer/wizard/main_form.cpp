@@ -91,16 +91,16 @@ MainForm::MainForm(forms::Backend& backend)
             &page(form, "p_3"), &page(form, "p_4"), &page(form, "p_5")},
       welcome_text(memo(form, *pages[0], "welcome_text", {8, 8, kInner, 224}, {
           "Welcome to the Velcora Tradewell setup program. This program will install",
-          "Tradewell on your Windows 95/NT web server.",
+          "Tradewell on your Linux web server.",
           "",
-          "It is strongly recommended that you close all Windows applications running",
+          "It is strongly recommended that you close all applications running",
           "before continuing setup process by pressing \"Next\" button.",
           "",
           "Note: This programm is designed to help you to install Tradewell on your",
-          "Windows 95/NT server. It should be runned on the same computer your web",
+          "Linux server. It should be runned on the same computer your web",
           "server is running on.",
-          "Note for Windows NT users: Also it requires you to have administrative",
-          "privileges on this Windows NT to make correct and secure installation of",
+          "Note: Also it requires you to have administrative (root)",
+          "privileges on this computer to make correct and secure installation of",
           "Tradewell possible. (Tradewell installation has to set correct permissions",
           "to Tradewell database directory).",
           "",
@@ -141,7 +141,7 @@ MainForm::MainForm(forms::Backend& backend)
           "so that changes in web server properties can take effect. Next ",
           "press \"Finish\" button for finilizing installation.",
           "",
-          "Note: Use service manager for restarting web server."})),
+          "Note: Use systemctl for restarting web server."})),
       finish_url(label(form, *pages[5], "finish_url", {8, 126, kInner, 60}, "After finishing installation go ")) {
     form.refuse_close = true;
     b_back.enabled = false;
@@ -170,7 +170,7 @@ MainForm::MainForm(forms::Backend& backend)
     label(form, p_newalias, "l_twinst_newpath", {4, 34, 104, 18}, "Alias directory");
 
     label(form, *pages[4], "l_tw_user", {8, 4, kInner, 56},
-          "Windows NT based web server acts as user with specific name accessing data on server disk. "
+          "The web server acts as user with specific name accessing data on server disk. "
           "Than Tradewell installation should know the username of this user. If unsure default "
           "should be okey.");
     label(form, *pages[4], "Label6", {8, 86, kInner, 54},

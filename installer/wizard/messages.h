@@ -23,7 +23,7 @@ inline constexpr const char* kNoPrivileges =
 inline constexpr const char* kNoPrivilegesEnd = " directory.";
 inline constexpr const char* kCantUnzip = "Can't unzip Tradewell from archive.";
 inline constexpr const char* kNoTcpIp = "TCP/IP is not installed on your computer.";
-inline constexpr const char* kNoSetupLibrary = "Error occurs during loading setup.dll";
+inline constexpr const char* kNoSetupLibrary = "Error occurs during loading setup.so";
 inline constexpr const char* kNotValidEmail = " is a not valid email address";
 // The rejected address, the sentence above, and on a line of its own what is
 // wrong with the address (EmailProblem, email_check.h).
