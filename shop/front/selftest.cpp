@@ -31,6 +31,26 @@ std::string html_text(std::string_view raw) {
 
 std::string cell_value(std::string_view raw) { return raw.empty() ? "&nbsp;" : html_text(raw); }
 
+constexpr const char* kValueNotShown = "<I>(not shown)</I>";
+
+// The variables that describe the request: the CGI standard's (RFC 3875),
+// a few that common servers add about the connection, and the header lines
+// (HTTP_*) except those that carry the client's credentials.
+bool describes_request(std::string_view name) {
+  static constexpr std::string_view kRequestVariables[] = {
+      "AUTH_TYPE",   "CONTENT_LENGTH", "CONTENT_TYPE",   "GATEWAY_INTERFACE", "PATH_INFO",   "PATH_TRANSLATED",
+      "QUERY_STRING", "REMOTE_ADDR",   "REMOTE_HOST",    "REMOTE_IDENT",      "REMOTE_USER", "REQUEST_METHOD",
+      "SCRIPT_NAME", "SERVER_NAME",    "SERVER_PORT",    "SERVER_PROTOCOL",   "SERVER_SOFTWARE", "REQUEST_URI",
+      "REMOTE_PORT", "SERVER_ADDR",    "REQUEST_SCHEME"};
+  static constexpr std::string_view kCredentials[] = {"HTTP_COOKIE", "HTTP_AUTHORIZATION", "HTTP_PROXY_AUTHORIZATION"};
+  for (std::string_view credential : kCredentials)
+    if (name == credential) return false;
+  if (name.starts_with("HTTP_")) return true;
+  for (std::string_view variable : kRequestVariables)
+    if (name == variable) return true;
+  return false;
+}
+
 void head_block() {
   for (const char* text :
        {"<HTML>", "<HEAD>", "\t<TITLE>Welcome to Velcora Tradewell</TITLE>", "</HEAD>",
@@ -113,7 +133,8 @@ void environment_section() {
     std::string_view text(entry);
     std::string_view name = text.substr(0, equals);
     std::string_view value = equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
-    row(html_text(name.substr(0, kEnvironmentFieldMaxChars)), cell_value(value.substr(0, kEnvironmentFieldMaxChars)));
+    row(html_text(name.substr(0, kEnvironmentFieldMaxChars)),
+        describes_request(name) ? cell_value(value.substr(0, kEnvironmentFieldMaxChars)) : kValueNotShown);
   }
   section_close();
 }

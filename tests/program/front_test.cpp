@@ -118,12 +118,12 @@ TEST(SelfTest, AnyOtherMethodGetsThePage) {
   for (const std::string method : {"GET", "post", "HEAD", ""}) {
     ScratchDir dir;
     ProcessResult run = run_shop_request(
-        {.body = "x\ny\ndb\nVERSION\n", .method = method, .cwd = dir.path(), .env = {{"EMPTY_ONE", ""}}});
+        {.body = "x\ny\ndb\nVERSION\n", .method = method, .cwd = dir.path(), .env = {{"QUERY_STRING", ""}}});
     EXPECT_EQ(run.status, 0) << method;
     EXPECT_EQ(run.out.rfind("Content-type: text/html\r\n\r\n<HTML>\r\n", 0), 0u) << method;
     EXPECT_NE(run.out.find("passed\r\n<!-- TEST PASSED -->\r\n"), std::string::npos) << method;
     EXPECT_EQ(run.out.find("TEST FAILED"), std::string::npos) << method;
-    EXPECT_NE(run.out.find("<B>EMPTY_ONE</B>\r\n </FONT>\r\n </TD>\r\n  <TD ALIGN=\"LEFT\">\r\n"
+    EXPECT_NE(run.out.find("<B>QUERY_STRING</B>\r\n </FONT>\r\n </TD>\r\n  <TD ALIGN=\"LEFT\">\r\n"
                            " <FONT FACE=\"Arial, Helvetica\" SIZE=2>\r\n&nbsp;\r\n"),
               std::string::npos);
     EXPECT_NE(run.out.find("<B>CGI script argv[0]</B>"), std::string::npos);
@@ -139,6 +139,47 @@ TEST(SelfTest, RequestTextsAreEscaped) {
   ProcessResult run = run_shop_request({.method = "GET", .env = {{"HTTP_USER_AGENT", "<script>x&\"</script>"}}});
   EXPECT_NE(run.out.find("&lt;script&gt;x&amp;&quot;&lt;/script&gt;"), std::string::npos);
   EXPECT_EQ(run.out.find("<script>"), std::string::npos);
+}
+
+// The environment section names every variable, but shows the values only of
+// those that describe the request: not the merchant's settings for the
+// program, not what the server keeps for itself, not the client's
+// credentials.
+TEST(SelfTest, ValuesShownAreTheRequestsOnly) {
+  struct Case {
+    std::string name;
+    std::string value;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"QUERY_STRING", "q=value-of-the-query", true},
+      {"REMOTE_ADDR", "127.0.0.99", true},
+      {"SERVER_SOFTWARE", "lighttpd/value-of-the-server", true},
+      {"HTTP_USER_AGENT", "value-of-the-agent", true},
+      {"HTTP_ACCEPT_LANGUAGE", "value-of-the-language", true},
+      {"TRADEWELL_DATABASE_ROOT", "/srv/value-of-the-root", false},
+      {"TRADEWELL_MAIL_SERVERS", "value-of-the-mail-servers", false},
+      {"TRADEWELL_MAX_ORDER_LINES", "4242", false},
+      {"SHOP_DB_PASSWORD", "value-of-a-SetEnv-secret", false},
+      {"SSL_SERVER_KEY", "value-of-a-server-key", false},
+      {"HTTP_COOKIE", "session=value-of-the-cookie", false},
+      {"HTTP_AUTHORIZATION", "Basic value-of-the-credentials", false},
+      {"HTTP_PROXY_AUTHORIZATION", "Basic value-of-the-proxy-credentials", false},
+  };
+  std::map<std::string, std::string> env;
+  for (const Case& c : cases) env[c.name] = c.value;
+  ProcessResult run = run_shop_request({.method = "GET", .env = env});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string value_cell = "</B>\r\n </FONT>\r\n </TD>\r\n  <TD ALIGN=\"LEFT\">\r\n"
+                                 " <FONT FACE=\"Arial, Helvetica\" SIZE=2>\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = c.shown ? c.value : "<I>(not shown)</I>";
+    EXPECT_NE(run.out.find("<B>" + c.name + value_cell + shown + "\r\n"), std::string::npos);
+    if (!c.shown) {
+      EXPECT_EQ(run.out.find(c.value), std::string::npos);
+    }
+  }
 }
 
 TEST(SelfTest, ForbiddenSocketsFailTheTest) {
