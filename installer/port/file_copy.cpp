@@ -12,18 +12,17 @@ namespace {
 
 constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
 
-bool write_all(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t written = ::write(fd, bytes, count);
+}  // namespace
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }
-
-}  // namespace
 
 bool copy_bytes(int from, int to) {
     char buffer[65536];
@@ -32,7 +31,7 @@ bool copy_bytes(int from, int to) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return false;
         if (count == 0) return true;
-        if (!write_all(to, buffer, static_cast<std::size_t>(count))) return false;
+        if (!write_all(to, std::string_view(buffer, static_cast<std::size_t>(count)))) return false;
     }
 }
 

@@ -49,12 +49,6 @@ bool take_over_rights(int directory_fd, const std::string& name, int fd) {
     return copy_rights(existing.get(), fd);
 }
 
-bool sync_descriptor(int fd) {
-    while (::fsync(fd) != 0)
-        if (errno != EINTR) return false;
-    return true;
-}
-
 }  // namespace
 
 std::optional<FileReplacement> FileReplacement::begin(std::string_view target, std::optional<unsigned> mode) {
