@@ -60,7 +60,7 @@ TEST(ArchiveLimits, AnEntryStopsAtItsDeclaredSize) {
 
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.extracted_count, 1);
-  EXPECT_NE(outcome.error_text.find("liar.bin"), std::string::npos) << outcome.error_text;
+  EXPECT_NE(outcome.error_text.find("more bytes than declared: liar.bin"), std::string::npos) << outcome.error_text;
   EXPECT_LE(most_written, 100) << "bytes beyond the declared size were written";
   FileTree written = snapshot_tree(target);
   EXPECT_EQ(written.size(), 1u) << "no hidden file is left behind";

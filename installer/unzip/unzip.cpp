@@ -91,7 +91,7 @@ bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const
         return progress.send(kUnzipEntryProgress, 0, written, entry.name);
     });
     if (result == zip::UnpackResult::data_bad) {
-        progress.message(kUnzipDataBad, "bad data or CRC error: " + entry.name);
+        progress.message(kUnzipDataBad, "bad data, a CRC error or more bytes than declared: " + entry.name);
         return false;
     }
     if (disk_refused) {
