@@ -21,7 +21,7 @@ alias.url = ("/cgi-bin/" => "$root/cgi-bin/")
 index-file.names = ("index.html")
 mimetype.assign = (".html" => "text/html; charset=utf-8", ".js" => "text/javascript",
   ".css" => "text/css", ".json" => "application/json", ".conf" => "text/plain",
-  ".txt" => "text/plain", ".png" => "image/png")
+  ".txt" => "text/plain", ".png" => "image/png", ".svg" => "image/svg+xml")
 setenv.add-environment = ("ASAN_OPTIONS" => "detect_leaks=0")
 CONF
 echo "$root/lighttpd.conf"

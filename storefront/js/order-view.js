@@ -27,7 +27,7 @@ export function orderTitle(settings, order) {
 
 function itemRow(settings, item, remark) {
   return h('tr', {},
-    h('td', { class: 'number' }, String(item.qty)),
+    h('td', { class: 'number' }, `${item.qty} ×`),
     h('td', {}, item.title, remark ? h('span', { class: 'remark' }, remark) : null,
       h('span', { class: 'item-id' }, item.id)),
     h('td', { class: 'number money' }, priceText(settings, item.price)),

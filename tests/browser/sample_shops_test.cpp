@@ -100,16 +100,17 @@ class ShopVisit : public ::testing::Test {
     write_file(conf_path, with_setting(read_file(conf_path), name, value));
   }
 
-  // Runs the session script against the staged shop; its screenshots go to
-  // the artifacts' directory `artifacts`.
+  // Runs the session script against the staged shop (with `session_env` in
+  // its environment); its screenshots go to the artifacts' directory `artifacts`.
   void visit(const std::string& shop, const std::string& script, const std::string& artifacts,
-             std::map<std::string, std::string> cgi_env = {}) {
+             std::map<std::string, std::string> cgi_env = {}, const std::map<std::string, std::string>& session_env = {}) {
     cgi_env["ASAN_OPTIONS"] = "detect_leaks=0";
     Lighttpd server{dir.path(), {{"shop", shop_binary()}}, cgi_env, kPageServing};
     ASSERT_TRUE(server.ok()) << server.error_log();
     std::map<std::string, std::string> env = inherited_environment();
     env["SHOP_URL"] = "http://127.0.0.1:" + std::to_string(server.port()) + "/" + shop + "/";
     env["ARTIFACTS"] = std::string(ARTIFACTS_DIR) + "/" + artifacts;
+    env.insert(session_env.begin(), session_env.end());
     ProcessResult session = run_process({{"/usr/bin/env", "node", std::string(BROWSER_DIR) + "/" + script}, env});
     ASSERT_EQ(session.status, 0) << session.out << session.err << server.error_log();
   }
@@ -191,7 +192,9 @@ TEST_P(SampleShop, CustomerOrdersAndMerchantHandlesTheOrder) {
   if (GetParam().encrypted) {
     ASSERT_NO_FATAL_FAILURE(encrypt_for_merchant(shop()));
   }
-  ASSERT_NO_FATAL_FAILURE(visit(shop(), "storefront_session.mjs", label(GetParam())));
+  // The encrypted visit's pages are the first plain one's: their layout is checked there.
+  ASSERT_NO_FATAL_FAILURE(visit(shop(), "storefront_session.mjs", label(GetParam()), {},
+                                {{"LAYOUT", GetParam().encrypted ? "skip" : "check"}}));
 
   // The merchant's order mail and the customer's confirmation, in UTF-8 as
   // typed, laid out by the shop's templates; the merchant's encrypted when

@@ -34,7 +34,8 @@ try {
   });
   const view = page.locator('#view');
   const see = (text) => expectText(view, text);
-  const layout = (name) => checkLayout(page, artifacts, name);
+  // LAYOUT=skip: a visit that repeats another's pages leaves their layout to it.
+  const layout = process.env.LAYOUT === 'skip' ? async () => {} : (name) => checkLayout(page, artifacts, name);
   const unharmed = async () => {
     if (await page.evaluate(() => window.pwned) !== undefined) throw new Error('markup from data ran');
     if (await page.locator('img[src=x]').count() !== 0) throw new Error('markup from data became an element');
@@ -48,6 +49,11 @@ try {
   await view.locator('.category-list').getByRole('link', { name: 'Chocolate' }).waitFor();
   await page.locator('#categories').getByRole('link', { name: 'Chocolate' }).waitFor();
   await layout('start');
+  const icon = await page.evaluate(async () => {
+    const response = await fetch(document.querySelector('link[rel=icon]').href);
+    return `${response.status} ${response.headers.get('Content-Type')}`;
+  });
+  if (icon !== '200 image/svg+xml') throw new Error(`the shop's icon: ${icon}`);
 
   step = 'a category with pictures, and a hostile item name shown as text';
   await view.getByRole('link', { name: 'Tea', exact: true }).click();
