@@ -6,7 +6,7 @@ list(REMOVE_ITEM install_steps_sources ${install_steps_tests})
 add_library(installer_install_steps STATIC ${install_steps_sources})
 target_include_directories(installer_install_steps PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_install_steps PUBLIC
-  installer_wizard installer_probes installer_webserver installer_package installer_steps shop_port)
+  installer_wizard installer_probes installer_webserver installer_package installer_steps installer_engine shop_port)
 
 # The program and the package's helpers are defined by fragments included
 # after this one: link them once the whole directory is read.

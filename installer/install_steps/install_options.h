@@ -9,6 +9,9 @@
 //                  TRADEWELL_REGISTRY, else the store's default location.
 //   report         "host:port" of the installation report's collector; empty:
 //                  no report is sent.
+//   admin_password the sample shops' administrator password; empty: the
+//                  installation makes one (never from the command line, where
+//                  every local user could read it).
 //
 // `parse_install_options` reads them from the command line as
 // "--server-config FILE", "--registry FILE" and "--report HOST:PORT" (each
@@ -28,6 +31,7 @@ struct InstallOptions {
     std::string server_config;
     std::string registry;
     std::string report;
+    std::string admin_password;
     double probe_wait_seconds = probes::kDefaultProbeWaitSeconds;
 };
 

@@ -44,12 +44,17 @@ public:
 
 private:
     void ReadCgiInfo(wizard::Wizard& wizard);
-    bool CreateAlias(const std::string& url, const std::string& directory);
-    bool CreateCgiRoot(const std::string& url, const std::string& directory);
+    RootWrite CreateAlias(const std::string& url, const std::string& directory);
+    RootWrite CreateCgiRoot(const std::string& url, const std::string& directory);
     void SendReport(wizard::Wizard& wizard) const;
 
     InstallOptions options_;
+    std::string admin_password_;  // the options' own, else made when the finish page is shown
     std::unique_ptr<WebServer> server_;
+    // lighttpd and Apache httpd take on what is written at once, by a reload, and
+    // are proven through their answers; the Windows server family only when the
+    // administrator restarts it, as the finish page asks.
+    bool server_reloads_ = false;
     ZipMaster zip_;
 };
 

@@ -22,6 +22,7 @@
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shell.h"
+#include "tests/support/shop_runner.h"
 
 namespace installer::install_steps {
 namespace {
@@ -250,9 +251,15 @@ TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
     ASSERT_EQ(run.page(), 5) << run.last_box();
     EXPECT_EQ(run.m().b_next.caption, "Finish");
     const std::string address = "http://localhost:" + run.m().ed_port.text() + "/static";
-    EXPECT_EQ(run.m().finish_url.caption, "After finishing installation point your browser to " + address +
-                                              "/sample/index.html or " + address +
-                                              "/dbfsample/index.html for test your installation");
+    const std::string caption = run.m().finish_url.caption;
+    const std::string address_text = "After finishing installation point your browser to " + address +
+                                     "/sample/index.html or " + address +
+                                     "/dbfsample/index.html for test your installation ";
+    const std::string password_text = "The administrator password of the sample shops is ";
+    ASSERT_EQ(caption.substr(0, address_text.size() + password_text.size()), address_text + password_text);
+    const std::string password = caption.substr(address_text.size() + password_text.size(), 16);
+    EXPECT_EQ(caption.substr(address_text.size() + password_text.size() + 16),
+              " (a shop that already has one keeps its own).");
     struct stat copied{};
     ASSERT_EQ(::stat((site.cgi_bin + "/shop").c_str(), &copied), 0);
     EXPECT_EQ(copied.st_mode & 0777, 0755u);
@@ -270,6 +277,16 @@ TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
         const std::string acl = run_process({{"/usr/bin/getfacl", "-p", "-c", site.static_dir + "/" + shop + "/db"},
                                              inherited_environment()}).out;
         EXPECT_NE(acl.find("user:www-data:rwx"), std::string::npos) << acl;
+        // The shop took the password shown on the finish page, and its tables are not served.
+        const std::string database = site.static_dir + "/" + shop + "/db";
+        for (const auto& [typed, answer] : {std::pair{password, "Ok\n"}, std::pair{std::string(), "Illegal password\n"}}) {
+            ShopRequest check;
+            check.body = request_body({"", "", database, "CHECKPWD", typed});
+            check.cwd = site.dir.path();
+            EXPECT_EQ(answer_text(run_shop_request(check)), answer) << shop << " " << typed;
+        }
+        EXPECT_TRUE(file_exists(database + "/user.dbf")) << shop;
+        EXPECT_EQ(http_get_until(site.port, "/static/" + std::string(shop) + "/db/user.dbf", 403).status, 403);
     }
     const std::string datagram = report.receive();
     ASSERT_EQ(datagram.size(), 256u);
@@ -412,7 +429,7 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
          [&missing](const std::string&) { return "Directory " + missing + " not exists."; }, Icon::error,
          ButtonSet::cancel, 4, 4},
         {"missing user", 4, [](WizardRun& run, const std::string&) { run.m().ed_user.set_text(" no-such-user-tw "); },
-         text("User not found: "), Icon::error, ButtonSet::cancel, 4, 4},
+         text("User not found: no-such-user-tw"), Icon::error, ButtonSet::cancel, 4, 4},
         {"missing program", 4, [](WizardRun&, const std::string& install_dir) {
              fs::remove(install_dir + "/cgi/shop");
          },
@@ -453,13 +470,16 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
                     "to\n\r" + install_dir + "/sample/db or/and " + install_dir + "/dbfsample/db directories.\n\r"
                     "Please, set permissions manually.";
          },
-         Icon::error, ButtonSet::ok, -1, 6, true, 0},
+         Icon::error, ButtonSet::ok, 5, 5},
         // The last two leave the server's configuration unwritable.
         {"new alias not written", 3, [&site, new_alias](WizardRun& run, const std::string& install_dir) {
              break_configuration(site);
              new_alias("/unwritten", "")(run, install_dir);
          },
-         text("Can't create alias. Please, check permissions for write to registry"), Icon::information,
+         [&site](const std::string&) {
+             return "Can't create alias.\n\rcannot write " + site.dir.file("conf-available/50-tradewell.conf");
+         },
+         Icon::information,
          ButtonSet::ok, 3, 3},
         {"new cgi-bin not written", 4, [&site, new_cgi](WizardRun& run, const std::string& install_dir) {
              break_configuration(site);
@@ -476,7 +496,7 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
             ADD_FAILURE() << "a read-only tmpfs could not be mounted";
             continue;
         }
-        const bool rights_case = c.exit_status == 0;
+        const bool rights_case = std::string(c.what).rfind("rights refused", 0) == 0;
         const std::string install_dir = rights_case ? locked + "/shop" : site.dir.file("install-" + std::to_string(&c - cases));
         fs::create_directories(install_dir);
         fs::remove_all(site.cgi_bin + "/shop");

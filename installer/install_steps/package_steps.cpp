@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/admin_password.h"
+#include "installer/engine/shop_securing.h"
 #include "installer/install_steps/trimmed.h"
 #include "installer/package/extract.h"
 #include "installer/port/directories.h"
@@ -31,6 +33,7 @@ using wizard::kFinishPage;
 constexpr const char* kExtracting = "Extracting Velcora Tradewell..";
 constexpr const char* kExtracted = "Tradewell is extracted successfully";
 constexpr const char* kCreatingCgiBin = "Creating cgi-bin..";
+constexpr const char* kSecuringShops = "Protecting the shops' databases..";
 
 // The server's roots as page 3's lists hold them, row by row.
 std::vector<steps::ServerRoot> listed_roots(wizard::MainForm& m) {
@@ -49,14 +52,14 @@ void check(forms::RadioButton& button) {
 
 }  // namespace
 
-bool InstallSteps::CreateAlias(const std::string& url, const std::string& directory) {
-    if (server_ == nullptr) return false;
-    return server_->add_alias_root(url, directory).written;
+RootWrite InstallSteps::CreateAlias(const std::string& url, const std::string& directory) {
+    if (server_ == nullptr) return {};
+    return server_->add_alias_root(url, directory);
 }
 
-bool InstallSteps::CreateCgiRoot(const std::string& url, const std::string& directory) {
-    if (server_ == nullptr) return true;
-    return server_->add_cgi_root(url, directory).written;
+RootWrite InstallSteps::CreateCgiRoot(const std::string& url, const std::string& directory) {
+    if (server_ == nullptr) return {true, true, ""};
+    return server_->add_cgi_root(url, directory);
 }
 
 void InstallSteps::SendReport(wizard::Wizard& wizard) const {
@@ -95,10 +98,19 @@ void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
         s.Step = kAliasPage;
         return;
     }
-    if (!s.UseExistingAlias && !CreateAlias(s.AliasUrl, s.InstallDir)) {
-        wizard.backend().message_box(steps::kCantCreateAlias, forms::Icon::information, forms::ButtonSet::ok);
-        s.Step = kAliasPage;
-        return;
+    if (!s.UseExistingAlias) {
+        const RootWrite alias = CreateAlias(s.AliasUrl, s.InstallDir);
+        if (!alias.written) {
+            wizard.backend().message_box(steps::cant_create_alias(alias.note), forms::Icon::information,
+                                         forms::ButtonSet::ok);
+            s.Step = kAliasPage;
+            return;
+        }
+        if (server_reloads_ && !alias.reloaded) {
+            wizard.error(steps::not_reloaded(alias.note));
+            s.Step = kAliasPage;
+            return;
+        }
     }
     wizard.butt_dis();
     if (!::port::file_exists(s.ArchivePath)) {
@@ -157,7 +169,7 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
     }
     const auto valid_user = wizard.setup_api().valid_user;
     if (s.IsNT && (valid_user == nullptr || valid_user(web_user.c_str()) == 0)) {
-        fail(steps::kUserNotFound);
+        fail(steps::user_not_found(web_user));
         return;
     }
     if (!port::is_directory(s.CgiPath)) {
@@ -166,8 +178,13 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
     }
     if (!s.UseExistingCgi) {
         wizard.status(kCreatingCgiBin);
-        s.CgiCreated = CreateCgiRoot(s.CgiUrl, s.CgiPath);
+        const RootWrite cgi_bin = CreateCgiRoot(s.CgiUrl, s.CgiPath);
+        s.CgiCreated = cgi_bin.written;
         wizard.status("");
+        if (server_reloads_ && cgi_bin.written && !cgi_bin.reloaded) {
+            fail(steps::not_reloaded(cgi_bin.note));
+            return;
+        }
         if (!s.CgiCreated) {
             fail(steps::kCantCreateCgi, forms::ButtonSet::ok);
             m.rb_new.enabled = false;
@@ -196,7 +213,11 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
             break;
     }
     m.pages[kCgiPage]->visible = false;
-    m.finish_url.caption = steps::finish_address(trimmed(m.cb_cname.text()), trimmed(m.ed_port.text()), trimmed(s.AliasUrl));
+    if (admin_password_.empty()) admin_password_ = options_.admin_password;
+    if (admin_password_.empty()) admin_password_ = engine::make_admin_password().value_or("");
+    m.finish_url.caption =
+        steps::finish_address(trimmed(m.cb_cname.text()), trimmed(m.ed_port.text()), trimmed(s.AliasUrl)) + " " +
+        steps::admin_password_note(admin_password_);
     m.pages[kFinishPage]->visible = true;
     wizard.butt_en(false);
 }
@@ -233,18 +254,37 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
         s.Step = kFinishPage;
         return;
     }
+    const auto stay_on_finish_page = [&](const std::string& text) {
+        wizard.error(text, forms::ButtonSet::ok);
+        wizard.butt_en(true);
+        s.Step = kFinishPage;
+    };
     if (s.IsNT) {
         const port::SetupEntryPoints& api = wizard.setup_api();
         const steps::SetupEntryPoints setup{api.fat_check, api.valid_user, api.add_security};
         const std::string web_user = trimmed(m.ed_user.text());
-        if (setup.fat_check != nullptr && setup.add_security != nullptr &&
-            steps::set_permissions(setup, s.InstallDir, web_user)) {
-            wizard.backend().message_box(steps::kInstallationFinished, forms::Icon::information,
-                                         forms::ButtonSet::ok);
-        } else {
-            wizard.error(steps::rights_not_granted(web_user, s.InstallDir), forms::ButtonSet::ok);
+        if (setup.fat_check == nullptr || setup.add_security == nullptr ||
+            !steps::set_permissions(setup, s.InstallDir, web_user)) {
+            // The shops could not write their tables: nothing below could pass.
+            stay_on_finish_page(steps::rights_not_granted(web_user, s.InstallDir));
+            return;
         }
     }
+    std::string finished = steps::kInstallationFinished;
+    if (server_ != nullptr && server_reloads_) {
+        wizard.status(kSecuringShops);
+        const engine::SecuringOutcome secured = engine::secure_installed_shops(
+            *server_, {wizard.event_loop(), m.cb_cname.text(), m.ed_port.text(), options_.probe_wait_seconds},
+            {s.InstallDir, s.AliasUrl, s.CgiUrl + "/" + std::string(kProgramName), s.AdminEmail, admin_password_,
+             {steps::kSampleShop, steps::kSecondSampleShop}});
+        wizard.status("");
+        if (secured.failure) {
+            stay_on_finish_page(*secured.failure);
+            return;
+        }
+        for (const std::string& note : secured.notes) finished += "\n\r" + note;
+    }
+    if (s.IsNT) wizard.backend().message_box(finished, forms::Icon::information, forms::ButtonSet::ok);
     SendReport(wizard);
     wizard.finish(wizard::kExitCompleted);
 }

@@ -75,6 +75,7 @@ void InstallSteps::CheckServer(wizard::Wizard& wizard) {
     m.b_next.caption = result.verdict.next_caption;
     s.Summary = result.summary;
     server_ = CreateServerObject(result.server, options_);
+    server_reloads_ = result.server.product != probes::ServerProduct::iis;
     m.pages[kVerdictPage]->visible = true;
 }
 

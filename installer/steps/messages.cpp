@@ -60,6 +60,15 @@ std::string socket_library_not_loaded(std::string_view socket_library) {
                 "Set permissions and press \"Finish\" button to finalizing installation.");
 }
 
+std::string not_reloaded(std::string_view note) {
+    return "The web server did not take on the new configuration: " + std::string(note);
+}
+
+std::string admin_password_note(std::string_view password) {
+    return "The administrator password of the sample shops is " + std::string(password) +
+           " (a shop that already has one keeps its own).";
+}
+
 std::string rights_not_granted(std::string_view web_user, std::string_view install_dir) {
     return "Tradewell setup program can't set read/write permissions for your web-server user (" +
            std::string(web_user) + ") to\n\r" + sample_database_dir(install_dir, kSampleShop) + " or/and " +

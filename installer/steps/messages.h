@@ -64,4 +64,10 @@ inline constexpr const char* kCantUpdateConfig = "Can't update config";
 std::string rights_not_granted(std::string_view web_user, std::string_view install_dir);
 inline constexpr const char* kInstallationFinished = "Installation successfully finished.";
 
+// A root or guard written, but the running server did not take it on;
+// `note` is the server's reason (RootWrite::note).
+std::string not_reloaded(std::string_view note);
+// The finish page's word on the sample shops' administrator password.
+std::string admin_password_note(std::string_view password);
+
 }  // namespace installer::steps

@@ -16,7 +16,7 @@ struct Key {
     Field field;
 };
 
-constexpr std::array<Key, 14> kKeys{{
+constexpr std::array<Key, 15> kKeys{{
     {"host", &Answers::host},
     {"port", &Answers::port},
     {"email", &Answers::email},
@@ -31,6 +31,7 @@ constexpr std::array<Key, 14> kKeys{{
     {"server_config", &Answers::server_config},
     {"extract_dir", &Answers::extract_dir},
     {"report", &Answers::report},
+    {"admin_password", &Answers::admin_password},
 }};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -125,6 +126,10 @@ std::string check_values(const Answers& answers, const std::map<std::string_view
     }
     if (answers.report && !steps::parse_report_endpoint(*answers.report)) {
         return on_line(lines.at("report"), "report is host:port, not \"" + *answers.report + "\"");
+    }
+    // The shop keeps the administrator password of a request line of up to 31 characters.
+    if (answers.admin_password && answers.admin_password->size() > 31) {
+        return on_line(lines.at("admin_password"), "admin_password has more than 31 characters");
     }
     for (const Branch& branch : kBranches) {
         std::string error = check_branch(branch, answers, lines);

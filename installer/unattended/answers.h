@@ -21,6 +21,8 @@
 //   server_config       the web server's main configuration file
 //   extract_dir         where to unpack when the server is unknown
 //   report              host:port of the installation report (default: none)
+//   admin_password      the sample shops' administrator password, at most 31
+//                       characters (default: one is made and printed once)
 // Across keys: alias and cgi are "existing" or "new"; a branch that lacks a
 // key it needs, and a key of a branch not chosen (or of no branch), are
 // refused, naming the line of the branch or of the stray key. port is a
@@ -49,6 +51,7 @@ struct Answers {
     std::optional<std::string> server_config;
     std::optional<std::string> extract_dir;
     std::optional<std::string> report;
+    std::optional<std::string> admin_password;
 };
 
 struct ParsedAnswers {

@@ -34,7 +34,8 @@ bool take_options(const Answers& answers, install_steps::InstallOptions& options
         std::string& option;
         const char* key;
     } pairs[] = {{answers.server_config, options.server_config, "server_config"},
-                 {answers.report, options.report, "report"}};
+                 {answers.report, options.report, "report"},
+                 {answers.admin_password, options.admin_password, "admin_password"}};
     for (const auto& pair : pairs) {
         if (!pair.answer) continue;
         if (!pair.option.empty() && pair.option != *pair.answer) {

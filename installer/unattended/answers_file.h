@@ -17,8 +17,8 @@ namespace installer::unattended {
 // Reads and checks the file: the answers, or nothing after printing why.
 std::optional<Answers> read_answers_file(const std::string& path, const Print& print);
 
-// Puts server_config and report of the answers into the installing steps'
-// options; a value given both there and on the command line is refused
+// Puts server_config, report and admin_password of the answers into the
+// installing steps' options; a value given both there and on the command line is refused
 // (printed, false) unless the two are the same.
 bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print);
 
