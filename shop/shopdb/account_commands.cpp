@@ -10,6 +10,7 @@
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"
 #include "shop/shopdb/request_args.h"
+#include "shop/shopdb/undo_journal.h"
 
 namespace {
 
@@ -79,7 +80,14 @@ AccountOutcome update_customer(const std::string& database_dir, AccountRequest& 
   if (!check_login(database, request.user_id, request.password)) return AccountOutcome::kIllegalLogin;
   take_columns_from_pairs(request.customer);
   request.customer.id = iGF(database.users.get(), "id");
-  if (!store_user(database, request.customer, request.max_pairs)) return AccountOutcome::kTooManyPairs;
+  const std::optional<StorePlan> plan = plan_store(database, request.customer, request.max_pairs);
+  if (!plan) return AccountOutcome::kTooManyPairs;
+  // Rows are rewritten in place: the journal keeps the old ones until the new
+  // are on the disk, so that a run cut short leaves the old customer whole.
+  write_undo_journal(database_dir, what_a_store_overwrites(database, *plan));
+  apply_store(database, request.customer, *plan);
+  close_database(database);
+  remove_undo_journal(database_dir);
   return AccountOutcome::kDone;
 }
 

@@ -6,6 +6,7 @@
 
 #include "shop/common/log.h"
 #include "shop/dbf/fields.h"
+#include "shop/dbf/stored_bytes.h"
 #include "shop/dbf/records.h"
 #include "shop/dbf/table.h"
 #include "shop/shopdb/admin_password.h"
@@ -78,15 +79,15 @@ void load_user(ShopDatabase& database, Customer& customer) {
   });
 }
 
-bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pairs) {
+std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, std::size_t max_pairs) {
   DbfTable* values = database.user_values.get();
-  std::vector<std::pair<int, const NameValuePair*>> updates;  // record number, its new value
-  std::size_t rows = 0;                                       // the customer's rows as they stand
+  StorePlan plan;
+  std::size_t rows = 0;  // the customer's rows as they stand
   for_each_row_of(values, customer.id, [&] {
     rows += 1;
     if (NameValuePair* pair = nvl_find(customer.pairs, sGF_view(values, "name"))) {
       pair->mark = 1;
-      updates.emplace_back(values->current, pair);
+      plan.updates.emplace_back(values->current, pair);
     }
   });
   const std::size_t appended = static_cast<std::size_t>(
@@ -95,14 +96,30 @@ bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pair
       }));
   if (rows + appended > max_pairs) {
     nvl_unmark(customer.pairs);
-    return false;
+    return std::nullopt;
   }
+  return plan;
+}
 
+UndoJournal what_a_store_overwrites(ShopDatabase& database, const StorePlan& plan) {
+  DbfTable* users = database.users.get();
+  DbfTable* values = database.user_values.get();
+  UndoJournal journal;
+  keep(journal, kUserTable, stored_header(users));
+  keep(journal, kUserTable, stored_record(users, users->current));
+  keep(journal, kUserValuesTable, stored_header(values));
+  for (const auto& [record_number, pair] : plan.updates)
+    keep(journal, kUserValuesTable, stored_record(values, record_number));
+  return journal;
+}
+
+void apply_store(ShopDatabase& database, Customer& customer, const StorePlan& plan) {
+  DbfTable* values = database.user_values.get();
   DbfTable* users = database.users.get();
   bPF(users, "email", customer.email);
   bPF(users, "name", customer.name);
   writerec(users);
-  for (const auto& [record_number, pair] : updates) {
+  for (const auto& [record_number, pair] : plan.updates) {
     gorec(values, record_number);
     bPF(values, "value", pair->value);
     writerec(values);
@@ -116,5 +133,10 @@ bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pair
     writerec(values);
   }
   nvl_unmark(customer.pairs);
-  return true;
+}
+
+bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pairs) {
+  const std::optional<StorePlan> plan = plan_store(database, customer, max_pairs);
+  if (plan) apply_store(database, customer, *plan);
+  return plan.has_value();
 }

@@ -19,12 +19,23 @@
 // when the customer would then have more than `max_pairs` pair rows (rows as
 // stored: a name cut to its column matches no longer name and adds a row
 // each time), it writes nothing and returns false.
+//
+// `store_user` is `plan_store` (the rows it would rewrite, with the pairs
+// they take marked; nothing, marks cleared, when over the bound) followed by
+// `apply_store` (the writes). In between, `what_a_store_overwrites` keeps
+// the bytes the writes will overwrite, for an undo journal (undo_journal.h):
+// the headers of user.dbf and uval.dbf, the current user row and the rows
+// the plan rewrites.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shop/common/name_value_list.h"
 #include "shop/shopdb/database.h"
+#include "shop/shopdb/undo_journal.h"
 
 struct Customer {
   int id = 0;
@@ -38,3 +49,11 @@ bool check_login(ShopDatabase& database, const std::string& user_id, const std::
 bool add_user(ShopDatabase& database, int number, std::string_view user_id, std::string_view password);
 void load_user(ShopDatabase& database, Customer& customer);
 bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pairs);
+
+struct StorePlan {
+  std::vector<std::pair<int, const NameValuePair*>> updates;  // record number in uval.dbf, its new value
+};
+
+std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, std::size_t max_pairs);
+UndoJournal what_a_store_overwrites(ShopDatabase& database, const StorePlan& plan);
+void apply_store(ShopDatabase& database, Customer& customer, const StorePlan& plan);

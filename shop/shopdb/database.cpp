@@ -5,21 +5,19 @@
 #include <vector>
 
 #include "shop/common/fatal.h"
+#include "shop/common/limits.h"
 #include "shop/common/log.h"
 #include "shop/common/paths.h"
 #include "shop/dbf/fields.h"
 #include "shop/dbf/records.h"
 #include "shop/dbf/table.h"
 #include "shop/front/database_root.h"
-#include "shop/common/fatal.h"
-#include "shop/common/limits.h"
-#include "shop/common/log.h"
-#include "shop/common/paths.h"
 #include "shop/port/durable.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"
 #include "shop/port/process.h"
 #include "shop/shopdb/layout.h"
+#include "shop/shopdb/undo_journal.h"
 
 namespace {
 
@@ -140,6 +138,7 @@ ShopDatabase open_database(const std::string& database_dir) {
 
   ShopDatabase database;
   database.lock = lock_database(lock_path);
+  undo_unfinished_change(database_dir);
   create_missing_tables(database_dir);
   auto handles = tables_of(database);
   for (std::size_t i = 0; i < handles.size(); ++i)
@@ -152,12 +151,17 @@ ShopDatabase open_database(const std::string& database_dir) {
 // Each close brings the table's new rows and then its header to the disk
 // (table.h). Pairs are committed before their customer and item lines before
 // their order, so a run that ends between two closes never leaves a counted
-// customer or order without its rows. A database whose handles were moved on
-// holds none and closes nothing.
-ShopDatabase::~ShopDatabase() {
-  for (std::unique_ptr<DbfTable>* table : {&user_values, &users, &order_values, &orders, &info}) {
+// customer or order without its rows. A database whose handles were moved on,
+// or closed already, holds none and closes nothing.
+void close_database(ShopDatabase& database) {
+  for (std::unique_ptr<DbfTable>* table :
+       {&database.user_values, &database.users, &database.order_values, &database.orders, &database.info}) {
     if (*table) dbfclose(table->get());
     table->reset();
   }
+}
+
+ShopDatabase::~ShopDatabase() {
+  close_database(*this);
   lock.reset();
 }

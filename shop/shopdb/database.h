@@ -25,11 +25,16 @@
 // "user.dbf" or "ord.dbf" gives out next (rows of a customer or order that
 // was never stored); the count drops at the close.
 //
+// Under the lock, before anything reads a table, a change that a run left
+// half done is undone (undo_journal.h).
+//
 // The `ShopDatabase` that `open_database` returns owns the tables and the
-// lock, and closes them when it goes, on every way out of its scope: the
+// lock, and closes them when it goes, on every way out of its scope:
+// `close_database` first, then the lock. `close_database` closes the
 // tables (each close rewrites its header and brings what changed to the disk,
 // table.h) in the order uval, user, oval, ord, info, pairs before their
-// customer and item lines before their order, then the lock. Once it is gone,
+// customer and item lines before their order; a command may call it before
+// the scope ends to act on tables that are on the disk. Once it is gone,
 // what the command stored survives a power cut, so a command answers "Ok"
 // only after the scope of its database has ended. A fatal error ends the
 // process without closing: the tables keep what their last commits wrote,
@@ -61,3 +66,4 @@ struct ShopDatabase {
 };
 
 ShopDatabase open_database(const std::string& database_dir);
+void close_database(ShopDatabase& database);

@@ -19,7 +19,7 @@ constexpr FieldLayout kInfoFields[] = {
 };
 
 constexpr TableLayout kTables[] = {
-    {"user.dbf", "~user.dbf", kUserFields}, {"uval.dbf", "~uval.dbf", kPairFields},
+    {kUserTable, "~user.dbf", kUserFields}, {kUserValuesTable, "~uval.dbf", kPairFields},
     {"ord.dbf", "~ord.dbf", kOrderFields},   {"oval.dbf", "~oval.dbf", kPairFields},
     {"info.dbf", "~info.dbf", kInfoFields},
 };

@@ -29,6 +29,10 @@ struct TableLayout {
 // The tables in the order in which they are probed and opened.
 std::span<const TableLayout> shop_tables();
 
+// File names of the tables that are named on their own.
+constexpr std::string_view kUserTable = "user.dbf";
+constexpr std::string_view kUserValuesTable = "uval.dbf";
+
 // Column widths that requests are cut to.
 constexpr std::size_t kUserIdWidth = 20;
 constexpr std::size_t kPasswordWidth = 20;

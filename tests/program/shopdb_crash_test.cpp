@@ -25,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStrace = "/usr/bin/strace";
-constexpr const char* kFileChanges = "trace=write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2";
+constexpr const char* kFileChanges =
+    "trace=write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat";
 constexpr int kKilled = 128 + 9;
 constexpr const char* kMemoryFileSystem = "/dev/shm";
 
@@ -202,6 +203,20 @@ TEST(ShopCrash, NewOrderLeavesTheOrderWholeOrAbsent) {
   items.push_back(" 1|item0|X");
   scenario.without = {"Ok\n1\n",
                       {{"ord.dbf", {" 0|0|bob|no=0|First||", " 1|0|bob|no=1|Third||"}}, {"oval.dbf", items}}};
+  check_scenario(scenario);
+}
+
+TEST(ShopCrash, UpdateLeavesTheOldOrTheNewCustomer) {
+  Scenario scenario;
+  scenario.setup = {{"NEWUSER", "bob", "pw", "email=b@x", "name=Bob", "phone=123", ""}};
+  scenario.cut = {"UPDATE", "bob", "pw", "email=new@x", "name=Robert", "phone=456", "fax=1", ""};
+  scenario.cut_answer = "Ok\n";
+  scenario.next = {"LOGIN", "bob", "pw"};
+  scenario.with = {"Ok\nemail=new@x\nname=Robert\nphone=456\nfax=1\nSTOP=OK\n",
+                   {{"user.dbf", {" 0|bob|pw|new@x|Robert"}},
+                    {"uval.dbf", {" 0|email|new@x", " 0|name|Robert", " 0|phone|456", " 0|fax|1"}}}};
+  scenario.without = {"Ok\nemail=b@x\nname=Bob\nphone=123\nSTOP=OK\n",
+                      {{"user.dbf", {" 0|bob|pw|b@x|Bob"}}, {"uval.dbf", {" 0|email|b@x", " 0|name|Bob", " 0|phone|123"}}}};
   check_scenario(scenario);
 }
 

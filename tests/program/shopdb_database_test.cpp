@@ -138,6 +138,51 @@ TEST(ShopDatabase, DirectoryAndLockFileRefusals) {
   }
 }
 
+// The undo journal that an UPDATE left: one cut short before its end is
+// rolled back by the next run, which logs it; a temporary journal is
+// removed; a journal that is not the program's stops every run that would
+// read the tables, and nothing is written.
+TEST(ShopDatabase, JournalsLeftByRunsCutShort) {
+  const std::vector<std::string> sign_up = {"NEWUSER", "bob", "pw", "email=b@x", "phone=1", ""};
+  const std::vector<std::string> update = {"UPDATE", "bob", "pw", "email=c@x", "phone=2", "fax=3", ""};
+  const std::string before = "Ok\nemail=b@x\nphone=1\nSTOP=OK\n";
+  {
+    SCOPED_TRACE("killed as it removes the journal");
+    ShopDatabaseDir db;
+    ASSERT_EQ(db.answer(sign_up), "Ok\n");
+    ProcessResult cut = run_shop_request({.body = request_body({"x", "y", "db"}) + request_body(update),
+                                          .cwd = db.cwd(),
+                                          .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", "db/undo",
+                                                      "-e", "trace=unlink,unlinkat", "-e", "inject=all:signal=KILL"}});
+    EXPECT_EQ(cut.status, 128 + 9) << cut.err;
+    EXPECT_TRUE(file_exists(db.file("undo")));
+    const ShopStep next[] = {{{"LOGIN", "bob", "pw"}, before, {"LOGIN successful. User bob"},
+                              {"INTERNAL A change that was cut short was undone from 'db\\undo'."}}};
+    run_steps(db, next);
+    EXPECT_FALSE(file_exists(db.file("undo")));
+    EXPECT_EQ(db.table("uval.dbf").rows, (std::vector<std::string>{" 0|email|b@x", " 0|phone|1"}));
+  }
+  {
+    SCOPED_TRACE("a temporary journal");
+    ShopDatabaseDir db;
+    ASSERT_EQ(db.answer(sign_up), "Ok\n");
+    write_file(db.file("~undo"), "half a journal");
+    EXPECT_EQ(db.answer({"LOGIN", "bob", "pw"}), before);
+    EXPECT_FALSE(file_exists(db.file("~undo")));
+  }
+  for (const std::string& damaged : {std::string("not a journal"), std::string("Tradewell undo journal 1\n\1")}) {
+    SCOPED_TRACE("a damaged journal: " + damaged);
+    ShopDatabaseDir db;
+    ASSERT_EQ(db.answer(sign_up), "Ok\n");
+    write_file(db.file("undo"), damaged);
+    const std::string uval = read_file(db.file("uval.dbf"));
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"LOGIN", "bob", "pw"}, update})
+      EXPECT_EQ(db.answer(command), "ERROR: Journal db\\undo is damaged\n\n");
+    EXPECT_EQ(read_file(db.file("uval.dbf")), uval);
+    EXPECT_EQ(read_file(db.file("undo")), damaged);
+  }
+}
+
 // Paths are cut to 511 characters: in a longer directory the probe files
 // would be other files' names cut short, and they must not be emptied.
 TEST(ShopDatabase, OverlongDirectoryIsRefusedUntouched) {
