@@ -1,8 +1,13 @@
 #include "installer/steps/program_copy.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "installer/port/file_replacement.h"
+#include "installer/port/trusted_path.h"
 #include "installer/steps/install_paths.h"
 #include "shop/port/file.h"
+#include "shop/port/path.h"
 
 namespace installer::steps {
 
@@ -11,7 +16,12 @@ CopyResult copy_file_checked(std::string_view source, std::string_view target) {
     return installer::port::replace_with_copy(source, target, 0755) ? kCopied : kCopyFailed;
 }
 
-void remove_copied_program(std::string_view cgi_path) { ::port::remove_file(installed_program(cgi_path)); }
+void remove_copied_program(std::string_view cgi_path) {
+    std::optional<std::string> host_path = ::port::host_path(cgi_path);
+    if (!host_path) return;
+    installer::port::TrustedOpen cgi_bin = installer::port::open_trusted_directory(*host_path);
+    if (cgi_bin) ::unlinkat(cgi_bin.fd.get(), kProgramName, 0);
+}
 
 std::string unpacked_program(std::string_view install_dir) {
     return join_install_path(install_dir, std::string("cgi/") + kProgramName);

@@ -11,7 +11,8 @@
 // place, so a copy of the program that the web server is running at that
 // moment is replaced, not written into, and a link at the program's name is
 // replaced, not followed. A refused path counts as a failed copy (2).
-// `remove_copied_program` deletes the program from the cgi-bin; a failure goes
+// `remove_copied_program` deletes the program from the cgi-bin, reached by
+// the same walk (nothing is removed where it is refused); a failure goes
 // unnoticed, nothing depends on it.
 // `unpacked_program` and `installed_program` are where the program lies in
 // the unpacked package and in the cgi-bin.

@@ -158,5 +158,27 @@ TEST(RemoveCopiedProgram, RemovesOnlyTheProgram) {
   EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"other.cgi"});
 }
 
+// Through a cgi-bin that another account could redirect, nothing is removed.
+TEST(RemoveCopiedProgram, RemovesNothingWhereALocalUserCouldRedirectIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "gives directories to other accounts";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ScratchDir scratch;
+  ::chmod(scratch.path().c_str(), 0755);
+  std::filesystem::create_directories(scratch.file("users/cgi-bin"));
+  std::filesystem::create_directories(scratch.file("victim"));
+  write_file(scratch.file("users/cgi-bin/shop"), "program");
+  write_file(scratch.file("victim/shop"), "someone else's shop");
+  ASSERT_EQ(::chown(scratch.file("users").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::symlink(scratch.file("victim").c_str(), scratch.file("users/link").c_str()), 0);
+  ASSERT_EQ(::lchown(scratch.file("users/link").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  remove_copied_program(scratch.file("users/cgi-bin"));
+  remove_copied_program(scratch.file("users/link"));
+
+  EXPECT_TRUE(file_exists(scratch.file("users/cgi-bin/shop")));
+  EXPECT_EQ(read_file(scratch.file("victim/shop")), "someone else's shop");
+}
+
 }  // namespace
 }  // namespace installer::steps
