@@ -106,7 +106,7 @@ function mailNotices(order) {
     notices.push(notice('error', `Your order is stored, but the shop could not be mailed about it: ${merchant.failed} ` +
       'Please tell the shop your order number.'));
   const customer = order.mails.customer;
-  const address = order.details.email;
+  const address = order.email;
   if (customer === 'sent') notices.push(notice('info', `A confirmation is on its way to ${address}.`));
   else if (customer && customer !== 'pending')
     notices.push(notice('error', /^Recipient not allowed/.test(customer.answer || '')

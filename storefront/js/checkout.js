@@ -65,8 +65,10 @@ export function lastOrder() {
   }
 }
 
+// Only what that page shows: no address stays behind in the browser.
 function setLastOrder(record) {
-  localStorage.setItem(shopKey('last-order'), JSON.stringify(record));
+  const { number, total, mails } = record;
+  localStorage.setItem(shopKey('last-order'), JSON.stringify({ number, total, mails, email: record.details.email }));
 }
 
 const BUSY = { kind: 'busy' };
@@ -136,7 +138,8 @@ async function settle(settings, record) {
 function checkoutProblems(customer, card) {
   const problems = checkDetails(customer.details);
   if (problems.length) return ['Before ordering, please complete your details:', ...problems];
-  return [checkCardNumber(card.number), checkExpiry(card.expiry)].filter(Boolean);
+  return [String(card.holder ?? '').trim() ? null : 'Please give the name on the card.',
+    checkCardNumber(card.number), checkExpiry(card.expiry)].filter(Boolean);
 }
 
 // Places the basket `shown` (the lines on the customer's screen) as an order.
@@ -158,7 +161,7 @@ export function placeOrder(settings, customer, shown, card) {
     const total = basketTotal(shown);
     const d = customer.details;
     const cardCheck = await send(settings, 'VALIDATE_SIMPLE', [
-      (total / 100).toFixed(2), card.number, d.name || '', d.address || '', d.city || '', '', d.zip || '',
+      (total / 100).toFixed(2), card.number, card.holder || '', d.address || '', d.city || '', '', d.zip || '',
       d.country || '', card.expiry]);
     if (!cardCheck.ok) return { kind: 'refused', message: cardCheck.message };
 
@@ -174,8 +177,9 @@ export function placeOrder(settings, customer, shown, card) {
     });
     const itemLines = [...shown.map(itemLine), ...deliveryLines(d)];
     const order = await send(settings, 'NEWORDER', [customer.userid, text, String(itemLines.length), ...itemLines]);
-    if (order.ok) return stored(settings, record, Number(order.lines[1]));
-    if (order.lines.length) {
+    const number = Number(order.lines[1]);
+    if (order.ok && Number.isInteger(number) && number >= 0) return stored(settings, record, number);
+    if (!order.ok && order.lines.length) {
       dropRecord(record);
       return { kind: 'refused', message: order.message };
     }

@@ -7,7 +7,8 @@
 //
 // Item lines are the customer's browser's own text, prices included: every
 // line is compared with the catalogue, and one whose item or price is not
-// the catalogue's is marked, as is a total that is not the sum of its lines.
+// the catalogue's is marked, as is a total that is not the sum of its lines
+// and an order of the same checkout as another.
 
 import { loadConfig } from './config.js';
 import { send } from './protocol.js';
@@ -68,6 +69,16 @@ function priceRemark(item, known) {
   return `Price differs from the catalogue: ${prices.map((price) => priceText(settings, price)).join(' or ') || 'not for sale'}.`;
 }
 
+// An order whose checkout reference another order has too: the same
+// basket arrived twice (a lost answer whose request reached the shop late).
+function duplicateRemark(order, orders) {
+  const same = orders.filter((other) => other !== order && order.fields.ref && other.fields.ref === order.fields.ref);
+  return same.length
+    ? `The same checkout as order ${same.map((other) => orderReference(settings, other.number)).join(' and ')}: ` +
+      'check before sending both.'
+    : null;
+}
+
 function totalRemark(order) {
   if (!order.fields.total) return null;
   const sum = order.items.reduce((total, item) => total + cents(item.price) * item.qty, 0);
@@ -118,11 +129,11 @@ async function ordersPage(message) {
   const known = new Map((catalogue.ok ? catalogue.items : []).map((item) => [item.id, item]));
   show(list, catalogue.ok ? null : notice('error', `The prices could not be compared with the catalogue: ${catalogue.message}`),
     [...answer.orders].reverse().map((order) => {
-      const total = totalRemark(order);
+      const warnings = [totalRemark(order), duplicateRemark(order, answer.orders)].filter(Boolean);
       return orderSection(settings, order, {
         heading: `${orderTitle(settings, order)} from ${order.delivery.name || order.userid} (user ${order.userid})`,
         remarks: catalogue.ok ? (item) => priceRemark(item, known) : () => null,
-        extra: [total ? notice('error', total) : null, ...orderControls(order, ordersPage)],
+        extra: [warnings.map((text) => notice('error', text)), ...orderControls(order, ordersPage)],
       });
     }));
 }

@@ -192,9 +192,10 @@ TEST_P(SampleShop, CustomerOrdersAndMerchantHandlesTheOrder) {
   if (GetParam().encrypted) {
     ASSERT_NO_FATAL_FAILURE(encrypt_for_merchant(shop()));
   }
-  // The encrypted visit's pages are the first plain one's: their layout is checked there.
+  // Both shops show the same pages: their layout is checked in the first plain visit.
+  const bool checks_layout = shop() == "sample" && !GetParam().encrypted;
   ASSERT_NO_FATAL_FAILURE(visit(shop(), "storefront_session.mjs", label(GetParam()), {},
-                                {{"LAYOUT", GetParam().encrypted ? "skip" : "check"}}));
+                                {{"LAYOUT", checks_layout ? "check" : "skip"}}));
 
   // The merchant's order mail and the customer's confirmation, in UTF-8 as
   // typed, laid out by the shop's templates; the merchant's encrypted when
@@ -245,11 +246,12 @@ TEST_P(SampleShop, CustomerOrdersAndMerchantHandlesTheOrder) {
   EXPECT_TRUE(has_row_containing(details, "|address|1 Leaf Lane")) << details.rows.size();
   EXPECT_FALSE(has_row_containing(details, "Teatown"));
 
-  ASSERT_EQ(orders.rows.size(), 1u);
+  ASSERT_EQ(orders.rows.size(), 2u);  // the order, and its late copy
   EXPECT_EQ(orders.rows[0].substr(0, 1), "*") << "the merchant deleted the order";
+  EXPECT_EQ(orders.rows[1].substr(0, 1), "*") << "the merchant deleted the copy";
   EXPECT_NE(orders.rows[0].find("|ann|no=0|ref="), std::string::npos) << orders.rows[0];
   EXPECT_NE(orders.rows[0].find("|total=20.20|currency=RUB|card=1111|status=paid"), std::string::npos) << orders.rows[0];
-  ASSERT_EQ(items.rows.size(), 9u);  // two items, and name, e-mail, phone, street, postal code, city, country
+  ASSERT_EQ(items.rows.size(), 18u);  // two items, and name, e-mail, phone, street, postal code, city, country; twice
   EXPECT_NE(items.rows[0].find("|item0|TEA-001|2|8.50|Darjeeling First Flush (100 g)"), std::string::npos)
       << items.rows[0];
   EXPECT_NE(items.rows[1].find("|item1|CHO-001|1|3.20|Dark 72 %"), std::string::npos) << items.rows[1];

@@ -206,6 +206,18 @@ try {
     await expectText(order, text);
   await layout('account-orders');
 
+  step = 'a late copy of the order arrives (a request that reached the shop after its answer was lost)';
+  const copied = await page.evaluate(async () => {
+    const settings = Object.fromEntries((await (await fetch('config/shop.conf')).text()).split('\n')
+      .map((line) => /^(\w+) = (.*)$/.exec(line)).filter(Boolean).map((match) => [match[1], match[2]]));
+    const ask = async (...lines) => (await (await fetch(settings.CGISCRIPT,
+      { method: 'POST', body: ['x', 'y', `${settings.DATABASE}/`, ...lines, ''].join('\n') })).text()).split('\r\n');
+    const listed = await ask('USERORDERS', 'ann');
+    const lines = listed.slice(listed.indexOf('Ok') + 3, listed.indexOf('', listed.indexOf('Ok') + 1));
+    return ask('NEWORDER', 'ann', listed[listed.indexOf('Ok') + 2].replace(/^no=\d+\|/, ''), String(lines.length), ...lines);
+  });
+  if (!copied.includes('Ok') || !copied.includes('1')) throw new Error(copied.join('|'));
+
   step = "the merchant's page: set a password, refuse a wrong one";
   await page.goto(base + 'merchant.html');
   await page.getByLabel('Administrator password', { exact: true }).waitFor();
@@ -222,20 +234,26 @@ try {
   await see('The password is wrong.');
   await page.getByLabel('Administrator password', { exact: true }).fill('boss');
   await page.getByRole('button', { name: 'Enter' }).click();
-  const merchantOrder = view.locator('section.order').first();
+  const merchantOrder = view.locator('section.order', { has: page.getByRole('heading', { name: /^Order TT-000000 / }) });
   await view.getByRole('heading', { name: `Order TT-000000 from ${HOSTILE_USER} (user ann)`, exact: true }).waitFor();
+  await expectText(merchantOrder, 'The same checkout as order TT-000001: check before sending both.');
   for (const text of ['1 Leaf Lane, 12345 Leafville, Utopia', 'ann@example.com, +49 30 1234567', '20.20 RUB'])
     await expectText(merchantOrder, text);
   if (await merchantOrder.locator('.remark').count() !== 0) throw new Error('a catalogue price marked as differing');
   await unharmed();
   await layout('merchant');
 
+  step = 'the merchant deletes the copy';
+  await page.getByRole('button', { name: 'Delete order TT-000001' }).click();
+  await see('Order TT-000001 is deleted.');
+  if (await view.getByText('The same checkout as').count() !== 0) throw new Error('a copy still marked');
+
   step = "the merchant changes the order's status";
   await page.getByLabel('Status of order TT-000000', { exact: true }).selectOption('paid');
   await page.getByRole('button', { name: 'Save status of order TT-000000' }).click();
   await see('Order TT-000000 is changed.');
   if ((await page.getByLabel('Status of order TT-000000', { exact: true }).inputValue()) !== 'paid') throw new Error('order status');
-  await expectText(view.locator('section.order').first(), 'Paid');
+  await expectText(merchantOrder, 'Paid');
 
   step = 'the merchant deletes the order';
   await page.getByRole('button', { name: 'Delete order TT-000000' }).click();
