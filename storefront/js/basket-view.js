@@ -38,7 +38,7 @@ function deliverySummary(customer) {
   if (problems.length)
     return h('div', { class: 'notice error', role: 'alert' }, 'Before ordering, please complete your details: ',
       problems.join(' '), ' ',
-      link('#/account', 'Complete your details'));
+      link('#/account', 'Complete your details', { class: 'action' }));
   return h('p', { class: 'deliver' }, 'We deliver to: ',
     [d.name, d.address, [d.zip, d.city].join(' '), d.country].join(', '), ' (', link('#/account', 'change'), ')');
 }
@@ -92,7 +92,7 @@ export function basketPage(shop, { message = null, typed = typedCardValues(shop.
   const customer = currentCustomer();
   const checkout = customer
     ? checkoutForm(shop, customer, lines, typed)
-    : h('p', {}, 'To order, please ', link('#/account', 'log in or sign up'), '.');
+    : h('p', {}, 'To order, please ', link('#/account', 'log in or sign up', { class: 'action' }), '.');
   show(shop.view, h('h2', {}, 'Basket'), message, warning, basketTable(shop, lines), checkout);
 }
 
@@ -123,5 +123,5 @@ export function thanksPage(shop) {
     notice('info', `Your order number is ${orderReference(shop.settings, order.number)}.`),
     h('p', {}, `Total ${money(order.total)} ${shop.settings.CURRENCY || ''}`.trim()),
     mailNotices(order),
-    h('p', {}, link('#/account', 'See your orders')));
+    h('p', {}, link('#/account', 'See your orders', { class: 'action' })));
 }

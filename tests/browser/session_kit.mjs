@@ -68,15 +68,16 @@ export async function holdRequests(page, command) {
   return { held, release: async () => { release(); await page.unroute('**/cgi-bin/**', handler); } };
 }
 
-// Controls a finger has to hit that are lower than a touch target, and
-// whether the page is wider than the screen.
+// Controls a finger has to hit (links that stand alone included, links in
+// running text not) that are lower than a touch target, and whether the
+// page is wider than the screen.
 async function layoutProblems(page) {
   return page.evaluate((minimum) => {
     const problems = [];
     const width = document.documentElement.clientWidth;
     if (document.documentElement.scrollWidth > width)
       problems.push(`${document.documentElement.scrollWidth} px wide on a ${width} px screen`);
-    for (const element of document.querySelectorAll('button, input, select, header a, footer a, nav a')) {
+    for (const element of document.querySelectorAll('button, input, select, header a, footer a, nav a, a.action, .crumbs a')) {
       const box = element.getBoundingClientRect();
       if (box.width === 0 || getComputedStyle(element).visibility === 'hidden') continue;
       if (box.height < minimum) problems.push(`${element.outerHTML.slice(0, 80)} is ${Math.round(box.height)} px high`);
