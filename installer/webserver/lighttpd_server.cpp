@@ -140,7 +140,9 @@ GuardText guard_text(const Settings& settings, const ShopGuard& guard) {
     text.body = "server.modules += ( \"mod_access\", \"mod_setenv\" )\n";
     std::vector<UrlMapping> mappings = every_mapping(settings);
     for (const Reach& reach : reaches(mappings, guard.install_dir)) {
-        std::string pattern = "^" + literal_pattern(reach.url) + (reach.inside_db ? "(/|$)" : "/(.*/)?db(/|$)");
+        // Written unlike a new alias's own refusal of db/: lighttpd merges
+        // blocks of one condition, and would then find url.access-deny twice.
+        std::string pattern = "^" + literal_pattern(reach.url) + (reach.inside_db ? "(/|$)" : "(/.*)?/db(/|$)");
         if (std::find(text.patterns.begin(), text.patterns.end(), pattern) != text.patterns.end()) continue;
         text.patterns.push_back(pattern);
         text.body += "$HTTP[\"url\"] =~ \"" + pattern + "\" {\n    url.access-deny = ( \"\" )\n}\n";

@@ -86,8 +86,24 @@ void Wizard::backPanels() {
 }
 
 void Wizard::b_backClick() {
+    const FocusBefore before = focus_before();
     installer_.Step = installer_.Step - 1;
     backPanels();
+    keep_focus(before);
+}
+
+Wizard::FocusBefore Wizard::focus_before() const {
+    return {main_.form.focus(), main_.form.focus_requests()};
+}
+
+void Wizard::keep_focus(const FocusBefore& before) {
+    forms::Form& f = main_.form;
+    if (backend_.quitting() || f.focus_requests() != before.requests) return;   // asked for elsewhere
+    if (before.component != nullptr && before.component->usable()) {
+        f.set_focus(before.component);
+    } else if (main_.b_next.usable()) {
+        f.set_focus(&main_.b_next);
+    }
 }
 
 void Wizard::not_exists(const std::string& directory) {
@@ -128,6 +144,12 @@ void Wizard::extract_finish() {
 }
 
 void Wizard::b_nextClick() {
+    const FocusBefore before = focus_before();
+    step_machine();
+    keep_focus(before);
+}
+
+void Wizard::step_machine() {
     Installer& s = installer_;
     if (extract_only_) {
         extract_finish();
@@ -278,6 +300,7 @@ void Wizard::DetectComputerNames() {
         main_.cb_cname.set_index(0);
     } else {
         error(text::kNoComputerName, forms::ButtonSet::ok);
+        main_.form.set_focus(&main_.cb_cname);   // the name is typed there
     }
     butt_en(true);
 }

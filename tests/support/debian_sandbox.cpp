@@ -98,10 +98,12 @@ void reap_children() {
   }
 }
 
-// Stops everything below the keeper: SIGTERM first (a server stops its
-// workers), SIGKILL for whatever is left after five seconds.
+// Stops everything below the keeper: SIGTERM to the servers it adopted
+// (each stops its own workers), SIGKILL for whatever is left after five
+// seconds.
 void stop_descendants() {
-  for (pid_t pid : descendants_of(getpid())) kill(pid, SIGTERM);
+  for (pid_t pid : descendants_of(getpid()))
+    if (parent_of(pid) == getpid()) kill(pid, SIGTERM);
   for (int round = 0; round < 100; ++round) {
     reap_children();
     if (descendants_of(getpid()).empty()) return;
