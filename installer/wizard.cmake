@@ -58,7 +58,8 @@ endif()
 
 add_library(installer_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_backend.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_event_loop.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_event_loop.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/port/fltk_widgets.cpp)
 target_include_directories(installer_window SYSTEM PUBLIC ${FLTK_INCLUDE_DIR})
 target_link_libraries(installer_window PUBLIC installer_forms ${FLTK_BASE_LIBRARY} ${X11_LIBRARIES})
 
@@ -73,5 +74,6 @@ if(TRADEWELL_TESTS)
   target_compile_definitions(installer_window_test PRIVATE
     SETUP_DOUBLE_COMPLETE_DIR="${CMAKE_BINARY_DIR}/test-doubles/setup-complete"
     TEST_ARTIFACTS_DIR="${CMAKE_BINARY_DIR}/test-artifacts/installer")
-  gtest_discover_tests(installer_window_test DISCOVERY_MODE PRE_TEST)
+  # One test run for the binary: its cases share one X display and window manager.
+  add_test(NAME installer_window_test COMMAND installer_window_test)
 endif()

@@ -155,6 +155,12 @@ void RadioButton::click() {
     if (on_click) on_click();
 }
 
+bool DirectoryList::select(int row) {
+    if (row < 0 || row >= static_cast<int>(rows.size())) return false;
+    selected = row;
+    return true;
+}
+
 bool DirectoryList::pick(int row) {
     if (row < 0 || row >= static_cast<int>(rows.size())) return false;
     const std::string requested = rows[static_cast<std::size_t>(row)].path;

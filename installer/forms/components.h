@@ -170,7 +170,10 @@ public:
 };
 
 // The directory tree list of a directory dialog: the rows are the current
-// directory's ancestors, itself and its subdirectories; the dialog fills them.
+// directory's ancestors, itself and its subdirectories; the dialog fills them
+// and selects the current directory's row. Selecting a row (a single click,
+// Up, Down) only marks it; picking one (a double click, Enter) asks to enter
+// it.
 class DirectoryList : public Component {
 public:
     using Component::Component;
@@ -182,6 +185,9 @@ public:
     };
     std::string directory;
     std::vector<Row> rows;
+    int selected = -1;
+    // The user selects a row: no event.
+    bool select(int row);
     // The user picks a row; the owner decides where the list goes.
     bool pick(int row);
     std::function<void(const std::string& requested)> on_change;

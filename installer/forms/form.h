@@ -5,7 +5,8 @@
 // tests name components as the wizard does). A modal form is closed by a
 // button that carries a modal result, or by `close_modal`; the backend ends
 // the modal run when `modal_result` is no longer `none`. `on_show` runs each
-// time the form is shown. `refuse_close` keeps every outside way of closing
+// time the form is shown. The form holds where the keyboard focus is and
+// the requests to move it (`set_focus`). `refuse_close` keeps every outside way of closing
 // (window manager, Escape, keyboard shortcut) from closing the form.
 #pragma once
 #include <memory>
@@ -35,8 +36,18 @@ public:
     std::vector<Component*> all() const;
 
     Backend& backend() const { return backend_; }
+    // Where the keyboard focus is, as far as the form knows.
     Component* focus() const { return focus_; }
-    void set_focus(Component* component) { focus_ = component; }
+    // Asks for the keyboard focus to go to `component`: a backend moves it
+    // there before it next waits for the user.
+    void set_focus(Component* component) {
+        focus_ = component;
+        ++focus_requests_;
+    }
+    // The user moved the focus (a backend tells): no request is made.
+    void note_focus(Component* component) { focus_ = component; }
+    // Counts set_focus calls, so a backend sees a new request.
+    unsigned focus_requests() const { return focus_requests_; }
 
     ModalResult modal_result = ModalResult::none;
     void close_modal(ModalResult result) { modal_result = result; }
@@ -49,6 +60,7 @@ private:
     Backend& backend_;
     std::vector<std::unique_ptr<Component>> owned_;
     Component* focus_ = nullptr;
+    unsigned focus_requests_ = 0;
 };
 
 }  // namespace installer::forms

@@ -6,9 +6,6 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
-#include <FL/Fl_Hold_Browser.H>
-#include <FL/Fl_Input.H>
-#include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/fl_ask.H>
@@ -16,6 +13,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include "installer/port/fltk_widgets.h"
 
 // Fontconfig, which FLTK draws text with, keeps its font cache until the
 // process ends; the leak checker of sanitized builds is told so (the hook is
@@ -42,42 +41,6 @@ std::string symbol_free(std::string_view text) {
     }
     return out;
 }
-
-// A list row as Fl_Menu_::add reads it: "/" would open a submenu, "\" escape,
-// "_" draw a divider, "&" underline and "@" start a symbol.
-std::string menu_label(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '/' || c == '\\' || c == '_') out.push_back('\\');
-        if (c == '&' || c == '@') out.push_back(c);
-        out.push_back(c);
-    }
-    return out;
-}
-
-// Text drawn as it stands, wrapped in the box, without symbols.
-class PlainText : public Fl_Box {
-public:
-    PlainText(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
-        align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    }
-    void text(std::string t) {
-        if (t == text_) return;
-        text_ = std::move(t);
-        redraw();
-    }
-
-protected:
-    void draw() override {
-        draw_box();
-        fl_font(labelfont(), labelsize());
-        fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
-        fl_draw(text_.c_str(), x() + 3, y() + 1, w() - 6, h() - 2, align(), nullptr, 0);
-    }
-
-private:
-    std::string text_;
-};
 
 }  // namespace
 
@@ -107,81 +70,14 @@ struct FltkBackend::View {
     void sync();
     void sync_one(const Component& c, Fl_Widget& w);
     void acted() { backend.sync(); }
+    // The component whose widget has the keyboard focus, if it is on this form.
+    Component* focused() const;
+    void follow_focus();
+
+    unsigned focus_requests_done = 0;
 };
 
 namespace {
-
-// An edit whose keys and pastes go through the component.
-class EditWidget : public Fl_Input {
-public:
-    EditWidget(int x, int y, int w, int h, forms::Edit& model, FltkBackend::View& view)
-        : Fl_Input(x, y, w, h), model_(model), view_(view) {}
-
-    int handle(int event) override {
-        if (event == FL_PASTE) {
-            take_caret();
-            model_.paste(std::string_view(Fl::event_text(), static_cast<std::size_t>(Fl::event_length())));
-            put_back();
-            return 1;
-        }
-        if (event == FL_KEYBOARD && !readonly()) {
-            take_caret();
-            const int key = Fl::event_key();
-            if (key == FL_BackSpace) {
-                model_.type_key(forms::kBackspace);
-                put_back();
-                return 1;
-            }
-            const bool command = (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0;
-            const char* typed = Fl::event_text();
-            if (!command && Fl::event_length() > 0 && static_cast<unsigned char>(typed[0]) >= 32 &&
-                typed[0] != 127) {
-                for (int i = 0; i < Fl::event_length(); ++i) model_.type_key(typed[i]);
-                put_back();
-                return 1;
-            }
-        }
-        const int handled = Fl_Input::handle(event);
-        if (event == FL_KEYBOARD) {
-            pull();
-        } else if (event == FL_PUSH || event == FL_DRAG || event == FL_RELEASE) {
-            take_caret();
-        }
-        return handled;
-    }
-
-private:
-    void take_caret() {
-        const auto a = static_cast<std::size_t>(std::min(position(), mark()));
-        const auto b = static_cast<std::size_t>(std::max(position(), mark()));
-        model_.select(a, b - a);
-        if (a == b) model_.place_caret(a);
-    }
-    // Text the input changed itself on a key (cut, undo, Delete) goes to the component.
-    void pull() {
-        if (model_.text() != value()) {
-            const int caret = position();
-            model_.set_text(value());
-            model_.place_caret(static_cast<std::size_t>(caret));
-            put_back();
-            return;
-        }
-        take_caret();
-    }
-    void put_back() {
-        if (model_.text() != value()) value(model_.text().c_str());
-        const auto& s = model_.state();
-        if (s.selection_length > 0) {
-            position(static_cast<int>(s.selection_start + s.selection_length), static_cast<int>(s.selection_start));
-        } else {
-            position(static_cast<int>(s.caret));
-        }
-        view_.acted();
-    }
-
-    forms::Edit& model_;
-    FltkBackend::View& view_;
-};
 
 void on_window(Fl_Widget*, void* data) {
     // The window manager's close, Escape, the close shortcut.
@@ -237,7 +133,8 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
         }
         case Kind::label:
         case Kind::status_bar: {
-            auto* text = new PlainText(x, y, w, h);
+            const bool wrap = c.kind() == Kind::label && static_cast<forms::Label&>(c).word_wrap;
+            auto* text = new PlainText(x, y, w, h, wrap);
             if (c.kind() == Kind::status_bar) text->box(FL_THIN_DOWN_BOX);
             made = text;
             break;
@@ -251,6 +148,7 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
                     auto* pair = static_cast<Binding*>(data);
                     auto* bound = static_cast<forms::Button*>(pair->component);
                     if (!bound->usable()) return;
+                    pair->view->form.note_focus(pair->view->focused());
                     bound->click();
                     pair->view->acted();
                 },
@@ -261,7 +159,7 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
         case Kind::edit:
         case Kind::validating_edit: {
             auto& model = static_cast<forms::Edit&>(c);
-            auto* input = new EditWidget(x, y, w, h, model, *this);
+            auto* input = new EditWidget(x, y, w, h, model, [this] { acted(); });
             input->readonly(model.read_only ? 1 : 0);
             input->textsize(kFontSize);
             made = input;
@@ -283,25 +181,9 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
             break;
         }
         case Kind::combo_box: {
-            auto* combo = new Fl_Input_Choice(x, y, w, h);
-            combo->textsize(kFontSize);
-            combo->when(FL_WHEN_CHANGED);
-            combo->callback(
-                [](Fl_Widget* widget, void* data) {
-                    auto* pair = static_cast<Binding*>(data);
-                    auto* bound = static_cast<forms::ListChoice*>(pair->component);
-                    auto* input = static_cast<Fl_Input_Choice*>(widget);
-                    const std::string typed = input->value() != nullptr ? input->value() : "";
-                    const auto& items = bound->items();
-                    const auto row = std::find(items.begin(), items.end(), typed);
-                    if (input->menubutton()->changed() && row != items.end()) {
-                        bound->pick(static_cast<int>(row - items.begin()));
-                    } else {
-                        bound->set_text(typed);
-                    }
-                    pair->view->acted();
-                },
-                bind(c));
+            auto* combo = new ComboWidget(x, y, w, h, static_cast<forms::ListChoice&>(c), [this] { acted(); });
+            combo->input().textsize(kFontSize);
+            combo->button().textsize(kFontSize);
             made = combo;
             break;
         }
@@ -310,8 +192,9 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
             auto* memo = new Fl_Multiline_Output(x, y, w, h);
             memo->wrap(1);
             memo->textsize(kMemoSize);
+            // Without a border the memo is part of the page: no frame, no field of its own colour.
             memo->box(model.border ? FL_DOWN_BOX : FL_FLAT_BOX);
-            memo->color(model.menu_colour ? FL_BACKGROUND_COLOR : FL_BACKGROUND2_COLOR);
+            memo->color(model.border && !model.menu_colour ? FL_BACKGROUND2_COLOR : FL_BACKGROUND_COLOR);
             made = memo;
             break;
         }
@@ -322,6 +205,8 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
                 [](Fl_Widget*, void* data) {
                     auto* pair = static_cast<Binding*>(data);
                     auto* bound = static_cast<forms::RadioButton*>(pair->component);
+                    if (!bound->usable()) return;
+                    pair->view->form.note_focus(pair->view->focused());
                     bound->click();
                     pair->view->acted();
                 },
@@ -330,18 +215,8 @@ Fl_Widget* FltkBackend::View::make(Component& c, int x, int y) {
             break;
         }
         case Kind::directory_list: {
-            auto* browser = new Fl_Hold_Browser(x, y, w, h);
-            browser->format_char(0);
+            auto* browser = new DirectoryBrowser(x, y, w, h, static_cast<forms::DirectoryList&>(c), [this] { acted(); });
             browser->textsize(kFontSize);
-            browser->callback(
-                [](Fl_Widget* widget, void* data) {
-                    auto* pair = static_cast<Binding*>(data);
-                    auto* bound = static_cast<forms::DirectoryList*>(pair->component);
-                    const int line = static_cast<Fl_Hold_Browser*>(widget)->value();
-                    if (line > 0) bound->pick(line - 1);
-                    pair->view->acted();
-                },
-                bind(c));
             made = browser;
             break;
         }
@@ -356,9 +231,37 @@ void FltkBackend::View::sync() {
     for (const auto& [component, widget] : widgets) {
         if (component != &form) sync_one(*component, *widget);
     }
+    follow_focus();
+}
+
+Component* FltkBackend::View::focused() const {
+    const Fl_Widget* focus = Fl::focus();
+    if (focus == nullptr || focus->window() != window) return nullptr;
+    for (const auto& [component, widget] : widgets) {
+        const Kind kind = component->kind();
+        const bool container = kind == Kind::form || kind == Kind::panel || kind == Kind::group;
+        if (widget == focus || (!container && widget->contains(focus))) return const_cast<Component*>(component);
+    }
+    return nullptr;
+}
+
+// A new request moves the focus once the window is on the screen; otherwise
+// the form learns where the user put it.
+void FltkBackend::View::follow_focus() {
+    if (!window->shown()) return;
+    if (form.focus_requests() == focus_requests_done) {
+        if (Component* now = focused()) form.note_focus(now);
+        return;
+    }
+    focus_requests_done = form.focus_requests();
+    Component* wanted = form.focus();
+    auto w = widgets.find(wanted);
+    if (wanted == nullptr || w == widgets.end() || !wanted->usable()) return;
+    if (w->second->take_focus() == 0) Fl::focus(w->second);
 }
 
 void FltkBackend::View::sync_one(const Component& c, Fl_Widget& w) {
+    if (&w == Fl::pushed()) return;   // the mouse is on it: the press ends first
     if (c.visible && !w.visible()) w.show();
     if (!c.visible && w.visible()) w.hide();
     if (c.enabled && !w.active()) w.activate();
@@ -382,26 +285,20 @@ void FltkBackend::View::sync_one(const Component& c, Fl_Widget& w) {
             if (text != input.value()) input.value(text.c_str());
             break;
         }
+        case Kind::combo_box:
+            static_cast<ComboWidget&>(w).show_model();
+            break;
         case Kind::drop_down_list:
-        case Kind::drive_list:
-        case Kind::combo_box: {
+        case Kind::drive_list: {
             const auto& list = static_cast<const forms::ListChoice&>(c);
-            Fl_Menu_* menu = c.kind() == Kind::combo_box ? static_cast<Fl_Input_Choice&>(w).menubutton()
-                                                          : static_cast<Fl_Menu_*>(&static_cast<Fl_Choice&>(w));
+            auto& choice = static_cast<Fl_Choice&>(w);
             auto& rows = shown_rows[&c];
             if (rows != list.items()) {
-                menu->clear();
-                for (const auto& item : list.items()) menu->add(menu_label(item).c_str());
+                choice.clear();
+                for (const auto& item : list.items()) choice.add(menu_label(item).c_str());
                 rows = list.items();
             }
-            if (c.kind() == Kind::combo_box) {
-                auto& combo = static_cast<Fl_Input_Choice&>(w);
-                if (list.text() != combo.value()) combo.value(list.text().c_str());
-            } else if (list.index() >= 0) {
-                static_cast<Fl_Choice&>(w).value(list.index());
-            } else {
-                static_cast<Fl_Choice&>(w).value(-1);
-            }
+            choice.value(list.index() >= 0 ? list.index() : -1);
             break;
         }
         case Kind::memo: {
@@ -412,22 +309,9 @@ void FltkBackend::View::sync_one(const Component& c, Fl_Widget& w) {
             if (text != memo.value()) memo.value(text.c_str());
             break;
         }
-        case Kind::directory_list: {
-            const auto& list = static_cast<const forms::DirectoryList&>(c);
-            std::vector<std::string> shown;
-            for (const auto& row : list.rows) shown.push_back(std::string(static_cast<std::size_t>(row.depth) * 2, ' ') + row.label);
-            auto& rows = shown_rows[&c];
-            auto& browser = static_cast<Fl_Hold_Browser&>(w);
-            if (rows != shown) {
-                browser.clear();
-                for (const auto& line : shown) browser.add(line.c_str());
-                rows = shown;
-            }
-            for (std::size_t i = 0; i < list.rows.size(); ++i) {
-                if (list.rows[i].path == list.directory) browser.value(static_cast<int>(i + 1));
-            }
+        case Kind::directory_list:
+            static_cast<DirectoryBrowser&>(w).show_model();
             break;
-        }
         case Kind::form:
         case Kind::panel:
         case Kind::group:
@@ -476,6 +360,7 @@ forms::ModalResult FltkBackend::show_modal(forms::Form& dialog) {
     view.window->set_modal();
     view.sync();
     view.window->show();
+    view.sync();   // the focus asked for on show
     while (view.window->shown() && dialog.modal_result == forms::ModalResult::none && !quitting()) {
         if (Fl::wait() < 0) break;
     }
@@ -486,6 +371,9 @@ forms::ModalResult FltkBackend::show_modal(forms::Form& dialog) {
 }
 
 forms::Answer FltkBackend::message_box(std::string_view text, forms::Icon icon, forms::ButtonSet buttons) {
+    // The focus goes back where it was once the box is answered.
+    Fl_Widget* had_focus = Fl::focus();
+    Fl_Widget_Tracker focus_kept(had_focus);
     const std::string lines = forms::message_lines(text);
     fl_font(FL_HELVETICA, kFontSize);
     int text_w = 360;
@@ -515,7 +403,7 @@ forms::Answer FltkBackend::message_box(std::string_view text, forms::Icon icon, 
     symbol->labelsize(24);
     symbol->labelcolor(FL_WHITE);
     symbol->color(icon == forms::Icon::error ? FL_RED : FL_BLUE);
-    auto* message = new PlainText(64, 12, text_w + 8, std::max(text_h, 40));
+    auto* message = new PlainText(64, 12, text_w + 8, std::max(text_h, 40), true);
     message->labelsize(kFontSize);
     message->text(lines);
     std::vector<std::pair<Box*, forms::Answer>> presses;
@@ -540,6 +428,10 @@ forms::Answer FltkBackend::message_box(std::string_view text, forms::Icon icon, 
     window.show();
     while (window.shown() && !quitting()) {
         if (Fl::wait() < 0) break;
+    }
+    window.hide();
+    if (had_focus != nullptr && !focus_kept.deleted() && had_focus->visible_r() && had_focus->active_r()) {
+        if (had_focus->take_focus() == 0) Fl::focus(had_focus);
     }
     return box.answer;
 }

@@ -3,9 +3,13 @@
 // Each form becomes a fixed-size window, centred on the screen, with one
 // widget per component at the form's pixel positions. The forms stay the
 // truth: before FLTK waits, every shown form's state (captions, texts, rows,
-// visibility, enabling) is copied onto its widgets; a user's act on a widget
-// goes through the component (`click`, `type_key`, `paste`, `pick`), so keys
-// in a validating edit are filtered, and beep, as in the headless backend.
+// visibility, enabling) is copied onto its widgets, except onto the widget
+// the mouse button is held on, which finishes its press first; a user's act
+// on a widget goes through the component (`click`, `type_key`, `paste`,
+// `select`, `pick`), so keys in a validating edit are filtered, and beep, as
+// in the headless backend. A form's focus request moves the keyboard focus
+// once its window is shown, and the form learns where the user moves it; a
+// message box gives the focus back to where it was.
 // Text is never read as markup: labels are drawn without FLTK's "@" symbols,
 // list rows escape the menu's special characters, message texts break lines
 // at "\n\r". A form with `refuse_close` ignores the window manager's close,

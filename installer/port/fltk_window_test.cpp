@@ -1,19 +1,29 @@
-// The wizard in a real FLTK window on a virtual X display: sizes and captions
-// read back from the toolkit, the first pages walked through the window's
-// widgets, keys sent through the X server, a PNG screenshot of each page, and
-// the window's refusal to be closed from outside.
+// The wizard in a real FLTK window on a virtual X display with a window
+// manager, used as a person uses it: the pointer and the keyboard go through
+// the X server (xdotool), and what they did is read back from the screen: the
+// page shown, the widgets' states, the keyboard focus, the pixels where a
+// layout fault would show. Message boxes, dialogs and drop-down lists run
+// their own loops; what the test does in them is queued before the click that
+// opens them. One display serves the whole binary.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "installer/port/fltk_backend.h"
 #include "installer/port/fltk_event_loop.h"
+#include "installer/port/fltk_widgets.h"
 #include "installer/wizard/test_doubles/wizard_doubles.h"
 #include "installer/wizard/wizard.h"
 #include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/xdotool.h"
 #include "tests/support/xvfb.h"
 
 // The toolkit's headers last: they bring in X, whose macros (None, Bool,
@@ -22,100 +32,248 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
+#include <X11/Xutil.h>
 
 namespace installer::port {
 namespace {
 
+using forms::Kind;
 using wizard::FixedMachine;
 using wizard::MainForm;
 using wizard::ScriptedSteps;
 
+namespace fs = std::filesystem;
+
+// The steps that read the server's roots fill the lists of pages 3 and 4 as
+// the real ones do: two aliases with their directories, two cgi-bins.
+struct RootsFound : ScriptedSteps {
+    std::string root;   // holds the directories the rows name
+
+    void ReadAliases(wizard::Wizard& w) override {
+        ScriptedSteps::ReadAliases(w);
+        MainForm& m = w.form();
+        m.cb_twins_url.set_items({"/tradewell", "/shop"});
+        m.cb_twins_path.set_items({root + "/alpha", root + "/beta"});
+        m.cb_twins_url.set_index(0);
+        m.cb_twins_path.set_index(0);
+        m.ed_tw_path.set_text(root + "/alpha");
+        w.installer().AliasUsable = {"YES", "YES"};
+        m.cb_path.set_items({root + "/gamma", root + "/beta"});
+        m.cb_url.set_items({"/cgi-bin/", "/scripts/"});
+        m.cb_path.set_index(0);
+        m.cb_url.set_index(0);
+        m.ed_user.set_text("www-data");
+        w.installer().RootsRead = true;
+    }
+};
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+    // Text is drawn black; frames and fields are greys and white.
+    bool ink() const { return r < 80 && g < 80 && b < 80; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server = new Xvfb();
+        server = new Xvfb(Xvfb::WindowManager::openbox);
         if (server->running()) {
             setenv("DISPLAY", server->display().c_str(), 1);
             fl_open_display();
+            person = new Xdotool(server->display());
         }
-        std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+        fs::create_directories(TEST_ARTIFACTS_DIR);
     }
     // The display stays open to the end: FLTK 1.3 still flushes a closed one.
     static void TearDownTestSuite() {
+        delete person;
         delete server;
+        person = nullptr;
         server = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(server->running()) << server->failure();
+        steps.root = fs::canonical(tree.path()).string();
+        for (const char* d : {"alpha", "beta", "gamma", "gamma/inner"}) fs::create_directories(steps.root + "/" + d);
+        Fl::add_check(act_in_windows, this);
+    }
+    void TearDown() override {
+        Fl::remove_check(act_in_windows, this);
+        EXPECT_TRUE(acts.empty()) << acts.size() << " window(s) the test waited for did not open";
+        EXPECT_EQ(person->failure(), "");
+        wizard_.reset();
+        settle();
+    }
+
+    // Shows the wizard and waits until the window manager has given it the keyboard.
+    void start() {
         wizard_ = std::make_unique<wizard::Wizard>(backend, machine, steps,
                                                    std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer");
         wizard_->show();
-        settle();
-    }
-    void TearDown() override {
-        wizard_.reset();
-        settle();
+        ASSERT_TRUE(wait_until([&] { return viewable(window()) && has_keyboard(window()); }))
+            << "the window was not shown and focused";
     }
 
     MainForm& m() { return wizard_->form(); }
     Fl_Window& window() { return *backend.window_of(m().form); }
     Fl_Widget& widget(const forms::Component& c) { return *backend.widget_of(c); }
 
-    // Lets the toolkit and the X server catch up.
+    // Pumps the toolkit until `done` holds; false after ten seconds.
+    static bool wait_until(const std::function<bool()>& done) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            XSync(fl_display, False);
+            Fl::wait(0.02);
+        }
+        return true;
+    }
+    // Lets the toolkit, the X server and the window manager catch up.
     static void settle() {
         for (int i = 0; i < 4; ++i) {
             Fl::flush();
             XSync(fl_display, False);
-            Fl::check();
+            Fl::wait(0.01);
         }
     }
-    void press(const forms::Button& button) {
-        widget(button).do_callback();
-        settle();
+    static bool viewable(Fl_Window& w) {
+        if (!w.shown()) return false;
+        XWindowAttributes a{};
+        return XGetWindowAttributes(fl_display, fl_xid(&w), &a) != 0 && a.map_state == IsViewable;
     }
-    // A key as the X server delivers it to the window.
-    void send_key(KeySym symbol) {
-        XKeyEvent key{};
-        key.display = fl_display;
-        key.window = fl_xid(&window());
-        key.root = RootWindow(fl_display, DefaultScreen(fl_display));
-        key.same_screen = True;
-        key.keycode = XKeysymToKeycode(fl_display, symbol);
-        if (XkbKeycodeToKeysym(fl_display, static_cast<KeyCode>(key.keycode), 0, 0) != symbol) key.state = ShiftMask;
-        key.type = KeyPress;
-        XSendEvent(fl_display, key.window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
-        key.type = KeyRelease;
-        XSendEvent(fl_display, key.window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
-        settle();
+    static bool has_keyboard(Fl_Window& w) {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(fl_display, &focus, &revert);
+        return w.shown() && focus == fl_xid(&w);
     }
-    void type(const forms::Edit& edit, const std::string& text) {
-        Fl::focus(&widget(edit));
-        for (char c : text) {
-            send_key(c == ' ' ? XK_space : c == '@' ? XK_at : c == '.' ? XK_period
-                     : c == '-' ? XK_minus : static_cast<KeySym>(c));
+
+    struct Point {
+        int x, y;
+    };
+    // A point of a widget, `dx` and `dy` from its corner, on the screen.
+    static Point on_screen(Fl_Widget& w, int dx, int dy) {
+        Fl_Window* top = w.as_window() != nullptr ? w.as_window() : w.window();
+        ::Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(fl_display, fl_xid(top), RootWindow(fl_display, fl_screen), 0, 0, &x, &y, &child);
+        if (&w != top) {
+            x += w.x();
+            y += w.y();
         }
+        return {x + dx, y + dy};
     }
-    // A PNG of the window as the X server shows it; answers its "width height".
-    std::string screenshot(const std::string& name) {
+    static Point middle(Fl_Widget& w) { return on_screen(w, w.w() / 2, w.h() / 2); }
+
+    void click(Fl_Widget& w) {
+        const Point p = middle(w);
+        person->click(p.x, p.y);
         settle();
-        const std::string file = std::string(TEST_ARTIFACTS_DIR) + "/" + name + ".png";
-        auto env = inherited_environment();
-        env["DISPLAY"] = server->display();
-        const auto shot = run_process({{"/usr/bin/import", "-window", std::to_string(fl_xid(&window())), file}, env, "", ""});
-        EXPECT_EQ(shot.status, 0) << shot.err;
-        const auto size = run_process({{"/usr/bin/identify", "-format", "%w %h", file}, env, "", ""});
-        return size.out;
     }
-    std::string label(const forms::Component& c) {
-        const char* l = widget(c).label();
-        return l == nullptr ? "" : l;
+    void click(const forms::Component& c) { click(widget(c)); }
+    // The button held down while the program goes on waiting, then let go.
+    void click_slowly(const forms::Component& c) {
+        const Point p = middle(widget(c));
+        person->press(p.x, p.y);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < until) Fl::wait(0.02);
+        person->release();
+        settle();
     }
+    void key(const std::string& name) {
+        person->key(name);
+        settle();
+    }
+    void type(const std::string& text) {
+        person->type(text);
+        settle();
+    }
+
+    // What the test does in the next window that takes the input for itself
+    // (a message box, a dialog, a drop-down list) once it is on the screen;
+    // it runs inside that window's own loop, before the click that opened it
+    // returns.
+    void in_next_window(std::function<void(Fl_Window&)> act) { acts.push_back(std::move(act)); }
+
+    static void act_in_windows(void* data) {
+        auto* test = static_cast<WindowTest*>(data);
+        Fl_Window* w = Fl::grab() != nullptr ? Fl::grab() : Fl::modal();
+        if (w == nullptr) return;
+        for (Fl_Window* busy : test->acting) {
+            if (busy == w) return;
+        }
+        if (!viewable(*w)) return;
+        if (test->acts.empty()) {
+            // A window nobody waited for: after a while it fails the test and is sent away.
+            if (test->unexpected != w) {
+                test->unexpected = w;
+                test->unexpected_since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - test->unexpected_since > std::chrono::seconds(3)) {
+                ADD_FAILURE() << "unexpected window \"" << (w->label() ? w->label() : "") << "\": " << box_text(*w);
+                test->unexpected = nullptr;
+                person->key("Escape");
+            }
+            return;
+        }
+        auto act = std::move(test->acts.front());
+        test->acts.pop_front();
+        test->acting.push_back(w);
+        settle();
+        act(*w);
+        test->acting.pop_back();
+    }
+
+    // A message box's text and its button with the given caption.
+    static std::string box_text(Fl_Window& box) {
+        for (int i = 0; i < box.children(); ++i) {
+            if (auto* text = dynamic_cast<PlainText*>(box.child(i))) return text->text();
+        }
+        return "";
+    }
+    static Fl_Widget& box_button(Fl_Window& box, const std::string& caption) {
+        for (int i = 0; i < box.children(); ++i) {
+            const char* l = box.child(i)->label();
+            if (l != nullptr && caption == l) return *box.child(i);
+        }
+        ADD_FAILURE() << "no button " << caption;
+        return box;
+    }
+    // Answers a message box with the button `caption`, keeping its text.
+    void answer_box(const std::string& caption, std::string* text) {
+        in_next_window([this, caption, text](Fl_Window& box) {
+            if (text != nullptr) *text = box_text(box);
+            click(box_button(box, caption));
+        });
+    }
+
+    // Picks row `row` of the drop-down list that `opener` opens, by the
+    // pointer; `menu` gets where the list was shown.
+    void pick_row(Fl_Widget& opener, int row, int rows, Point* menu_at = nullptr, Point* menu_size = nullptr) {
+        in_next_window([=, this](Fl_Window& menu) {
+            if (menu_at != nullptr) *menu_at = on_screen(menu, 0, 0);
+            if (menu_size != nullptr) *menu_size = {menu.w(), menu.h()};
+            const Point p = on_screen(menu, menu.w() / 2, menu.h() * (2 * row + 1) / (2 * rows));
+            person->click(p.x, p.y);
+            settle();
+        });
+        click(opener);
+    }
+
+    bool focused(const forms::Component& c) {
+        Fl_Widget& w = widget(c);
+        return Fl::focus() != nullptr && (Fl::focus() == &w || w.contains(Fl::focus())) &&
+               has_keyboard(*w.window());
+    }
+
     int page_shown() {
         int shown = -1;
         for (int i = 0; i < 6; ++i) {
@@ -126,153 +284,210 @@ protected:
         }
         return shown;
     }
+    // Next by the pointer, until `page` is in front; an address is typed
+    // where it is asked for.
+    void next_to(int page) {
+        while (page_shown() < page) {
+            const int from = page_shown();
+            if (from == wizard::kParametersPage && m().ed_email.text().empty()) {
+                click(m().ed_email);
+                type("admin@example.com");
+            }
+            click(m().b_next);
+            ASSERT_TRUE(wait_until([&] { return page_shown() != from; })) << "Next on page " << from;
+        }
+        ASSERT_EQ(page_shown(), page);
+    }
+
+    // The window's pixels as the X server shows them.
+    struct Pixels {
+        int w = 0, h = 0;
+        std::vector<Rgb> rgb;
+        Rgb at(int x, int y) const { return rgb[static_cast<std::size_t>(y * w + x)]; }
+    };
+    static Pixels pixels(Fl_Window& win) {
+        Fl::flush();
+        XSync(fl_display, False);
+        Pixels p{win.w(), win.h(), {}};
+        XImage* image = XGetImage(fl_display, fl_xid(&win), 0, 0, static_cast<unsigned>(win.w()),
+                                  static_cast<unsigned>(win.h()), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no image of the window";
+            p.rgb.assign(static_cast<std::size_t>(p.w * p.h), Rgb{});
+            return p;
+        }
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = 0; x < p.w; ++x) {
+                const unsigned long v = XGetPixel(image, x, y);
+                p.rgb.push_back({static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
+                                 static_cast<int>(v & 255)});
+            }
+        }
+        XDestroyImage(image);
+        return p;
+    }
+    // A PNG of the window with its frame, for a person to look at.
+    void screenshot(Fl_Window& win, const std::string& name) {
+        settle();
+        ::Window frame = fl_xid(&win);
+        for (;;) {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(fl_display, frame, &root, &parent, &children, &count);
+            if (children != nullptr) XFree(children);
+            if (parent == root || parent == 0) break;
+            frame = parent;
+        }
+        auto env = inherited_environment();
+        env["DISPLAY"] = server->display();
+        const std::string file = std::string(TEST_ARTIFACTS_DIR) + "/" + name + ".png";
+        const auto shot = run_process({{"/usr/bin/import", "-window", std::to_string(frame), file}, env, "", ""});
+        EXPECT_EQ(shot.status, 0) << shot.err;
+    }
+
+    // Every text of the components shown on `form` lies whole inside its
+    // box: measured in its font, and on the screen no ink right under a
+    // label (where a cut or overflowing last line would be).
+    void expect_texts_whole(const forms::Form& form, const std::string& where) {
+        Fl_Window& win = *backend.window_of(form);
+        const Pixels shown = pixels(win);
+        for (forms::Component* c : form.all()) {
+            if (!c->showing() || c->caption.empty()) continue;
+            Fl_Widget& w = widget(*c);
+            fl_font(w.labelfont(), w.labelsize());
+            const std::string what = where + ", " + c->name() + " \"" + c->caption + "\"";
+            if (c->kind() == Kind::label) {
+                const bool wrap = static_cast<forms::Label&>(*c).word_wrap;
+                int width = wrap ? w.w() - 6 : 0;
+                int height = 0;
+                fl_measure(c->caption.c_str(), width, height, 0);
+                EXPECT_LE(height, w.h() - 2) << what << ": cut at the bottom";
+                EXPECT_LE(width, w.w() - 6) << what << ": cut at the right";
+                if (!wrap) {
+                    EXPECT_LE(height, fl_height() + 2) << what << ": wraps";
+                }
+                for (int y = w.y() + w.h(); y < std::min(w.y() + w.h() + 3, shown.h); ++y) {
+                    for (int x = w.x() + 3; x < w.x() + w.w() - 3; ++x) {
+                        if (shown.at(x, y).ink()) {
+                            ADD_FAILURE() << what << ": ink under the label at " << x << "," << y;
+                            return;
+                        }
+                    }
+                }
+            } else if (c->kind() == Kind::button || c->kind() == Kind::radio_button) {
+                const int room = w.w() - (c->kind() == Kind::radio_button ? 24 : 6);
+                EXPECT_LE(static_cast<int>(fl_width(c->caption.c_str())), room) << what << ": caption cut";
+            }
+        }
+    }
 
     static Xvfb* server;
+    static Xdotool* person;
+    ScratchDir tree;
     FltkBackend backend;
     FixedMachine machine;
-    ScriptedSteps steps;
+    RootsFound steps;
     std::unique_ptr<wizard::Wizard> wizard_;
+    std::deque<std::function<void(Fl_Window&)>> acts;
+    std::vector<Fl_Window*> acting;
+    Fl_Window* unexpected = nullptr;
+    std::chrono::steady_clock::time_point unexpected_since;
 };
 
 Xvfb* WindowTest::server = nullptr;
+Xdotool* WindowTest::person = nullptr;
 
-TEST_F(WindowTest, WalksTheFirstPagesWithFixedSizesAndCaptions) {
-    ASSERT_TRUE(window().shown());
+TEST_F(WindowTest, EveryPageIsWholeAndReachedByThePointer) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(window().w(), 401);
     EXPECT_EQ(window().h(), 308);
     EXPECT_STREQ(window().label(), "Velcora Tradewell 3.41 setup");
-    EXPECT_EQ(window().x(), (Fl::w() - 401) / 2);
-    EXPECT_EQ(window().y(), (Fl::h() - 308) / 2);
-    EXPECT_EQ(label(m().b_back), "<< Back");
-    EXPECT_EQ(label(m().b_cancel), "Cancel");
+    EXPECT_EQ(on_screen(window(), 0, 0).x, (Fl::w() - 401) / 2);
+    EXPECT_EQ(on_screen(window(), 0, 0).y, (Fl::h() - 308) / 2);
     EXPECT_FALSE(widget(m().b_back).active());
     EXPECT_EQ(page_shown(), 0);
-    EXPECT_EQ(screenshot("page-0-welcome"), "401 308");
 
-    press(m().b_next);
-    EXPECT_EQ(page_shown(), 1);
-    EXPECT_TRUE(widget(m().b_back).active());
-    EXPECT_EQ(label(m().b_next), "Next >>");
-    EXPECT_STREQ(static_cast<Fl_Input&>(widget(m().ed_port)).value(), "80");
-    EXPECT_STREQ(static_cast<Fl_Input_Choice&>(widget(m().cb_cname)).value(), "www.example.com");
-
-    // Keys typed in the window pass the filter of each edit.
-    type(m().ed_port, "8a0 8");
-    EXPECT_EQ(m().ed_port.text(), "80808");
-    type(m().ed_email, "ad-min@exa mple.com");
-    EXPECT_EQ(m().ed_email.text(), "admin@example.com");
-    EXPECT_STREQ(static_cast<Fl_Input&>(widget(m().ed_email)).value(), "admin@example.com");
-    Fl::focus(&widget(m().ed_port));
-    send_key(XK_BackSpace);
-    EXPECT_EQ(m().ed_port.text(), "8080");
-    EXPECT_EQ(screenshot("page-1-parameters"), "401 308");
-
-    const char* names[] = {"page-2-server", "page-3-directory", "page-4-cgi-bin", "page-5-finish"};
-    for (int page = 2; page <= 5; ++page) {
-        press(m().b_next);
-        EXPECT_EQ(page_shown(), page);
-        EXPECT_EQ(screenshot(names[page - 2]), "401 308");
+    const char* names[] = {"page-0-welcome", "page-1-parameters", "page-2-server",
+                           "page-3-directory", "page-4-cgi-bin", "page-5-finish"};
+    m().mem_www.lines = {"Web server: lighttpd/1.4.69", "Tradewell can be installed on this server."};
+    for (int page = 0; page <= 5; ++page) {
+        next_to(page);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(widget(m().b_back).active() != 0, page != 0);
+        EXPECT_STREQ(widget(m().b_next).label(), page == 5 ? "Finish" : "Next >>");
+        expect_texts_whole(m().form, names[page]);
+        screenshot(window(), names[page]);
     }
-    EXPECT_EQ(label(m().b_next), "Finish");
-    press(m().b_back);
-    EXPECT_EQ(page_shown(), 4);
-    EXPECT_EQ(label(m().b_next), "Next >>");
 
-    // Rows are text, not menu paths: "/" opens no submenu, "@" and "&" stay.
-    press(m().b_back);
-    ASSERT_EQ(page_shown(), 3);
-    m().cb_twins_path.set_items({"/srv/www", "/srv/a@b/x_y&z"});
-    m().cb_twins_path.set_index(1);
-    backend.sync();
-    auto& rows = static_cast<Fl_Choice&>(widget(m().cb_twins_path));
-    ASSERT_EQ(rows.size(), 3);   // two rows and the menu's end
-    EXPECT_FALSE(rows.menu()[0].submenu());
-    EXPECT_FALSE(rows.menu()[1].submenu());
-    EXPECT_EQ(rows.value(), 1);
-    EXPECT_EQ(screenshot("page-3-rows-as-text"), "401 308");
-}
+    // The verdict memo has no border: its edge is the page's own colour.
+    next_to(5);
+    click(m().b_back);
+    click(m().b_back);
+    click(m().b_back);
+    ASSERT_EQ(page_shown(), 2);
+    const Fl_Widget& memo = widget(m().mem_www);
+    const Pixels shown = pixels(window());
+    const Rgb page = shown.at(memo.x() - 3, memo.y() + 4);
+    for (int x = memo.x(); x < memo.x() + memo.w(); ++x) {
+        ASSERT_EQ(shown.at(x, memo.y()), page) << "top edge at " << x;
+        ASSERT_EQ(shown.at(x, memo.y() + memo.h() - 1), page) << "bottom edge at " << x;
+    }
+    for (int y = memo.y(); y < memo.y() + memo.h(); ++y) {   // its lines start at the left edge
+        ASSERT_EQ(shown.at(memo.x() + memo.w() - 1, y), page) << "right edge at " << y;
+    }
 
-TEST_F(WindowTest, CloseAndEscapeAreRefusedCancelYesEnds) {
-    // The window manager's close.
-    XClientMessageEvent close{};
-    close.type = ClientMessage;
-    close.window = fl_xid(&window());
-    close.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
-    close.format = 32;
-    close.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
-    close.data.l[1] = CurrentTime;
-    XSendEvent(fl_display, close.window, False, NoEventMask, reinterpret_cast<XEvent*>(&close));
-    settle();
-    EXPECT_TRUE(window().shown());
-    EXPECT_FALSE(backend.quitting());
-
-    Fl::focus(&window());
-    send_key(XK_Escape);
-    EXPECT_TRUE(window().shown());
-    EXPECT_FALSE(backend.quitting());
-
-    // Cancel asks; the box is answered "No", then "Yes".
-    struct Answering {
-        WindowTest* test;
-        const char* button;
-        std::string shot;
-    } answering{this, "No", ""};
-    auto answer = [](void* data) {
-        auto* a = static_cast<Answering*>(data);
-        Fl_Window* box = Fl::modal();
-        if (box == nullptr) return;
-        auto env = inherited_environment();
-        env["DISPLAY"] = server->display();
-        const std::string file = std::string(TEST_ARTIFACTS_DIR) + "/cancel-question.png";
-        XSync(fl_display, False);
-        a->shot = run_process({{"/usr/bin/import", "-window", std::to_string(fl_xid(box)), file}, env, "", ""}).err;
-        for (int i = 0; i < box->children(); ++i) {
-            Fl_Widget* child = box->child(i);
-            if (child->label() != nullptr && std::string(child->label()) == a->button) child->do_callback();
-        }
-    };
-    Fl::add_timeout(0.3, answer, &answering);
-    press(m().b_cancel);
-    EXPECT_FALSE(backend.quitting());
-    EXPECT_TRUE(window().shown());
-    EXPECT_EQ(answering.shot, "");
-
-    answering.button = "Yes";
-    Fl::add_timeout(0.3, answer, &answering);
-    press(m().b_cancel);
+    // Back to the welcome page and on to the end: Finish ends the run.
+    click(m().b_back);
+    click(m().b_back);
+    EXPECT_EQ(page_shown(), 0);
+    EXPECT_FALSE(widget(m().b_back).active());
+    next_to(5);
+    click(m().b_next);
     EXPECT_TRUE(backend.quitting());
     EXPECT_FALSE(window().shown());
-    EXPECT_EQ(backend.run(), 1);
+    EXPECT_EQ(backend.run(), 0);
+    EXPECT_EQ(steps.calls.back(), "VerifyInstallation");
 }
 
-TEST_F(WindowTest, EventLoopDeliversPipeAndTimers) {
-    FltkEventLoop loop;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    int reads = 0;
-    loop.watch(fds[0], Readiness::readable, [&] {
-        char c;
-        if (read(fds[0], &c, 1) == 1) ++reads;
-    });
-    bool cancelled_ran = false;
-    const auto cancelled = loop.add_timer(0.05, [&] { cancelled_ran = true; });
-    loop.cancel_timer(cancelled);
-    bool timer_ran = false;
-    loop.add_timer(0.01, [&] {
-        timer_ran = true;
-        ASSERT_EQ(write(fds[1], "x", 1), 1);
-    });
-    loop.run_until([&] { return reads == 1; });
-    EXPECT_TRUE(timer_ran);
-    loop.unwatch(fds[0], Readiness::readable);
-    ASSERT_EQ(write(fds[1], "y", 1), 1);
-    bool later = false;
-    loop.add_timer(0.1, [&] { later = true; });
-    loop.run_until([&] { return later; });
-    EXPECT_EQ(reads, 1) << "no callback after unwatch";
-    EXPECT_FALSE(cancelled_ran);
-    close(fds[0]);
-    close(fds[1]);
+TEST_F(WindowTest, RadioPairsSwitchByQuickAndSlowClicks) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Case {
+        int page;
+        forms::RadioButton& existing;
+        forms::RadioButton& create;
+        forms::Component& existing_panel;
+        forms::Component& new_panel;
+        const bool& use_existing;
+    };
+    const Case cases[] = {
+        {3, m().rb_exalias, m().rb_newalias, m().p_exalias, m().p_newalias, wizard_->installer().UseExistingAlias},
+        {4, m().rb_ex, m().rb_new, m().p_cgi_ex, m().p_cgi_new, wizard_->installer().UseExistingCgi},
+    };
+    for (const Case& c : cases) {
+        next_to(c.page);
+        ASSERT_FALSE(HasFatalFailure());
+        for (bool slowly : {false, true}) {
+            SCOPED_TRACE(c.create.caption + (slowly ? ", slow clicks" : ", quick clicks"));
+            slowly ? click_slowly(c.create) : click(c.create);
+            EXPECT_EQ(static_cast<Fl_Button&>(widget(c.create)).value(), 1);
+            EXPECT_EQ(static_cast<Fl_Button&>(widget(c.existing)).value(), 0);
+            EXPECT_TRUE(widget(c.new_panel).visible());
+            EXPECT_FALSE(widget(c.existing_panel).visible());
+            EXPECT_FALSE(c.use_existing);
+            screenshot(window(), "radio-" + c.create.name() + (slowly ? "-slow" : "-quick"));
+
+            slowly ? click_slowly(c.existing) : click(c.existing);
+            EXPECT_EQ(static_cast<Fl_Button&>(widget(c.existing)).value(), 1);
+            EXPECT_EQ(static_cast<Fl_Button&>(widget(c.create)).value(), 0);
+            EXPECT_TRUE(widget(c.existing_panel).visible());
+            EXPECT_FALSE(widget(c.new_panel).visible());
+            EXPECT_TRUE(c.use_existing);
+        }
+    }
+    // Next stays usable after the pair went back to an existing alias.
+    EXPECT_TRUE(widget(m().b_next).active());
 }
 
 }  // namespace

@@ -27,8 +27,11 @@ forms::Button& dialog_button(forms::Form& f, forms::Component& parent, const cha
     return b;
 }
 
+// Wide enough for the caption in a window frame, and for long directory names.
+constexpr forms::Geometry kDirformArea{0, 0, 320, 300};
+
 forms::Component& dir_panel(forms::Form& f) {
-    auto& p = f.add<forms::Component>(f, Kind::panel, "dir_panel", {0, 0, 160, 230});
+    auto& p = f.add<forms::Component>(f, Kind::panel, "dir_panel", kDirformArea);
     p.bevel = forms::Bevel::lowered_in;
     return p;
 }
@@ -50,14 +53,14 @@ std::string clean_subdirectory_name(std::string_view typed) {
 }
 
 MkdirForm::MkdirForm(forms::Backend& backend)
-    : form(backend, "TMkdirform", "Make subdirectory", {0, 0, 233, 68}),
-      ed_mkdir(form.add<forms::Edit>(form, Kind::edit, "ed_mkdir", {8, 8, 217, 22})),
-      b_mkdir_ok(dialog_button(form, form, "b_mkdir_ok", {70, 38, 75, 24}, "Ok", forms::ModalResult::ok)),
-      b_mkdir_cancel(dialog_button(form, form, "b_mkdir_cancel", {150, 38, 75, 24}, "Cancel",
+    : form(backend, "TMkdirform", "Make subdirectory", {0, 0, 320, 74}),
+      ed_mkdir(form.add<forms::Edit>(form, Kind::edit, "ed_mkdir", {136, 9, 176, 22})),
+      b_mkdir_ok(dialog_button(form, form, "b_mkdir_ok", {156, 42, 75, 25}, "Ok", forms::ModalResult::ok)),
+      b_mkdir_cancel(dialog_button(form, form, "b_mkdir_cancel", {237, 42, 75, 25}, "Cancel",
                                    forms::ModalResult::cancel)) {
-    ed_mkdir.geometry = {120, 8, 105, 22};
-    auto& l = form.add<forms::Label>(form, Kind::label, "l_mkdir", {8, 10, 110, 18});
+    auto& l = form.add<forms::Label>(form, Kind::label, "l_mkdir", {8, 11, 124, 18});
     l.caption = "Subdirectory name:";
+    l.word_wrap = false;
     b_mkdir_ok.is_default = true;
     form.on_show = [this] {
         ed_mkdir.set_text("");
@@ -66,15 +69,15 @@ MkdirForm::MkdirForm(forms::Backend& backend)
 }
 
 DirectoryDialog::DirectoryDialog(forms::Backend& backend, std::string first_directory)
-    : form(backend, "TDirform", "Select directory", {0, 0, 160, 230}),
-      cb_drive(form.add<forms::ListChoice>(dir_panel(form), Kind::drive_list, "cb_drive", {4, 4, 152, 22})),
+    : form(backend, "TDirform", "Select directory", kDirformArea),
+      cb_drive(form.add<forms::ListChoice>(dir_panel(form), Kind::drive_list, "cb_drive", {8, 8, 304, 22})),
       lb_dir(form.add<forms::DirectoryList>(*form.find("dir_panel"), Kind::directory_list, "lb_dir",
-                                            {4, 30, 152, 136})),
-      b_mdir(dialog_button(form, *form.find("dir_panel"), "b_mdir", {4, 170, 152, 25},
+                                            {8, 36, 304, 222})),
+      b_mdir(dialog_button(form, *form.find("dir_panel"), "b_mdir", {8, 266, 130, 25},
                            "Make subdirectory", forms::ModalResult::none)),
-      b_ok(dialog_button(form, *form.find("dir_panel"), "b_ok", {4, 200, 74, 25}, "Ok",
+      b_ok(dialog_button(form, *form.find("dir_panel"), "b_ok", {156, 266, 75, 25}, "Ok",
                          forms::ModalResult::ok)),
-      b_cancel(dialog_button(form, *form.find("dir_panel"), "b_cancel", {82, 200, 74, 25}, "Cancel",
+      b_cancel(dialog_button(form, *form.find("dir_panel"), "b_cancel", {237, 266, 75, 25}, "Cancel",
                              forms::ModalResult::cancel)),
       mkdir(backend) {
     b_ok.is_default = true;
@@ -88,6 +91,7 @@ DirectoryDialog::DirectoryDialog(forms::Backend& backend, std::string first_dire
         } else {
             change_directory(lb_dir.directory);   // refreshes the rows
         }
+        form.set_focus(&lb_dir);
     };
     const auto first = port::canonical_directory(first_directory);
     show_directory(first ? *first : "/");
@@ -119,6 +123,7 @@ void DirectoryDialog::show_directory(const std::string& canonical) {
         lb_dir.rows.push_back({canonical.substr(begin, end - begin), path, ++depth});
         begin = end + 1;
     }
+    lb_dir.selected = depth;   // the current directory's row
     ++depth;
     for (const std::string& name : port::subdirectories(canonical)) {
         lb_dir.rows.push_back({name, (canonical == "/" ? "" : canonical) + "/" + name, depth});

@@ -29,7 +29,7 @@ forms::Label& label(Form& f, Component& parent, const char* name, Geometry g, co
 }
 
 forms::Label& heading(Form& f, Component& parent, const char* name, const char* caption) {
-    auto& l = label(f, parent, name, {8, 6, kInner, 18}, caption);
+    auto& l = label(f, parent, name, {8, 4, kInner, 20}, caption);
     l.font = forms::FontStyle::heading;
     return l;
 }
@@ -113,26 +113,26 @@ MainForm::MainForm(forms::Backend& backend)
       l_ex(label(form, *pages[2], "l_ex", {8, 166, kInner, 16}, "Select directory for extracting Tradewell")),
       ed_ex(edit(form, *pages[2], "ed_ex", {8, 186, 332, 22}, true)),
       b_ex(button(form, *pages[2], "b_ex", {344, 186, 33, 22}, "...")),
-      rb_exalias(radio(form, group(form, *pages[3], "GroupBox2", {8, 92, kInner, 32}), "rb_exalias",
-                       {8, 6, 150, 20}, "Use existing")),
-      rb_newalias(radio(form, *form.find("GroupBox2"), "rb_newalias", {188, 6, 150, 20}, "Create new")),
-      p_exalias(sub_panel(form, *pages[3], "p_exalias", {8, 128, kInner, 106})),
+      rb_exalias(radio(form, group(form, *pages[3], "GroupBox2", {8, 102, kInner, 30}), "rb_exalias",
+                       {8, 5, 150, 20}, "Use existing")),
+      rb_newalias(radio(form, *form.find("GroupBox2"), "rb_newalias", {188, 5, 150, 20}, "Create new")),
+      p_exalias(sub_panel(form, *pages[3], "p_exalias", {8, 136, kInner, 98})),
       cb_twins_url(list(form, p_exalias, "cb_twins_url", {112, 4, 253, 22}, Kind::drop_down_list)),
       cb_twins_path(list(form, p_exalias, "cb_twins_path", {112, 32, 253, 22}, Kind::drop_down_list)),
       ed_tw_path(edit(form, p_exalias, "ed_tw_path", {112, 60, 217, 22}, true)),
       b_tw_path(button(form, p_exalias, "b_tw_path", {332, 60, 33, 22}, "...")),
-      p_newalias(sub_panel(form, *pages[3], "p_newalias", {8, 128, kInner, 106})),
+      p_newalias(sub_panel(form, *pages[3], "p_newalias", {8, 136, kInner, 98})),
       ed_twinst_newurl(edit(form, p_newalias, "ed_twinst_newurl", {112, 4, 253, 22}, false)),
       ed_twinst_newpath(edit(form, p_newalias, "ed_twinst_newpath", {112, 32, 217, 22}, true)),
       b_tw_newpath(button(form, p_newalias, "b_tw_newpath", {332, 32, 33, 22}, "...")),
-      ed_user(edit(form, *pages[4], "ed_user", {8, 60, 180, 22}, false)),
-      rb_ex(radio(form, group(form, *pages[4], "GroupBox1", {8, 140, kInner, 34}), "rb_ex",
-                  {8, 7, 170, 20}, "Use existing cgi-bin")),
-      rb_new(radio(form, *form.find("GroupBox1"), "rb_new", {188, 7, 170, 20}, "Create new cgi-bin")),
-      p_cgi_ex(sub_panel(form, *pages[4], "p_cgi_ex", {8, 176, kInner, 60})),
+      ed_user(edit(form, *pages[4], "ed_user", {8, 64, 180, 22}, false)),
+      rb_ex(radio(form, group(form, *pages[4], "GroupBox1", {8, 152, kInner, 28}), "rb_ex",
+                  {8, 4, 170, 20}, "Use existing cgi-bin")),
+      rb_new(radio(form, *form.find("GroupBox1"), "rb_new", {188, 4, 170, 20}, "Create new cgi-bin")),
+      p_cgi_ex(sub_panel(form, *pages[4], "p_cgi_ex", {8, 180, kInner, 58})),
       cb_path(list(form, p_cgi_ex, "cb_path", {112, 4, 253, 22}, Kind::drop_down_list)),
       cb_url(list(form, p_cgi_ex, "cb_url", {112, 32, 253, 22}, Kind::drop_down_list)),
-      p_cgi_new(sub_panel(form, *pages[4], "p_cgi_new", {8, 176, kInner, 60})),
+      p_cgi_new(sub_panel(form, *pages[4], "p_cgi_new", {8, 180, kInner, 58})),
       ed_cgi_path(edit(form, p_cgi_new, "ed_cgi_path", {112, 4, 217, 22}, true)),
       b_cgi_path(button(form, p_cgi_new, "b_cgi_path", {332, 4, 33, 22}, "...")),
       ed_cgi_url(edit(form, p_cgi_new, "ed_cgi_url", {112, 32, 253, 22}, false)),
@@ -159,7 +159,7 @@ MainForm::MainForm(forms::Backend& backend)
     label(form, *pages[1], "Label10", {8, 170, kInner, 18}, "Your email address");
 
     heading(form, *pages[3], "Label5", "Installation directory");
-    label(form, *pages[3], "Label3", {8, 24, kInner, 66},
+    label(form, *pages[3], "Label3", {8, 25, kInner, 74},
           "Select directory for Tradewell files to reside. It should be accessible to web server. "
           "There are already some such directories. You can use one of them and create subdirectory "
           "for Tradewell in any one or create a new virtual directory especially for Tradewell.");
@@ -169,11 +169,11 @@ MainForm::MainForm(forms::Backend& backend)
     label(form, p_newalias, "l_twinst_newurl", {4, 6, 104, 18}, "Alias");
     label(form, p_newalias, "l_twinst_newpath", {4, 34, 104, 18}, "Alias directory");
 
-    label(form, *pages[4], "l_tw_user", {8, 4, kInner, 56},
+    label(form, *pages[4], "l_tw_user", {8, 4, kInner, 58},
           "The web server acts as user with specific name accessing data on server disk. "
           "Than Tradewell installation should know the username of this user. If unsure default "
           "should be okey.");
-    label(form, *pages[4], "Label6", {8, 86, kInner, 54},
+    label(form, *pages[4], "Label6", {8, 90, kInner, 60},
           "There may be more than one directory where server cgi-scrips reside. You may use one of "
           "existing directories or create a new one. If you create a new directory for cgi scripts, "
           "be sure that web server's user have execute permission for this directory.");

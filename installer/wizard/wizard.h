@@ -6,8 +6,11 @@
 // of the running program (its directory holds setup.so and data.tw). Next
 // runs `b_nextClick`: the current page's check, then `Step` + 1 and the
 // operation of the page being entered; an operation that fails sets `Step`
-// back. The run ends only through `finish`: status 0 once an installation or
-// an unpacking is complete, 1 for Cancel and for the checks that end it.
+// back. After Next or Back the keyboard focus is where it was (Next when that
+// is no longer usable), or where the handler asked for it: the e-mail field
+// after the address was refused, the computer-name field when no name was
+// found. The run ends only through `finish`: status 0 once an installation
+// or an unpacking is complete, 1 for Cancel and for the checks that end it.
 // Every way of closing the window from outside is refused.
 #pragma once
 #include <functional>
@@ -75,6 +78,16 @@ public:
     void DetectComputerNames();
 
 private:
+    // The focus before a handler ran: a step may disable the control that
+    // had it and show boxes; afterwards it goes back there (or to Next),
+    // unless the handler asked for another place.
+    struct FocusBefore {
+        forms::Component* component;
+        unsigned requests;
+    };
+    FocusBefore focus_before() const;
+    void keep_focus(const FocusBefore& before);
+    void step_machine();
     void wire();
     void extract_finish();
     void not_exists(const std::string& directory);

@@ -2,54 +2,101 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
-Xvfb::Xvfb() {
+namespace {
+
+// Forks a child that ends with its parent and writes to `out`; `start` runs
+// in the child and only returns when it could not exec.
+template <typename Start>
+pid_t spawn(int out, Start start) {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    start(out);
+    _exit(127);
+  }
+  return pid;
+}
+
+// What the child writes up to its first line feed, or "" after 20 seconds.
+std::string first_line(int fd) {
+  std::string line;
+  pollfd waiting{fd, POLLIN, 0};
+  char c = 0;
+  while (poll(&waiting, 1, 20000) == 1 && read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
+  return line;
+}
+
+void end(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+}  // namespace
+
+Xvfb::Xvfb(WindowManager manager) {
   int ready[2];
   if (pipe(ready) != 0) {
     failure_ = "pipe failed";
     return;
   }
-  const pid_t parent = getpid();
-  pid_ = fork();
-  if (pid_ == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
+  server_ = spawn(ready[1], [&](int out) {
     close(ready[0]);
-    const std::string fd = std::to_string(ready[1]);
+    const std::string fd = std::to_string(out);
     // The local socket stays: without it two servers could take one number.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
            "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  });
   close(ready[1]);
-  if (pid_ < 0) {
-    close(ready[0]);
-    failure_ = "fork failed";
-    return;
-  }
   // Xvfb writes its display number once it accepts connections.
-  std::string number;
-  pollfd waiting{ready[0], POLLIN, 0};
-  char c = 0;
-  while (poll(&waiting, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  const std::string number = server_ > 0 ? first_line(ready[0]) : "";
   close(ready[0]);
   if (number.empty()) {
     failure_ = "Xvfb did not start (Debian package xvfb)";
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    stop();
     return;
   }
-  display_ = ":" + number;
+  const std::string display = ":" + number;
+  if (manager == WindowManager::openbox) {
+    if (pipe(ready) != 0) {
+      failure_ = "pipe failed";
+      stop();
+      return;
+    }
+    manager_ = spawn(ready[1], [&](int out) {
+      close(ready[0]);
+      dup2(out, STDOUT_FILENO);
+      setenv("DISPLAY", display.c_str(), 1);
+      // The start-up command runs once the manager has the screen.
+      execlp("openbox", "openbox", "--sm-disable", "--startup", "echo managing", static_cast<char*>(nullptr));
+    });
+    close(ready[1]);
+    std::string said;
+    while (manager_ > 0 && (said = first_line(ready[0])) != "managing" && !said.empty()) {
+    }
+    close(ready[0]);
+    if (said != "managing") {
+      failure_ = "openbox did not start (Debian package openbox)";
+      stop();
+      return;
+    }
+  }
+  display_ = display;
 }
 
-Xvfb::~Xvfb() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+void Xvfb::stop() {
+  end(manager_);
+  end(server_);
 }
+
+Xvfb::~Xvfb() { stop(); }

@@ -1,7 +1,11 @@
 // A virtual X display for tests of windows: Xvfb on a display number it picks
 // itself (free at that moment), listening on its local socket only, no TCP.
-// The server is stopped when this object goes, and also when the test
-// process dies (the server gets SIGTERM when its parent ends).
+// With `WindowManager::openbox` a window manager runs on it too, so that
+// windows get frames, are focused when clicked or shown, and modal windows
+// hand the focus back when they close, as on an administrator's desktop; the
+// constructor returns once the manager has taken the screen. Both programs
+// are stopped when this object goes, and also when the test process dies
+// (they get SIGTERM when their parent ends).
 #pragma once
 #include <sys/types.h>
 
@@ -9,7 +13,9 @@
 
 class Xvfb {
  public:
-  Xvfb();
+  enum class WindowManager { none, openbox };
+
+  explicit Xvfb(WindowManager manager = WindowManager::none);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -19,7 +25,10 @@ class Xvfb {
   const std::string& failure() const { return failure_; }
 
  private:
-  pid_t pid_ = -1;
+  void stop();
+
+  pid_t server_ = -1;
+  pid_t manager_ = -1;
   std::string display_;
   std::string failure_;
 };
