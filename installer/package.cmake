@@ -34,7 +34,7 @@ add_library(installer_package STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port/target_directory.cpp)
 target_include_directories(installer_package PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_package PUBLIC unzip zip_layout shop_port installer_machine)
+target_link_libraries(installer_package PUBLIC unzip zip_layout shop_port installer_machine installer_trusted_path)
 function(link_unzip target)
   target_link_libraries(${target} PRIVATE installer_package)
   set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")

@@ -1,12 +1,14 @@
 #include "installer/port/target_directory.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "installer/port/trusted_path.h"
 #include "shop/port/path.h"
 
 namespace installer::port {
@@ -41,7 +43,13 @@ bool can_create_file_in(std::string_view directory) {
 
 WorkingDirectory::WorkingDirectory(std::string_view path) : previous_fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     std::optional<std::string> host = ::port::host_path(path);
-    entered_ = previous_fd_ >= 0 && host && !host->empty() && chdir(host->c_str()) == 0;
+    if (previous_fd_ < 0 || !host || host->empty()) {
+        refusal_ = std::string(path) + ": no directory to enter";
+        return;
+    }
+    TrustedOpen target = open_trusted_directory(*host);
+    entered_ = target && ::fchdir(target.fd.get()) == 0;
+    if (!entered_) refusal_ = target ? target.path + ": " + std::strerror(errno) : target.refusal;
 }
 
 WorkingDirectory::~WorkingDirectory() {

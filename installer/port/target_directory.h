@@ -9,8 +9,13 @@
 // truncated or removed), then removes the one it created.
 //
 // `WorkingDirectory` makes a directory the process's working directory and
-// goes back to the one before when it is destroyed.
+// goes back to the one before when it is destroyed. The directory is reached
+// by a walk that refuses every component another account than root could
+// change (trusted_path.h) and entered through what that walk opened, so the
+// files written below it land where the walk looked; `refusal` says why a
+// directory was not entered.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "installer/port/directories.h"
@@ -27,10 +32,12 @@ public:
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
     bool entered() const { return entered_; }
+    const std::string& refusal() const { return refusal_; }
 
 private:
     int previous_fd_;
     bool entered_ = false;
+    std::string refusal_;
 };
 
 }  // namespace installer::port
