@@ -5,7 +5,7 @@
 import { addToBasket } from './basket.js';
 import { h, link, notice, show } from './dom.js';
 
-export function categoryHash(name) {
+function categoryHash(name) {
   return `#/category/${encodeURIComponent(name)}`;
 }
 

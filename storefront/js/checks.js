@@ -3,7 +3,7 @@
 // what to change. Lengths are counted as the shop's tables keep them, in
 // bytes of UTF-8: a letter such as ü or é takes two, so nothing is cut.
 
-export function byteLength(text) {
+function byteLength(text) {
   return new TextEncoder().encode(text).length;
 }
 

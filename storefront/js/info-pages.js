@@ -4,7 +4,7 @@
 
 import { h, notice, show } from './dom.js';
 
-export const INFO_PAGES = [['contact', 'Contact'], ['terms', 'Terms of sale'], ['privacy', 'Privacy']];
+const INFO_PAGES = [['contact', 'Contact'], ['terms', 'Terms of sale'], ['privacy', 'Privacy']];
 
 export async function infoPage(shop, name) {
   const page = INFO_PAGES.find(([known]) => known === name);

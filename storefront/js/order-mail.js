@@ -49,7 +49,7 @@ export function mailDate(date) {
     `${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())} (${zone})`;
 }
 
-// The template's values as name and value lines; "&" marks a number.
+// The template's values, as name and value lines.
 export function mailValues(settings, order) {
   const d = order.details;
   const values = [
