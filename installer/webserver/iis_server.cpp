@@ -1,10 +1,15 @@
 #include "installer/webserver/iis_server.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <initializer_list>
+#include <vector>
 
 #include "installer/port/config_files.h"
 #include "installer/port/registry_store.h"
+#include "installer/webserver/product_config.h"
+#include "installer/webserver/shop_guard.h"
 
 namespace installer {
 namespace {
@@ -46,6 +51,25 @@ bool flags_match(const FlagRule& rule, std::string_view data) {
 }
 
 std::string before_comma(const std::string& text) { return text.substr(0, text.find(',')); }
+
+// Nothing may be read, run or listed below a root with these flags.
+constexpr std::string_view kNoAccessFlags = "0";
+
+// The directories named "db" at or below `top`, relative to it, found
+// without following links.
+std::vector<std::string> db_directories_below(const std::string& top) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> found;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(top, fs::directory_options::none, error), end;
+    for (; !error && walk != end; walk.increment(error)) {
+        if (walk.depth() >= 4) walk.disable_recursion_pending();
+        if (walk->is_directory(error) && !walk->is_symlink(error) && walk->path().filename() == "db")
+            found.push_back(fs::relative(walk->path(), top, error).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 std::optional<reg::RegKey> open_virtual_roots(const std::string& store_path) {
     return reg::open_reg_key(store_path, reg::kLocalMachine, kVirtualRootsKey);
@@ -139,7 +163,34 @@ std::unique_ptr<WebServer> create_server_object(std::string_view version, const 
 
 namespace installer {
 
-RootWrite IisServer::guard_shop(const ShopGuard&) { return {false, false, "the shop's guard is not written yet"}; }
+RootWrite IisServer::guard_shop(const ShopGuard& guard) {
+    RootWrite outcome;
+    std::vector<UrlMapping> mappings;
+    if (!for_each_root(store_path_, [&](std::string url, std::string directory, const std::string&) {
+            if (!url.empty()) mappings.push_back({std::move(url), std::move(directory)});
+        })) {
+        outcome.note = "the virtual roots key cannot be opened with full access";
+        return outcome;
+    }
+    std::vector<std::string> tables = db_directories_below(guard.install_dir);
+    for (const Reach& reach : reaches(mappings, guard.install_dir)) {
+        if (reach.inside_db) continue;  // a root inside a db directory itself: not ours to take away
+        for (const std::string& relative : tables) {
+            RootWrite denied = add_root(reach.url + "/" + relative, without_trailing_slash(guard.install_dir) + "/" + relative,
+                                        kNoAccessFlags);
+            if (!denied.written) return denied;
+        }
+    }
+    outcome.written = true;
+    outcome.note = "the server takes the change on when it is restarted";
+    if (!guard.environment.empty()) {
+        std::string names;
+        for (const auto& [name, value] : guard.environment) names += (names.empty() ? "" : ", ") + name;
+        outcome.note += "; virtual roots carry no CGI variables: give " + guard.program_url + " " + names +
+                        " in the server's own settings";
+    }
+    return outcome;
+}
 
 ConfigSnapshot IisServer::save_config() { return {port::read_whole_file(store_path_), true}; }
 

@@ -11,6 +11,14 @@
 // they are the rows of a table in iis_server.cpp. New roots are written as
 // the value named by the URL as given with the data directory + ",," + flags.
 //
+// The shop's guard, in the terms of virtual roots: for every root that
+// serves the installation directory (or a directory inside it), every "db"
+// directory found below the installation directory (four levels deep, links
+// not followed) gets a virtual root of its own under that URL with the
+// access flags "0": nothing may be read, run or listed there. Virtual roots
+// carry no CGI variables: the note names those the server's own settings
+// must give the program. The snapshot is the whole store file.
+//
 // `create_server_object` answers the object for the version texts "2.0",
 // "3.0" and "4.0" (4.0 with its edition from `is_full_server`), nothing for
 // any other. The cgi-bin reading of an unopenable key answers found false;

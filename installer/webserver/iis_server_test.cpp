@@ -145,6 +145,39 @@ TEST(IisServer, AliasWriteFailureIsReported) {
     EXPECT_FALSE(server.add_cgi_root("/shopcgi", "C:\\shopcgi").written);
 }
 
+TEST(IisServer, TheGuardClosesEveryDbDirectoryUnderEveryRootThatServesTheShop) {
+    ScratchDir dir;
+    std::string www = dir.file("wwwroot");
+    std::string shop = www + "/tradewell";
+    for (const char* sub : {"/db", "/sample/db", "/dbfsample/db", "/sample/pages"})
+        std::filesystem::create_directories(shop + sub);
+    std::filesystem::create_directory_symlink(dir.path(), shop + "/sample/pages/db");  // a link: not followed
+    Registry registry(Values{{"/", www + ",,201"}, {"/shop", shop + ",,1"}, {"/scripts", dir.file("scripts") + ",,204"}});
+    IisServer server(registry.store, IisEdition::version_2_or_3);
+    ConfigSnapshot before = server.save_config();
+    ShopGuard guard{shop, "/scripts/shop", {{"TRADEWELL_DATABASE_ROOT", shop}, {"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}};
+    for (int run = 0; run < 2; ++run) {  // a second guard writes the same roots again, not new ones
+        RootWrite outcome = server.guard_shop(guard);
+        EXPECT_TRUE(outcome.written) << outcome.note;
+        EXPECT_FALSE(outcome.reloaded);
+        EXPECT_NE(outcome.note.find("TRADEWELL_DATABASE_ROOT, TRADEWELL_MAIL_RECIPIENTS"), std::string::npos)
+            << outcome.note;
+        std::vector<std::string> closed;
+        for (const Root& root : server.read_alias_roots().roots)
+            if (!root.usable && root.url != "/scripts") closed.push_back(root.url + " " + root.directory);
+        EXPECT_EQ(closed, (std::vector<std::string>{"/tradewell/db " + shop + "/db",
+                                                    "/tradewell/dbfsample/db " + shop + "/dbfsample/db",
+                                                    "/tradewell/sample/db " + shop + "/sample/db",
+                                                    "/shop/db " + shop + "/db",
+                                                    "/shop/dbfsample/db " + shop + "/dbfsample/db",
+                                                    "/shop/sample/db " + shop + "/sample/db"}));
+        EXPECT_NE(read_file(registry.store).find("\"/shop/sample/db\"=\"" + escaped(shop) + "/sample/db,,0\""),
+                  std::string::npos);
+    }
+    ASSERT_TRUE(server.restore_config(before).written);
+    EXPECT_EQ(read_file(registry.store), *before.text);
+}
+
 TEST(IisServer, EditionAndAnonymousUserFromTheSetupKey) {
     struct Case {
         Values setup;
