@@ -1,6 +1,8 @@
 #include "installer/steps/step_checks.h"
 
+#include "installer/port/trusted_path.h"
 #include "installer/steps/messages.h"
+#include "shop/port/path.h"
 
 namespace installer::steps {
 
@@ -41,6 +43,14 @@ std::optional<std::string> config_failure(RewriteResult sample, RewriteResult se
     if (sample == kConfigWithoutKeys || second_sample == kConfigWithoutKeys) return kBadConfig;
     if (sample == kConfigNotUpdated || second_sample == kConfigNotUpdated) return kCantUpdateConfig;
     return std::nullopt;
+}
+
+std::optional<std::string> check_safe_directory(std::string_view directory) {
+    std::optional<std::string> host_path = ::port::host_path(directory);
+    if (!host_path) return std::string(directory) + ": the path is too long";
+    port::TrustedOpen opened = port::open_trusted_directory(*host_path);
+    if (opened) return std::nullopt;
+    return opened.refusal;
 }
 
 }  // namespace installer::steps

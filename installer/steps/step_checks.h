@@ -13,6 +13,10 @@
 // the cgi-bin does not run programs) and 3 (no page came back); nothing for
 // 0. `config_failure`: "Bad config" when either rewrite found neither key,
 // else "Can't update config" when either failed; nothing when both passed.
+// `check_safe_directory`: why the installer must not work in a directory
+// (the installation directory, the cgi-bin): an account other than root
+// could change one of its components or redirect it by a link, or it cannot
+// be opened (installer/port/trusted_path.h); nothing when it may.
 #pragma once
 #include <optional>
 #include <string>
@@ -31,5 +35,6 @@ std::optional<std::string> check_new_cgi(std::string& cgi_url, std::string_view 
 std::optional<std::string> extract_failure(int result, std::string_view install_dir);
 std::optional<std::string> program_request_failure(int result, std::string_view socket_library);
 std::optional<std::string> config_failure(RewriteResult sample, RewriteResult second_sample);
+std::optional<std::string> check_safe_directory(std::string_view directory);
 
 }  // namespace installer::steps

@@ -1,8 +1,14 @@
 #include "installer/steps/step_checks.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "installer/steps/messages.h"
+#include "tests/support/scratch_dir.h"
 
 namespace installer::steps {
 namespace {
@@ -63,6 +69,32 @@ TEST(StepChecks, ResultsOfTheUnpackingTheProgramRequestAndTheRewrites) {
       {kConfigNotUpdated, kConfigRewritten, kCantUpdateConfig}, {kConfigRewritten, kConfigNotUpdated, kCantUpdateConfig},
   };
   for (const Case& c : cases) EXPECT_EQ(config_failure(c.sample, c.second), c.message) << c.sample << c.second;
+}
+
+// The installation directory and the cgi-bin as the administrator gives them.
+TEST(StepChecks, ADirectoryAnotherAccountCouldChangeIsNoPlaceToInstall) {
+  if (::geteuid() != 0) GTEST_SKIP() << "gives directories to other accounts";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ScratchDir scratch;
+  ::chmod(scratch.path().c_str(), 0755);
+  const std::string base = std::filesystem::canonical(scratch.path()).string();
+  std::filesystem::create_directories(base + "/srv/shop");
+  std::filesystem::create_directories(base + "/home/bob/shop");
+  ASSERT_EQ(::chown((base + "/home/bob").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  struct Case {
+    std::string directory;
+    std::optional<std::string> refusal;
+  } cases[] = {
+      {base + "/srv/shop", std::nullopt},
+      {base + "/srv\\shop", std::nullopt},
+      {base + "/home/bob/shop",
+       base + "/home/bob belongs to nobody (uid " + std::to_string(nobody->pw_uid) +
+           "), who could change what it leads to; the installer works only below directories of root"},
+      {base + "/srv/none", base + "/srv/none: No such file or directory"},
+      {std::string(600, 'x'), std::string(600, 'x') + ": the path is too long"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check_safe_directory(c.directory), c.refusal) << c.directory;
 }
 
 }  // namespace
