@@ -17,7 +17,8 @@ target_link_libraries(installer_webserver PUBLIC shop_common)
 
 if(TRADEWELL_TESTS)
   add_executable(webserver_test ${webserver_tests}
-    ${CMAKE_CURRENT_SOURCE_DIR}/port/registry_store_test.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/port/registry_store_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/port/running_servers_test.cpp)
   target_link_libraries(webserver_test PRIVATE installer_webserver test_support GTest::gtest_main)
   gtest_discover_tests(webserver_test DISCOVERY_MODE PRE_TEST)
 endif()

@@ -131,25 +131,24 @@ std::set<std::string> listening_inodes(int port, const std::set<Address>& addres
     return inodes;
 }
 
-bool holds_socket(long pid, const std::set<std::string>& inodes) {
+// The inodes of `inodes` among the process's open sockets.
+std::set<std::string> sockets_held(long pid, const std::set<std::string>& inodes) {
+    std::set<std::string> held;
     std::string fd_directory = "/proc/" + std::to_string(pid) + "/fd";
     DIR* fds = opendir(fd_directory.c_str());
-    if (!fds) return false;
-    bool holds = false;
+    if (!fds) return held;
     while (dirent* entry = readdir(fds)) {
         if (entry->d_name[0] == '.') continue;
         char target[64];
         ssize_t length = readlink((fd_directory + "/" + entry->d_name).c_str(), target, sizeof target - 1);
         if (length <= 9) continue;
         std::string_view link(target, static_cast<std::size_t>(length));
-        if (link.substr(0, 8) == "socket:[" && link.back() == ']' &&
-            inodes.count(std::string(link.substr(8, link.size() - 9)))) {
-            holds = true;
-            break;
-        }
+        if (link.substr(0, 8) != "socket:[" || link.back() != ']') continue;
+        std::string inode(link.substr(8, link.size() - 9));
+        if (inodes.count(inode)) held.insert(inode);
     }
     closedir(fds);
-    return holds;
+    return held;
 }
 
 }  // namespace
@@ -172,18 +171,27 @@ std::vector<RunningProcess> processes_of(std::string_view program) {
 std::optional<RunningProcess> process_listening_on(const std::string& host, int port) {
     std::set<std::string> inodes = listening_inodes(port, addresses_of(host));
     if (inodes.empty()) return std::nullopt;
-    std::vector<RunningProcess> holders;
+    struct Holder {
+        RunningProcess process;
+        std::set<std::string> sockets;
+    };
+    std::vector<Holder> holders;
     for (long pid : all_pids()) {
-        if (!holds_socket(pid, inodes)) continue;
-        if (std::optional<RunningProcess> process = read_process(pid)) holders.push_back(std::move(*process));
+        std::set<std::string> sockets = sockets_held(pid, inodes);
+        if (sockets.empty()) continue;
+        if (std::optional<RunningProcess> process = read_process(pid)) holders.push_back({std::move(*process), sockets});
     }
     std::optional<RunningProcess> server;
-    for (const RunningProcess& process : holders) {
-        bool worker = std::any_of(holders.begin(), holders.end(),
-                                  [&](const RunningProcess& other) { return other.pid == process.parent_pid; });
+    for (const Holder& holder : holders) {
+        // A worker shares a listening socket with its parent, the server.
+        bool worker = std::any_of(holders.begin(), holders.end(), [&](const Holder& other) {
+            return other.process.pid == holder.process.parent_pid &&
+                   std::any_of(holder.sockets.begin(), holder.sockets.end(),
+                               [&](const std::string& inode) { return other.sockets.count(inode) > 0; });
+        });
         if (worker) continue;
         if (server) return std::nullopt;  // two servers: which one is meant cannot be told
-        server = process;
+        server = holder.process;
     }
     return server;
 }

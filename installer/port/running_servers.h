@@ -9,8 +9,8 @@
 // for every host; an empty host or one that does not resolve takes any
 // address): the sockets listening there (/proc/net/tcp and tcp6) are matched
 // to the processes that hold them (/proc/<pid>/fd, "socket:[inode]"), and of
-// those the one whose parent holds none (the server, not its workers) is
-// answered. Nothing when no process holds such a socket or when they belong
+// those the one that shares none of them with its parent (the server, not
+// its workers) is answered. Nothing when no process holds such a socket or when they belong
 // to more than one server.
 // `ask_graceful_restart` sends SIGUSR1, the graceful restart of lighttpd
 // and of Apache httpd alike; true when the signal was delivered.
