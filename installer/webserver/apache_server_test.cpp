@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "installer/webserver/new_roots_check.h"
 #include "tests/support/foreground_server.h"
@@ -95,6 +96,84 @@ TEST(ApacheServer, RootsAndUserComeFromTheConfigurationAndItsIncludes) {
               (std::vector<std::string>{"/ usable", "/cgi-bin cgi", "/scripts cgi", "/extra usable", "/static usable"}));
     write_file(tree.dir.file("conf.d/missing.conf"), "Include " + tree.dir.file("nowhere.conf") + "\n");
     EXPECT_FALSE(server.read_alias_roots().found);
+}
+
+// Conditional sections as the server judges them: by the modules loaded so
+// far (and compiled in), by defines of the file and of the command line, by
+// files, by the version; what a section that does not hold encloses is not
+// read, includes neither.
+TEST(ApacheServer, ConditionalSectionsAreJudgedAsTheServerJudgesThem) {
+    struct Case {
+        const char* what;
+        bool cgi_loaded;
+        std::set<std::string> defines;
+        std::vector<std::string> aliases;
+        std::string_view cgi_not_enabled;
+    } cases[] = {
+        {"cgi loaded", true, {}, {"/if-cgi-on", "/no-module", "/if-file", "/if-no-file", "/v24", "/static-module"}, ""},
+        {"cgi loaded, -D given", true, {"FROM_COMMAND_LINE"},
+         {"/if-cgi-on", "/no-module", "/from-command-line", "/if-file", "/if-no-file", "/v24", "/static-module"}, ""},
+        {"no cgi", false, {}, {"/if-cgi-off", "/no-module", "/if-file", "/if-no-file", "/v24", "/static-module"},
+         kApacheCgiNotEnabled},
+    };
+    for (const Case& c : cases) {
+        ApacheTree tree;
+        if (!c.cgi_loaded) {
+            std::string conf = read_file(tree.conf);
+            std::size_t line = conf.find("LoadModule cgi_module");
+            write_file(tree.conf, conf.erase(line, conf.find('\n', line) + 1 - line));
+        }
+        std::string d = tree.dir.file("static");
+        write_file(tree.dir.file("conf.d/conditions.conf"),
+                   "<IfModule mod_alias.c>\n  <IfModule mod_cgi.c>\n    Define CGI_ON\n  </IfModule>\n"
+                   "  <IfDefine CGI_ON>\n    Alias /if-cgi-on " + d + "\n  </IfDefine>\n"
+                   "  <IfDefine !CGI_ON>\n    Alias /if-cgi-off " + d + "\n  </IfDefine>\n</IfModule>\n"
+                   "<IfModule !mod_nothing.c>\n  Alias /no-module " + d + "\n</IfModule>\n"
+                   "<IfModule nothing_module>\n  Alias /never " + d + "\n  Include /nowhere/file.conf\n</IfModule>\n"
+                   "<IfDefine FROM_COMMAND_LINE>\n  Alias /from-command-line " + d + "\n</IfDefine>\n"
+                   "<IfFile envvars>\n  Alias /if-file " + d + "\n</IfFile>\n"
+                   "<IfFile !/nowhere/file>\n  Alias /if-no-file " + d + "\n</IfFile>\n"
+                   "<IfFile /nowhere/file>\n  Alias /never " + d + "\n</IfFile>\n"
+                   "<IfVersion >= 2.4>\n  Alias /v24 " + d + "\n</IfVersion>\n"
+                   "<IfVersion < 2.0>\n  Alias /v20 " + d + "\n</IfVersion>\n"
+                   "<IfModule mod_version.c>\n  Alias /static-module " + d + "\n</IfModule>\n"
+                   "UnDefine CGI_ON\n<IfDefine CGI_ON>\n  Alias /undefined " + d + "\n</IfDefine>\n");
+        ApacheServer server({tree.conf, tree.dir.path(), "apache2", c.defines});
+        RootReading aliases = server.read_alias_roots();
+        ASSERT_TRUE(aliases.found) << c.what;
+        std::vector<std::string> found;
+        for (const Root& root : aliases.roots)
+            if (root.directory == d && root.url != "/static") found.push_back(root.url);
+        EXPECT_EQ(found, c.aliases) << c.what;
+        RootReading cgi = server.read_cgi_roots();
+        EXPECT_EQ(cgi.cgi_not_enabled, c.cgi_not_enabled) << c.what;
+        EXPECT_EQ(cgi.roots.empty(), !c.cgi_loaded) << c.what;
+    }
+}
+
+TEST(ApacheServer, VersionTestsOfIfVersion) {
+    struct Case {
+        const char* op;
+        const char* operand;
+        bool meets;
+    } cases[] = {
+        {">=", "2.4", true},   {">", "2.4.62", false}, {"<", "2.4.10", false}, {"<=", "2.4.62", true},
+        {"", "2.4.62", true},  {"=", "2.4", false},    {"==", "2.4.62", true}, {"~", "^2[.]4", true},
+        {"", "/^2[.]2/", false}, {">", "2.10", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(version_meets("2.4.62", c.op, c.operand), c.meets) << c.op << " " << c.operand;
+}
+
+TEST(ApacheServer, DirectoriesThatWouldBeWildcardsAreRefused) {
+    ApacheTree tree;
+    for (const char* name : {"a*b", "a?b", "a[b]"}) {
+        std::string directory = tree.dir.file(name);
+        fs::create_directory(directory);
+        EXPECT_FALSE(tree.server().add_alias_root("/shop", directory).written) << name;
+        EXPECT_FALSE(tree.server().add_cgi_root("/shopcgi", directory).written) << name;
+        EXPECT_FALSE(file_exists(tree.product_file())) << name;
+    }
 }
 
 TEST(ApacheServer, NewAliasAndCgiBinAreServedAfterTheReload) {
