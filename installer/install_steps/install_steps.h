@@ -16,17 +16,37 @@
 // number. The rights go to the sample shops' database directories through
 // setup.so's entry points; the report is sent only when an endpoint is
 // configured. Successful ends call finish(0).
+//
+// A run is all or nothing. Before the first write the product's server
+// configuration is saved, and an installation journal (steps/install_journal.h)
+// is begun in the installation directory, which refuses a directory that a
+// user other than root could change. Everything the run then creates or
+// replaces is noted first: the archive's entries, the program in the cgi-bin,
+// the shops' configurations and the tables the shops create when they take
+// their password. The unpacking keeps what the merchant owns (kKeptOnUpgrade).
+// Success commits the journal; Abandon rolls it back and puts the server's
+// configuration back, so that a failed or cancelled run leaves the server and
+// the live shop as they were. Choosing another installation directory rolls
+// back what the run did in the first one.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "installer/install_steps/install_options.h"
 #include "installer/package/zip_master.h"
 #include "installer/probes/server_verdict.h"
+#include "installer/steps/install_journal.h"
 #include "installer/webserver/web_server.h"
 #include "installer/wizard/step_operations.h"
 
 namespace installer::install_steps {
+
+// What a second run leaves as the merchant has it: the databases, the
+// merchant's catalogue and the shops' configurations (whose two lines the
+// run rewrites).
+inline const std::vector<std::string> kKeptOnUpgrade = {"*/db/*", "*/items.dbf", "*/config/shop.conf"};
 
 class InstallSteps final : public wizard::StepOperations {
 public:
@@ -38,6 +58,7 @@ public:
     void InstallCgi(wizard::Wizard& wizard) override;
     void VerifyInstallation(wizard::Wizard& wizard) override;
     int Extract(wizard::Wizard& wizard) override;
+    void Abandon(wizard::Wizard& wizard) override;
 
     // The object CheckServer created; none for an unknown server.
     WebServer* server() const { return server_.get(); }
@@ -47,6 +68,8 @@ private:
     RootWrite CreateAlias(const std::string& url, const std::string& directory);
     RootWrite CreateCgiRoot(const std::string& url, const std::string& directory);
     void SendReport(wizard::Wizard& wizard) const;
+    std::optional<std::string> BeginRun(const std::string& install_dir);
+    std::optional<std::string> NoteWrites(const std::vector<std::string>& paths);
 
     InstallOptions options_;
     std::string admin_password_;  // the options' own, else made when the finish page is shown
@@ -55,6 +78,9 @@ private:
     // are proven through their answers; the Windows server family only when the
     // administrator restarts it, as the finish page asks.
     bool server_reloads_ = false;
+    std::optional<ConfigSnapshot> config_before_;
+    std::optional<steps::InstallJournal> journal_;
+    std::string journal_place_;
     ZipMaster zip_;
 };
 

@@ -2,6 +2,8 @@
 // Extract, with the root writes and the report.
 #include "installer/install_steps/install_steps.h"
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,12 @@ using wizard::kFinishPage;
 constexpr const char* kExtracting = "Extracting Velcora Tradewell..";
 constexpr const char* kExtracted = "Tradewell is extracted successfully";
 constexpr const char* kCreatingCgiBin = "Creating cgi-bin..";
+constexpr int kTargetNotWritable = 1;  // the unpacking's result for a target it may not write
 constexpr const char* kSecuringShops = "Protecting the shops' databases..";
+
+// What a shop makes in its database directory when it first runs a command.
+constexpr const char* kShopFiles[] = {"user.dbf", "uval.dbf", "ord.dbf", "oval.dbf", "info.dbf",
+                                      "lockfile", "access_log", "error_log"};
 
 // The server's roots as page 3's lists hold them, row by row.
 std::vector<steps::ServerRoot> listed_roots(wizard::MainForm& m) {
@@ -62,6 +69,40 @@ RootWrite InstallSteps::CreateCgiRoot(const std::string& url, const std::string&
     return server_->add_cgi_root(url, directory);
 }
 
+std::optional<std::string> InstallSteps::BeginRun(const std::string& install_dir) {
+    if (journal_ && journal_place_ == install_dir) return std::nullopt;
+    if (journal_) {
+        // Another directory was chosen after all: what went into the first one goes.
+        journal_->rollback();
+        journal_.reset();
+    }
+    steps::JournalStart start = steps::InstallJournal::begin(install_dir);
+    if (!start.journal) return start.refusal;
+    journal_.emplace(std::move(*start.journal));
+    journal_place_ = install_dir;
+    return std::nullopt;
+}
+
+std::optional<std::string> InstallSteps::NoteWrites(const std::vector<std::string>& paths) {
+    if (!journal_) return std::nullopt;  // nothing is written outside a journal's run
+    for (const std::string& path : paths)
+        if (auto refused = journal_->will_write(path)) return steps::write_refused(path, *refused);
+    return std::nullopt;
+}
+
+void InstallSteps::Abandon(wizard::Wizard& wizard) {
+    std::optional<std::string> left;
+    if (journal_) left = journal_->rollback();
+    journal_.reset();
+    if (config_before_ && server_ != nullptr) {
+        const RootWrite restored = server_->restore_config(*config_before_);
+        if (!restored.written || (server_reloads_ && !restored.reloaded))
+            left = (left ? *left + "\n\r" : std::string()) + restored.note;
+    }
+    config_before_.reset();
+    if (left) wizard.error(steps::not_undone(*left), forms::ButtonSet::ok);
+}
+
 void InstallSteps::SendReport(wizard::Wizard& wizard) const {
     steps::send_report(options_.report, wizard.installer().Summary);
 }
@@ -70,7 +111,7 @@ int InstallSteps::Extract(wizard::Wizard& wizard) {
     wizard::Installer& s = wizard.installer();
     wizard.status(kExtracting);
     wizard.butt_dis();
-    const ExtractOutcome outcome = installer::Extract(zip_, s.ArchivePath, s.InstallDir);
+    const ExtractOutcome outcome = installer::Extract(zip_, s.ArchivePath, s.InstallDir, kKeptOnUpgrade);
     if (outcome.result == 0) {
         s.ExtractedCount = outcome.extracted_count;
         s.RequiredCount = static_cast<int>(zip_.entries().size());
@@ -98,6 +139,16 @@ void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
         s.Step = kAliasPage;
         return;
     }
+    if (port::is_directory(s.InstallDir)) {
+        if (auto refused = BeginRun(s.InstallDir)) {
+            const bool writable = ::access(s.InstallDir.c_str(), W_OK) == 0;
+            wizard.error(writable ? steps::install_dir_refused(*refused)
+                                  : *steps::extract_failure(kTargetNotWritable, s.InstallDir));
+            s.Step = kAliasPage;
+            return;
+        }
+    }
+    if (!config_before_ && server_ != nullptr) config_before_ = server_->save_config();
     if (!s.UseExistingAlias) {
         const RootWrite alias = CreateAlias(s.AliasUrl, s.InstallDir);
         if (!alias.written) {
@@ -115,6 +166,7 @@ void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
     wizard.butt_dis();
     if (!::port::file_exists(s.ArchivePath)) {
         wizard.error(steps::archive_missing(s.ArchivePath));
+        Abandon(wizard);
         wizard.finish(wizard::kExitAbandoned);
         return;
     }
@@ -122,9 +174,12 @@ void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
     std::optional<std::string> failure;
     if (!port::is_directory(s.InstallDir)) {
         failure = steps::directory_not_exists(s.InstallDir);
-    } else {
-        failure = steps::extract_failure(Extract(wizard), s.InstallDir);
+    } else if (!zip_.set_zip_filename(s.ArchivePath)) {
+        std::vector<std::string> entries;
+        for (const zip::Entry& entry : zip_.entries()) entries.push_back(s.InstallDir + "/" + entry.name);
+        failure = NoteWrites(entries);
     }
+    if (!failure) failure = steps::extract_failure(Extract(wizard), s.InstallDir);
     if (failure) {
         wizard.error(*failure);
         wizard.butt_en(true);
@@ -176,6 +231,10 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
         fail(steps::directory_not_exists(s.CgiPath));
         return;
     }
+    if (auto unsafe = steps::check_safe_directory(s.CgiPath)) {
+        fail(*unsafe);
+        return;
+    }
     if (!s.UseExistingCgi) {
         wizard.status(kCreatingCgiBin);
         const RootWrite cgi_bin = CreateCgiRoot(s.CgiUrl, s.CgiPath);
@@ -196,6 +255,10 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
     }
     if (!port::is_directory(s.CgiPath)) {
         fail(steps::directory_not_exists(s.CgiPath));
+        return;
+    }
+    if (NoteWrites({steps::installed_program(s.CgiPath)})) {
+        fail(steps::program_copy_failed(s.CgiPath));
         return;
     }
     switch (steps::copy_file_checked(steps::unpacked_program(s.InstallDir), steps::installed_program(s.CgiPath))) {
@@ -244,6 +307,18 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
         return;
     }
     s.CgiScriptUrl = steps::normalize_url(s.CgiUrl);
+    const std::vector<std::string> shops{steps::kSampleShop, steps::kSecondSampleShop};
+    std::vector<std::string> written;  // the configurations, and the tables the shops make for their password
+    for (const std::string& shop : shops) {
+        written.push_back(steps::sample_config_path(s.InstallDir, shop));
+        for (const char* table : kShopFiles) written.push_back(steps::sample_database_dir(s.InstallDir, shop) + "/" + table);
+    }
+    if (auto refused = NoteWrites(written)) {
+        wizard.error(*refused, forms::ButtonSet::ok);
+        wizard.butt_en(true);
+        s.Step = kFinishPage;
+        return;
+    }
     const steps::RewriteResult sample = steps::rewrite_config(s.InstallDir, steps::kSampleShop, s.CgiScriptUrl);
     const steps::RewriteResult second = steps::rewrite_config(s.InstallDir, steps::kSecondSampleShop, s.CgiScriptUrl);
     if (auto failure = steps::config_failure(sample, second)) {
@@ -276,7 +351,7 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
         const engine::SecuringOutcome secured = engine::secure_installed_shops(
             *server_, {wizard.event_loop(), m.cb_cname.text(), m.ed_port.text(), options_.probe_wait_seconds},
             {s.InstallDir, s.AliasUrl, s.CgiUrl + "/" + std::string(kProgramName), s.AdminEmail, admin_password_,
-             {steps::kSampleShop, steps::kSecondSampleShop}});
+             shops});
         wizard.status("");
         if (secured.failure) {
             stay_on_finish_page(*secured.failure);
@@ -284,6 +359,11 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
         }
         for (const std::string& note : secured.notes) finished += "\n\r" + note;
     }
+    if (journal_) {
+        if (auto left = journal_->commit()) finished += "\n\r" + *left;
+        journal_.reset();
+    }
+    config_before_.reset();
     if (s.IsNT) wizard.backend().message_box(finished, forms::Icon::information, forms::ButtonSet::ok);
     SendReport(wizard);
     wizard.finish(wizard::kExitCompleted);

@@ -64,6 +64,18 @@ std::string not_reloaded(std::string_view note) {
     return "The web server did not take on the new configuration: " + std::string(note);
 }
 
+std::string install_dir_refused(std::string_view why) {
+    return "The installation directory cannot be used safely:\n\r" + std::string(why);
+}
+
+std::string write_refused(std::string_view path, std::string_view why) {
+    return "Setup will not write " + std::string(path) + ":\n\r" + std::string(why);
+}
+
+std::string not_undone(std::string_view what) {
+    return "Setup could not undo everything it had done:\n\r" + std::string(what);
+}
+
 std::string admin_password_note(std::string_view password) {
     return "The administrator password of the sample shops is " + std::string(password) +
            " (a shop that already has one keeps its own).";

@@ -67,6 +67,12 @@ inline constexpr const char* kInstallationFinished = "Installation successfully 
 // A root or guard written, but the running server did not take it on;
 // `note` is the server's reason (RootWrite::note).
 std::string not_reloaded(std::string_view note);
+// The installation directory, or a file the run would write, cannot be used
+// safely (`why`: the trusted walk's or the journal's reason); a failed or
+// cancelled run that could not undo everything names what is left.
+std::string install_dir_refused(std::string_view why);
+std::string write_refused(std::string_view path, std::string_view why);
+std::string not_undone(std::string_view what);
 // The finish page's word on the sample shops' administrator password.
 std::string admin_password_note(std::string_view password);
 

@@ -53,7 +53,9 @@ int run_answers(const Answers& answers, const port::Machine& machine, wizard::St
     port::PollEventLoop loop;
     PrintingBackend ui(loop, print);
     wizard::Wizard wizard(ui, machine, operations, program_path);
-    return run_unattended(wizard, ui, answers, print);
+    const int status = run_unattended(wizard, ui, answers, print);
+    if (status != wizard::kExitCompleted) operations.Abandon(wizard);
+    return status;
 }
 
 }  // namespace installer::unattended

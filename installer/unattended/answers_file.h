@@ -22,7 +22,8 @@ std::optional<Answers> read_answers_file(const std::string& path, const Print& p
 // (printed, false) unless the two are the same.
 bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print);
 
-// Runs the wizard of the program at `program_path` on the answers.
+// Runs the wizard of the program at `program_path` on the answers; a run that
+// does not complete is abandoned (StepOperations::Abandon): what it wrote is undone.
 int run_answers(const Answers& answers, const port::Machine& machine, wizard::StepOperations& operations,
                 const std::string& program_path, const Print& print);
 

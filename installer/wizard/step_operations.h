@@ -14,6 +14,7 @@
 //   VerifyInstallation  Step is 6: success calls finish(0); failure sets Step to 5 or 4.
 //   Extract             the fallback's unpacking into InstallDir: 0 unpacked (ExtractedCount
 //                       set), 1 no write permission, 2 directory missing, 3 unpacking failed.
+//   Abandon             the run ends unsuccessfully: what the steps wrote is undone.
 // An operation never raises Step; it sets it back or leaves it.
 #pragma once
 
@@ -30,6 +31,9 @@ public:
     virtual void InstallCgi(Wizard& wizard) = 0;
     virtual void VerifyInstallation(Wizard& wizard) = 0;
     virtual int Extract(Wizard& wizard) = 0;
+    // The run ends without success (Cancel, or an unattended run that could
+    // not complete): undo what it wrote.
+    virtual void Abandon(Wizard&) {}
 };
 
 }  // namespace installer::wizard
