@@ -205,7 +205,9 @@ void Wizard::step_machine() {
 void Wizard::b_cancelClick() {
     const forms::Answer answer =
         backend_.message_box(text::kCancelQuestion, forms::Icon::confirmation, forms::ButtonSet::yes_no);
-    if (answer == forms::Answer::yes) finish(kExitAbandoned);
+    if (answer != forms::Answer::yes) return;
+    operations_.Abandon(*this);
+    finish(kExitAbandoned);
 }
 
 void Wizard::choose_into(forms::Edit& edit) {
