@@ -1,8 +1,10 @@
 // Runs cut short at every call that changes a file. A first NEWUSER, a
-// NEWORDER and an UPDORDER run once under strace, which lists their writes,
-// syncs and renames; then each runs again on a fresh copy of the database
-// once per listed call, killed right before it, and once more with that call
-// failing as on a full disk. After each cut the next run has to work, and the
+// NEWORDER, an UPDATE and an UPDORDER run once under strace, which lists
+// their writes, syncs, renames and removals: these have to come in the order
+// that makes what the run stores survive a power cut (shop_file_changes.h).
+// Then each runs again on a fresh copy of the database once per listed call,
+// killed right before it, and once more with that call failing as on a full
+// disk. After each cut the next run has to work, and the
 // tables, read by the independent reader, must hold the cut command's
 // customer or order whole or not at all, never a temporary table beside
 // them; what was answered "Ok" must be there.
@@ -18,6 +20,7 @@
 #include "tests/support/independent_dbf.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_database_dir.h"
+#include "tests/support/shop_file_changes.h"
 #include "tests/support/shop_runner.h"
 
 namespace {
@@ -27,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* kStrace = "/usr/bin/strace";
 constexpr const char* kFileChanges =
     "trace=write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat";
+const std::vector<std::string> kTables = {"user.dbf", "uval.dbf", "ord.dbf", "oval.dbf", "info.dbf"};
 constexpr int kKilled = 128 + 9;
 constexpr const char* kMemoryFileSystem = "/dev/shm";
 
@@ -69,13 +73,33 @@ ProcessResult run_in(const std::string& cwd, const std::vector<std::string>& com
   return run_shop_request({.body = body_of(command), .cwd = cwd, .wrapper = wrapper});
 }
 
-// The calls of `command` that change files, in the order the run makes them.
+// The strace wrapper that lists the file changes of a run into `trace`.
+std::vector<std::string> tracing_into(const std::string& trace) {
+  std::vector<std::string> wrapper = {kStrace, "-o", trace};
+  wrapper.insert(wrapper.end(), kFileChangeTrace.begin(), kFileChangeTrace.end());
+  return wrapper;
+}
+
+// Runs `command` on the database "db" of the working directory `cwd` and
+// expects its file changes to keep the durability promise.
+void expect_promise_kept(const std::string& cwd, const std::vector<std::string>& command) {
+  std::map<std::string, int> counts;
+  for (const std::string& table : kTables)
+    if (file_exists(cwd + "/db/" + table)) counts[table] = stored_count(cwd + "/db/" + table);
+  const std::string trace = cwd + "/trace";
+  ProcessResult traced = run_in(cwd, command, tracing_into(trace));
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  EXPECT_EQ(broken_promises(file_changes(read_file(trace)), counts), std::vector<std::string>{})
+      << "the run's file changes:\n" << read_file(trace);
+}
+
+// The calls of `command` that change files, in the order the run makes them;
+// the order has to keep the durability promise.
 std::vector<Call> file_changes_of(const std::string& pristine, const std::vector<std::string>& command) {
   ScratchDir run;
   fs::copy(pristine, run.file("db"), fs::copy_options::recursive);
   const std::string trace = run.file("trace");
-  ProcessResult traced = run_in(run.path(), command, {kStrace, "-qq", "-o", trace, "-e", kFileChanges});
-  EXPECT_EQ(traced.status, 0) << traced.err;
+  expect_promise_kept(run.path(), command);
   std::map<std::string, int> seen;
   std::vector<Call> calls;
   std::istringstream lines(read_file(trace));
@@ -218,6 +242,21 @@ TEST(ShopCrash, UpdateLeavesTheOldOrTheNewCustomer) {
   scenario.without = {"Ok\nemail=b@x\nname=Bob\nphone=123\nSTOP=OK\n",
                       {{"user.dbf", {" 0|bob|pw|b@x|Bob"}}, {"uval.dbf", {" 0|email|b@x", " 0|name|Bob", " 0|phone|123"}}}};
   check_scenario(scenario);
+}
+
+// The run after an UPDATE that was cut short just before its journal was
+// removed puts the old rows back, and keeps the promise while it does.
+TEST(ShopCrash, RollBackKeepsThePromise) {
+  ShopDatabaseDir db;
+  ASSERT_EQ(db.answer({"NEWUSER", "bob", "pw", "email=b@x", "phone=1", ""}), "Ok\n");
+  ProcessResult cut = run_in(db.cwd(), {"UPDATE", "bob", "pw", "email=c@x", "fax=2", ""},
+                             {kStrace, "-qq", "-o", "/dev/null", "-P", "db/undo", "-e", "trace=unlink,unlinkat", "-e",
+                              "inject=all:signal=KILL"});
+  ASSERT_EQ(cut.status, kKilled);
+  ASSERT_TRUE(file_exists(db.file("undo")));
+  expect_promise_kept(db.cwd(), {"LOGIN", "bob", "pw"});
+  EXPECT_EQ(db.table("uval.dbf").rows, (std::vector<std::string>{" 0|email|b@x", " 0|phone|1"}));
+  EXPECT_EQ(db.table("user.dbf").rows, (std::vector<std::string>{" 0|bob|pw|b@x|"}));
 }
 
 TEST(ShopCrash, UpdOrderLeavesTheOldOrTheNewText) {
