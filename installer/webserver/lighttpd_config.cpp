@@ -77,7 +77,8 @@ private:
                 ++at_;
                 return {Token::text, value};
             }
-            if (c == '\\' && at_ + 1 < source_.size()) c = source_[++at_];
+            // lighttpd unescapes a quote alone; other backslashes stay.
+            if (c == '\\' && at_ + 1 < source_.size() && source_[at_ + 1] == '"') c = source_[++at_];
             value += c;
         }
         broken = true;

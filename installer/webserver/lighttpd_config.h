@@ -8,8 +8,9 @@
 // and the pattern; a block after "else" gets one condition with the operator
 // "else", which no request is assumed to meet. A value is a text (string or
 // number) or a list of entries, each a text or "key" => text; nested lists
-// are kept as their entries' texts. Nothing is answered for a text that does
-// not parse.
+// are kept as their entries' texts. In a string, \" stands for a quote and
+// every other backslash stays, as lighttpd reads it. Nothing is answered for
+// a text that does not parse.
 #pragma once
 #include <optional>
 #include <string>

@@ -136,6 +136,7 @@ TEST(LighttpdServer, CgiBinsAreTheRootsWhereCgiRunsForTheProgram) {
         {"only .cgi files", "", "$HTTP[\"url\"] =^ \"/static/\" { cgi.assign = ( \".cgi\" => \"\" ) }\n", {"/cgi-bin"}},
         {"regular expression", "", "$HTTP[\"url\"] =~ \"^/stat[a-z]+/\" { cgi.assign = ( \"\" => \"/bin/sh\" ) }\n",
          {"/cgi-bin", "/static"}},
+        {"escaped dot", "", "$HTTP[\"url\"] =~ \"^/stat\\.c/\" { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
         {"other field", "", "$HTTP[\"host\"] == \"a\" { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
         {"else branch", "",
          "$HTTP[\"url\"] =^ \"/nothing/\" { } else { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
