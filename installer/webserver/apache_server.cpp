@@ -79,10 +79,6 @@ std::vector<std::string> output_lines(const std::string& output) {
     return lines;
 }
 
-constexpr std::string_view kHeader =
-    "# Tradewell: the shop's directories. Written by the Tradewell setup program;\n"
-    "# each root it adds is appended below.\n";
-
 }  // namespace
 
 ApacheSetup locate_apache(std::string_view option, const std::string& host, int port) {
@@ -190,8 +186,8 @@ RootWrite ApacheServer::write_section(const std::string& name, const std::string
         return std::nullopt;
     };
     ProductConfig product = product_config(setup_.server_root, kApacheProductFile);
-    RootWrite outcome = append ? add_to_product_config(product, kHeader, "\n# " + name + "\n" + body, check)
-                               : put_section_in_product_config(product, kHeader, name, body, check);
+    RootWrite outcome = append ? add_to_product_config(product, "\n# " + name + "\n" + body, check)
+                               : put_section_in_product_config(product, name, body, check);
     if (outcome.written) reload(outcome);
     return outcome;
 }

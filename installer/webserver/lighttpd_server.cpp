@@ -164,10 +164,6 @@ GuardText guard_text(const Settings& settings, const ShopGuard& guard) {
     return text;
 }
 
-constexpr std::string_view kHeader =
-    "# Tradewell: the shop's directories. Written by the Tradewell setup program;\n"
-    "# each root it adds is appended below.\n";
-
 }  // namespace
 
 LighttpdSetup locate_lighttpd(std::string_view option, const std::string& host, int port) {
@@ -240,8 +236,7 @@ RootWrite LighttpdServer::add_root(const std::string& url, const std::string& di
         return std::nullopt;
     };
     std::string config_directory = port::parent_directory(setup_.config_file);
-    RootWrite outcome = add_to_product_config(product_config(config_directory, kLighttpdProductFile), kHeader,
-                                              addition, check);
+    RootWrite outcome = add_to_product_config(product_config(config_directory, kLighttpdProductFile), addition, check);
     if (outcome.written) reload(outcome);
     return outcome;
 }
@@ -270,7 +265,7 @@ RootWrite LighttpdServer::guard_shop(const ShopGuard& guard) {
         return std::nullopt;
     };
     std::string config_directory = port::parent_directory(setup_.config_file);
-    RootWrite outcome = put_section_in_product_config(product_config(config_directory, kLighttpdProductFile), kHeader,
+    RootWrite outcome = put_section_in_product_config(product_config(config_directory, kLighttpdProductFile),
                                                       guard_section_name(guard), text.body, check);
     if (outcome.written) reload(outcome);
     return outcome;

@@ -44,18 +44,17 @@ std::string end_line(const std::string& name) { return "# end " + name + "\n"; }
 
 }  // namespace
 
-RootWrite add_to_product_config(const ProductConfig& config, std::string_view header, std::string_view addition,
-                                const ConfigCheck& check) {
+RootWrite add_to_product_config(const ProductConfig& config, std::string_view addition, const ConfigCheck& check) {
     auto edit = [&](const std::optional<std::string>& old_text) {
-        return (old_text ? *old_text : std::string(header)) + std::string(addition);
+        return (old_text ? *old_text : std::string(kProductConfigHeader)) + std::string(addition);
     };
     return write_product_config(config, edit, check);
 }
 
-RootWrite put_section_in_product_config(const ProductConfig& config, std::string_view header, const std::string& name,
-                                        std::string_view body, const ConfigCheck& check) {
+RootWrite put_section_in_product_config(const ProductConfig& config, const std::string& name, std::string_view body,
+                                        const ConfigCheck& check) {
     auto edit = [&](const std::optional<std::string>& old_text) {
-        std::string text = old_text ? *old_text : std::string(header);
+        std::string text = old_text ? *old_text : std::string(kProductConfigHeader);
         std::string section = begin_line(name) + std::string(body) + end_line(name);
         std::size_t begin = ("\n" + text).find("\n" + begin_line(name));
         std::size_t end = begin == std::string::npos ? std::string::npos : text.find("\n" + end_line(name), begin);

@@ -2,10 +2,10 @@
 // lives in <configuration directory>/conf-available/<name> and is enabled
 // by the link conf-enabled/<name> -> ../conf-available/<name>.
 //
-// `add_to_product_config` appends `addition` to the file (starting it with
-// `header` when it does not exist yet), enables it, then runs `check`: the
-// server's own configuration check, and whatever proves the addition in
-// effect. `check` answers nothing when all is well, else why not. When the
+// `add_to_product_config` appends `addition` to the file (starting it
+// with kProductConfigHeader when it does not exist yet), enables it, then
+// runs `check`: the server's own configuration check, and whatever proves
+// the addition in effect. `check` answers nothing when all is well, else why not. When the
 // check or any write fails, the file and the link are put back as they were,
 // so the server's old configuration stays; `written` is then false and the
 // note says why. The server is not reloaded here.
@@ -34,12 +34,17 @@ struct ProductConfig {
 
 ProductConfig product_config(const std::string& config_directory, std::string_view file_name);
 
+// What a new product file begins with.
+inline constexpr std::string_view kProductConfigHeader =
+    "# Tradewell: the shop's directories. Written by the Tradewell setup program;\n"
+    "# each root it adds is appended below, and each shop's guard stands between\n"
+    "# its begin and end lines.\n";
+
 using ConfigCheck = std::function<std::optional<std::string>()>;
 
-RootWrite add_to_product_config(const ProductConfig& config, std::string_view header, std::string_view addition,
-                                const ConfigCheck& check);
-RootWrite put_section_in_product_config(const ProductConfig& config, std::string_view header, const std::string& name,
-                                        std::string_view body, const ConfigCheck& check);
+RootWrite add_to_product_config(const ProductConfig& config, std::string_view addition, const ConfigCheck& check);
+RootWrite put_section_in_product_config(const ProductConfig& config, const std::string& name, std::string_view body,
+                                        const ConfigCheck& check);
 
 ConfigSnapshot snapshot_product_config(const ProductConfig& config);
 std::optional<std::string> put_back_product_config(const ProductConfig& config, const ConfigSnapshot& snapshot);
