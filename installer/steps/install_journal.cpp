@@ -46,6 +46,15 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 std::string system_error() { return std::strerror(errno); }
 
+// The directory a noted entry lies in. Only the directories above it must be
+// ones that no other account can change: in it the journal works through
+// this descriptor alone, creating exclusively, renaming and removing without
+// following a link, so it may be one the web user shares (a database
+// directory).
+TrustedOpen entry_directory(const std::string& path) {
+    return port::open_in_trusted_directory(path, O_RDONLY | O_DIRECTORY);
+}
+
 struct DirectoryClose {
     void operator()(DIR* directory) const { ::closedir(directory); }
 };
@@ -213,7 +222,7 @@ std::optional<std::string> InstallJournal::note_path(const std::string& path, bo
         return std::nullopt;
     }
     if (parts.name == "." || parts.name == "..") return path + " names no entry of a directory";
-    TrustedOpen parent = port::open_trusted_directory(parts.parent);
+    TrustedOpen parent = entry_directory(parts.parent);
     if (!parent) {
         if (parent.error != ENOENT) return parent.refusal;
         std::string parent_walked;
@@ -306,7 +315,7 @@ std::optional<std::string> InstallJournal::commit() {
 
 std::optional<std::string> InstallJournal::undo(const Note& note) const {
     PathParts parts = split(note.path);
-    TrustedOpen parent = port::open_trusted_directory(parts.parent);
+    TrustedOpen parent = entry_directory(parts.parent);
     if (!parent) {
         if (parent.error == ENOENT && note.kind != 'K') return std::nullopt;
         return note.path + " cannot be put back: " + parent.refusal;

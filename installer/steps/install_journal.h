@@ -15,9 +15,12 @@
 // existing file or symbolic link is copied into the journal with its owner,
 // mode and access ACL (a link as a link); an existing directory needs
 // nothing. A path noted before is not noted again, so the first copy stays.
-// The note is on the disk (synced) before the call returns. Refused, with the
-// reason: a path whose existing directories do not pass the trusted walk, a
-// path in the journal itself, a directory where a file is announced or the
+// The note is on the disk (synced) before the call returns. The directory
+// the entry lies in may be one that another account can write (a database
+// directory the web user shares): the journal works in it only through its
+// descriptor and never follows a link there. Refused, with the reason: a path
+// whose existing directories above that one do not pass the trusted walk, or
+// whose own directory is a link, a path in the journal itself, a directory where a file is announced or the
 // other way round, anything that is neither, and a path holding a line feed.
 // `will_write(directory, relative)` is the same for directory + "/" +
 // relative (an archive entry's name).
@@ -26,8 +29,8 @@
 // (a directory only when empty: what someone else put in it stays), and each
 // kept copy is put back under its name, renamed into place, whatever the run
 // left there (a file half written included); a program running from the
-// replaced file keeps running. Each parent is reached again by the trusted
-// walk. When everything was put back the journal's directory goes; when not,
+// replaced file keeps running. Each entry's directory is reached again the
+// same way. When everything was put back the journal's directory goes; when not,
 // it stays with the copies that could not be put back, and the answer names
 // them. `commit()` drops the kept copies and the journal's directory. After
 // either, no more notes are taken. A journal destroyed without either rolls

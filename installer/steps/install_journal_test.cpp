@@ -37,6 +37,12 @@ struct Site {
     fs::create_directories(install + "/dbfsample/db");
     write_file(install + "/dbfsample/db/items.dbf", "the merchant's catalogue");
     fs::create_symlink("v1", install + "/current");
+    // The database directory as the rights step leaves it: shared with the web user.
+    fs::create_directories(install + "/sample/db");
+    write_file(install + "/sample/db/README", "The shop's tables are made here.\n");
+    ProcessResult shared = run_process(
+        {.argv = {"/usr/bin/env", "setfacl", "-m", "u:www-data:rwx", install + "/sample/db"}, .env = inherited_environment()});
+    EXPECT_EQ(shared.status, 0) << shared.err;
   }
   std::string at(const std::string& relative) const { return install + "/" + relative; }
 };
@@ -86,6 +92,12 @@ std::vector<RunCase> run_cases() {
        }},
       {"announced twice, written in between", {"sample/config/shop.conf", "sample/config/shop.conf"},
        [](const Site& s) { write_file(s.at("sample/config/shop.conf"), "the run's"); }},
+      {"in the database directory the web user shares", {"sample/db/README", "sample/db/user.dbf"},
+       [](const Site& s) {
+         write_file(s.at("sample/db/.README.new"), "changed");  // as the unpacking replaces a file
+         fs::rename(s.at("sample/db/.README.new"), s.at("sample/db/README"));
+         write_file(s.at("sample/db/user.dbf"), "a table");
+       }},
       {"announced under missing directories, never written", {"missing/deeper/file", "missing/other/"},
        [](const Site&) {}},
   };
@@ -297,6 +309,8 @@ TEST(InstallJournal, RefusesWhatItCannotNoteSafely) {
   fs::create_directories(site.at("users/inside"));
   ASSERT_EQ(::chown(site.at("users").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(::mkfifo(site.at("pipe").c_str(), 0600), 0);
+  fs::create_directories(site.at("world/sub"));
+  ::chmod(site.at("world").c_str(), 0777);
   JournalStart start = InstallJournal::begin(site.install);
   ASSERT_TRUE(start.journal) << start.refusal;
   struct Case {
@@ -305,6 +319,7 @@ TEST(InstallJournal, RefusesWhatItCannotNoteSafely) {
   } cases[] = {
       {site.at("users/inside/file"), site.at("users") + " belongs to nobody"},
       {site.at("users/new/file"), site.at("users") + " belongs to nobody"},
+      {site.at("world/sub/file"), site.at("world") + " can be changed by every local user"},
       {site.at(std::string(kJournalDirectory) + "/list"), "lies in the installation journal"},
       {site.at("sample"), site.at("sample") + " is a directory, not a file"},
       {site.at("sample/config/shop.conf/"), site.at("sample/config/shop.conf") + " is not a directory"},
