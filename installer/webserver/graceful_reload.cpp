@@ -1,6 +1,7 @@
 #include "installer/webserver/graceful_reload.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -40,7 +41,8 @@ std::string last_lines(const std::string& text, std::size_t count) {
 }
 
 std::string recorded_reason(const ReloadTarget& target, std::uintmax_t offset) {
-    if (target.error_log.empty()) return "";
+    std::error_code error;
+    if (target.error_log.empty() || !std::filesystem::is_regular_file(target.error_log, error)) return "";
     std::optional<std::string> written = log_after(target.error_log, offset);
     if (!written || written->empty()) written = log_after(target.error_log, 0);
     if (!written || written->empty()) return "";
@@ -51,7 +53,10 @@ std::string recorded_reason(const ReloadTarget& target, std::uintmax_t offset) {
 
 void graceful_reload(const ReloadTarget& target, RootWrite& outcome) {
     std::uintmax_t offset = target.error_log.empty() ? 0 : log_size(target.error_log);
-    bool readable_log = !target.error_log.empty() && log_after(target.error_log, offset).has_value();
+    // A pipe or a terminal as the log would block the reading: only a file counts.
+    std::error_code error;
+    bool readable_log = !target.error_log.empty() && std::filesystem::is_regular_file(target.error_log, error) &&
+                        log_after(target.error_log, offset).has_value();
     std::string unit = port::service_manager_running() ? port::service_unit_of(target.pid) : "";
     bool told = unit.empty() ? port::ask_graceful_restart(target.pid)
                              : port::run_command({"systemctl", "reload", unit}).status == 0;

@@ -8,9 +8,9 @@
 // what it held before (the line the server writes when it serves again). It
 // failed when the process ends meanwhile or the marker has not come within
 // kReloadWaitSeconds; the note then says so and quotes the last lines the
-// server wrote to its log, its own recorded reason. Without a readable
-// error log the reload counts as done when the process still runs a moment
-// after the signal.
+// server wrote to its log, its own recorded reason. Without an error log
+// that is a readable file, the reload counts as done when the process still
+// runs a moment after the signal.
 #pragma once
 #include <string>
 
