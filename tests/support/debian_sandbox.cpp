@@ -25,9 +25,11 @@
 
 namespace {
 
-// The shipped trees copied whole; the others start empty with the owner and
-// mode the packages give them.
-const char* const kCopiedTrees[] = {"/etc/lighttpd", "/etc/apache2", "/var/www", "/var/cache/lighttpd"};
+// The shipped trees copied whole (a2enmod keeps its state in
+// /var/lib/apache2); the others start empty with the owner and mode the
+// packages give them.
+const char* const kCopiedTrees[] = {"/etc/lighttpd", "/etc/apache2", "/var/www", "/var/cache/lighttpd",
+                                    "/var/lib/apache2"};
 
 struct EmptyTree {
   const char* path;

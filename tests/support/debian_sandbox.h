@@ -3,12 +3,13 @@
 // itself enters, so that the code under test sees /etc/lighttpd,
 // /etc/apache2 and port 80 exactly where an administrator has them.
 //
-// The constructor (as root) copies the shipped /etc/lighttpd, /etc/apache2
-// and /var/www into a scratch directory, enters new mount and network
-// namespaces (mounts private, loopback up, no other interface) and there
-// puts the copies over the originals, with empty directories over
-// /var/log/lighttpd, /var/log/apache2, /var/cache/lighttpd, /usr/lib/cgi-bin
-// and /srv and a fresh tmpfs over /run (so no service manager is seen).
+// The constructor (as root) copies the shipped /etc/lighttpd, /etc/apache2,
+// /var/www, /var/cache/lighttpd and /var/lib/apache2 (a2enmod's state) into
+// a scratch directory, enters new mount and network namespaces (mounts
+// private, loopback up, no other interface) and there puts the copies over
+// the originals, with empty directories over /var/log/lighttpd,
+// /var/log/apache2, /usr/lib/cgi-bin and /srv and a fresh tmpfs over /run
+// (so no service manager is seen).
 // Everything the test writes under these paths lands in the copies.
 // `ok()` tells whether all of that worked, `failure()` why not (a test skips
 // then). Enable modules the Debian way with run_shell, for instance
