@@ -206,7 +206,16 @@ TEST(SetupLibrary, AddSecurityLetsTheWebUserWorkInTheDirectory) {
 
   std::string acl = getfacl(directory);
   EXPECT_EQ(acl, kPrivateAcl);
-  EXPECT_TRUE(web_user_can({"touch", directory + "/user.dbf"}));
+  ASSERT_TRUE(web_user_can({"touch", directory + "/user.dbf"}));
+  // Made by the web user with the widest mode, under umask 022: its own, and
+  // nobody else's.
+  std::string table_acl = getfacl(directory + "/user.dbf");
+  EXPECT_EQ(table_acl,
+            "user::rw-\nuser:www-data:rwx\t#effective:rw-\ngroup::---\nmask::rw-\nother::---\n\n");
+  struct stat table {};
+  ASSERT_EQ(::stat((directory + "/user.dbf").c_str(), &table), 0);
+  EXPECT_EQ(table.st_uid, ::getpwnam(kWebUser.c_str())->pw_uid);
+  EXPECT_EQ(table.st_mode & 07777, 0660u);
 
   // What is created inside inherits the right: a table made by the
   // installer's own account stays writable for the web server.
