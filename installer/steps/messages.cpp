@@ -34,11 +34,6 @@ std::string program_copy_failed(std::string_view cgi_path) {
                 "\n\rProbably you haven't required disk space or privileges.");
 }
 
-std::string aliases_unreadable(std::string_view source) {
-    return text("Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading ",
-                source, ".");
-}
-
 std::string cant_create_alias(std::string_view note) {
     return note.empty() ? kCantCreateAlias : text("Can't create alias.\n\r", note);
 }

@@ -21,10 +21,6 @@ std::string archive_missing(std::string_view archive_path);
 // Aliases.
 inline constexpr const char* kAliasesUnreadable =
     "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading registry.";
-// `source` is where the server keeps its roots: "registry" for the Windows
-// server family (the text above), the configuration file for lighttpd and
-// Apache httpd.
-std::string aliases_unreadable(std::string_view source);
 inline constexpr const char* kInvalidAliasUrl = "Invalid alias URL value, it should looks like '/tradewell'";
 inline constexpr const char* kAliasExists = "Alias with your URL or path already exists";
 inline constexpr const char* kCantCreateAlias = "Can't create alias. Please, check permissions for write to registry";

@@ -55,11 +55,6 @@ TEST(Messages, NameThePathsOfThisInstallation) {
       {cant_create_alias("cannot write /etc/lighttpd/conf-available/50-tradewell.conf"),
        "Can't create alias.\n\rcannot write /etc/lighttpd/conf-available/50-tradewell.conf"},
       {cant_create_alias(""), "Can't create alias. Please, check permissions for write to registry"},
-      {aliases_unreadable("/etc/apache2/apache2.conf"),
-       "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading "
-       "/etc/apache2/apache2.conf."},
-      {aliases_unreadable("registry"),
-       "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading registry."},
       {no_extract_privileges("/srv/tw"), "You haven't privileges for extracting Velcora Tradewell\n\rinto /srv/tw directory."},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
