@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -83,7 +84,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+public:   // the cases' tables act through the fixture too
     static void SetUpTestSuite() {
         server = new Xvfb(Xvfb::WindowManager::openbox);
         if (server->running()) {
@@ -104,10 +105,10 @@ protected:
         ASSERT_TRUE(server->running()) << server->failure();
         steps.root = fs::canonical(tree.path()).string();
         for (const char* d : {"alpha", "beta", "gamma", "gamma/inner"}) fs::create_directories(steps.root + "/" + d);
-        Fl::add_check(act_in_windows, this);
+        Fl::add_timeout(kTick, tick, this);
     }
     void TearDown() override {
-        Fl::remove_check(act_in_windows, this);
+        Fl::remove_timeout(tick, this);
         EXPECT_TRUE(acts.empty()) << acts.size() << " window(s) the test waited for did not open";
         EXPECT_EQ(person->failure(), "");
         wizard_.reset();
@@ -199,20 +200,29 @@ protected:
     }
 
     // What the test does in the next window that takes the input for itself
-    // (a message box, a dialog, a drop-down list) once it is on the screen;
-    // it runs inside that window's own loop, before the click that opened it
-    // returns.
-    void in_next_window(std::function<void(Fl_Window&)> act) { acts.push_back(std::move(act)); }
+    // once it is on the screen: a modal one (a message box, a dialog) or a
+    // drop-down list. It runs inside that window's own loop, before the click
+    // that opened it returns.
+    using Act = std::function<void(Fl_Window&)>;
+    void in_next_window(Act act) { acts.push_back({false, std::move(act)}); }
+    void in_next_list(Act act) { acts.push_back({true, std::move(act)}); }
 
-    static void act_in_windows(void* data) {
-        auto* test = static_cast<WindowTest*>(data);
+    // A window's loop may wait without end for its next event; the tick wakes it.
+    static constexpr double kTick = 0.05;
+    static void tick(void* data) {
+        Fl::repeat_timeout(kTick, tick, data);
+        act_in_windows(static_cast<WindowTest*>(data));
+    }
+    static void act_in_windows(WindowTest* test) {
         Fl_Window* w = Fl::grab() != nullptr ? Fl::grab() : Fl::modal();
         if (w == nullptr) return;
         for (Fl_Window* busy : test->acting) {
             if (busy == w) return;
         }
         if (!viewable(*w)) return;
-        if (test->acts.empty()) {
+        const bool list = Fl::grab() != nullptr;
+        auto next = std::find_if(test->acts.begin(), test->acts.end(), [&](const auto& a) { return a.first == list; });
+        if (next == test->acts.end()) {
             // A window nobody waited for: after a while it fails the test and is sent away.
             if (test->unexpected != w) {
                 test->unexpected = w;
@@ -224,8 +234,8 @@ protected:
             }
             return;
         }
-        auto act = std::move(test->acts.front());
-        test->acts.pop_front();
+        auto act = std::move(next->second);
+        test->acts.erase(next);
         test->acting.push_back(w);
         settle();
         act(*w);
@@ -258,7 +268,7 @@ protected:
     // Picks row `row` of the drop-down list that `opener` opens, by the
     // pointer; `menu` gets where the list was shown.
     void pick_row(Fl_Widget& opener, int row, int rows, Point* menu_at = nullptr, Point* menu_size = nullptr) {
-        in_next_window([=, this](Fl_Window& menu) {
+        in_next_list([=, this](Fl_Window& menu) {
             if (menu_at != nullptr) *menu_at = on_screen(menu, 0, 0);
             if (menu_size != nullptr) *menu_size = {menu.w(), menu.h()};
             const Point p = on_screen(menu, menu.w() / 2, menu.h() * (2 * row + 1) / (2 * rows));
@@ -388,7 +398,7 @@ protected:
     FixedMachine machine;
     RootsFound steps;
     std::unique_ptr<wizard::Wizard> wizard_;
-    std::deque<std::function<void(Fl_Window&)>> acts;
+    std::deque<std::pair<bool, Act>> acts;   // for a drop-down list?, what is done
     std::vector<Fl_Window*> acting;
     Fl_Window* unexpected = nullptr;
     std::chrono::steady_clock::time_point unexpected_since;
@@ -488,6 +498,355 @@ TEST_F(WindowTest, RadioPairsSwitchByQuickAndSlowClicks) {
     }
     // Next stays usable after the pair went back to an existing alias.
     EXPECT_TRUE(widget(m().b_next).active());
+}
+
+TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    next_to(1);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The host-name list drops under its field, inside the window; a click picks a row.
+    auto& combo = static_cast<ComboWidget&>(widget(m().cb_cname));
+    EXPECT_STREQ(combo.input().value(), "www.example.com");
+    Point menu_at{}, menu_size{};
+    pick_row(combo.button(), 1, 2, &menu_at, &menu_size);
+    const Point field = on_screen(combo, 0, 0);
+    const Point frame = on_screen(window(), 0, 0);
+    EXPECT_EQ(menu_at.x, field.x);
+    EXPECT_EQ(menu_at.y, field.y + combo.h());
+    EXPECT_GE(menu_at.x, frame.x);
+    EXPECT_LE(menu_at.x + menu_size.x, frame.x + window().w());
+    EXPECT_LE(menu_at.y + menu_size.y, frame.y + window().h());
+    EXPECT_EQ(m().cb_cname.text(), "shop.example.com");
+    EXPECT_STREQ(combo.input().value(), "shop.example.com");
+    // A name the list does not hold is typed into the field.
+    click(combo.input());
+    key("ctrl+a");
+    type("host.example.org");
+    EXPECT_EQ(m().cb_cname.text(), "host.example.org");
+
+    // Keys typed in the window pass the filter of each edit.
+    click(m().ed_port);
+    key("End");
+    type("8a0 8");
+    EXPECT_EQ(m().ed_port.text(), "80808");
+    key("BackSpace");
+    EXPECT_EQ(m().ed_port.text(), "8080");
+    click(m().ed_email);
+    type("ad min@example.com");
+    EXPECT_EQ(m().ed_email.text(), "admin@example.com");
+    EXPECT_STREQ(static_cast<Fl_Input&>(widget(m().ed_email)).value(), "admin@example.com");
+
+    // The drop-down lists of pages 3 and 4 keep their pairs on one row.
+    next_to(3);
+    ASSERT_FALSE(HasFatalFailure());
+    pick_row(widget(m().cb_twins_path), 1, 2);
+    EXPECT_EQ(m().cb_twins_url.index(), 1);
+    EXPECT_EQ(static_cast<Fl_Choice&>(widget(m().cb_twins_url)).value(), 1);
+    EXPECT_EQ(m().ed_tw_path.text(), steps.root + "/beta");
+    pick_row(widget(m().cb_twins_url), 0, 2);
+    EXPECT_EQ(m().cb_twins_path.index(), 0);
+    EXPECT_EQ(m().ed_tw_path.text(), steps.root + "/alpha");
+    click(m().rb_newalias);
+    click(m().ed_twinst_newurl);
+    type("/tw");
+    EXPECT_EQ(m().ed_twinst_newurl.text(), "/tw");
+    click(m().rb_exalias);
+
+    next_to(4);
+    ASSERT_FALSE(HasFatalFailure());
+    pick_row(widget(m().cb_url), 1, 2);
+    EXPECT_EQ(m().cb_path.index(), 1);
+    EXPECT_EQ(static_cast<Fl_Choice&>(widget(m().cb_path)).value(), 1);
+    click(m().ed_user);
+    key("ctrl+a");
+    type("lighttpd");
+    EXPECT_EQ(m().ed_user.text(), "lighttpd");
+    click(m().rb_new);
+    click(m().ed_cgi_url);
+    type("/cgi-tw/");
+    EXPECT_EQ(m().ed_cgi_url.text(), "/cgi-tw/");
+
+    // Rows are text, not menu paths: "/" opens no submenu, "@" and "&" stay.
+    click(m().b_back);
+    ASSERT_EQ(page_shown(), 3);
+    m().cb_twins_path.set_items({"/srv/www", "/srv/a@b/x_y&z"});
+    m().cb_twins_path.set_index(1);
+    backend.sync();
+    auto& rows = static_cast<Fl_Choice&>(widget(m().cb_twins_path));
+    ASSERT_EQ(rows.size(), 3);   // two rows and the menu's end
+    EXPECT_FALSE(rows.menu()[0].submenu());
+    EXPECT_FALSE(rows.menu()[1].submenu());
+    EXPECT_EQ(rows.value(), 1);
+    screenshot(window(), "page-3-rows-as-text");
+}
+
+TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    next_to(4);
+    ASSERT_FALSE(HasFatalFailure());
+    click(m().rb_new);
+    wizard::DirectoryDialog& dialog = wizard_->directory_dialog();
+    dialog.change_directory(steps.root);   // where the person left it last time
+    const std::string& root = steps.root;
+    // The dialog's window is made when it is first shown.
+    auto list = [&]() -> DirectoryBrowser& { return static_cast<DirectoryBrowser&>(widget(dialog.lb_dir)); };
+    auto row_of = [&](const std::string& path) {
+        for (std::size_t i = 0; i < dialog.lb_dir.rows.size(); ++i) {
+            if (dialog.lb_dir.rows[i].path == path) return static_cast<int>(i);
+        }
+        ADD_FAILURE() << "no row " << path;
+        return 0;
+    };
+    auto at_row = [&](const std::string& path) {
+        return on_screen(list(), list().w() / 3, list().row_middle(row_of(path)) - list().y());
+    };
+    auto selected = [&] { return dialog.lb_dir.rows.at(static_cast<std::size_t>(list().value() - 1)).path; };
+
+    in_next_window([&](Fl_Window& d) {
+        fl_font(FL_HELVETICA_BOLD, 12);   // a frame's title, and room for its buttons
+        EXPECT_GE(d.w(), static_cast<int>(fl_width("Select directory")) + 4 * 24);
+        screenshot(d, "select-directory");
+        expect_texts_whole(dialog.form, "Select directory");
+        EXPECT_TRUE(wait_until([&] { return focused(dialog.lb_dir); })) << "the list has the keyboard";
+
+        // A click selects; only a double click enters.
+        Point p = at_row(root + "/beta");
+        person->click(p.x, p.y);
+        settle();
+        EXPECT_EQ(selected(), root + "/beta");
+        EXPECT_EQ(dialog.directory(), root);
+        p = at_row(root + "/alpha");
+        person->double_click(p.x, p.y);
+        settle();
+        EXPECT_EQ(dialog.directory(), root + "/alpha");
+        p = at_row(root);
+        person->double_click(p.x, p.y);
+        settle();
+        EXPECT_EQ(dialog.directory(), root);
+
+        // Up and Down reach every sibling; Enter enters the one selected.
+        EXPECT_EQ(selected(), root);
+        for (const char* sibling : {"/alpha", "/beta", "/gamma"}) {
+            key("Down");
+            EXPECT_EQ(selected(), root + sibling);
+            EXPECT_EQ(dialog.directory(), root);
+        }
+        key("Up");
+        EXPECT_EQ(selected(), root + "/beta");
+        key("Down");
+        key("Return");
+        EXPECT_EQ(dialog.directory(), root + "/gamma");
+        EXPECT_EQ(selected(), root + "/gamma");
+        EXPECT_TRUE(d.shown()) << "Enter in the list does not close the dialog";
+
+        // A slow click selects too, and Ok answers the directory entered.
+        const Point inner = at_row(root + "/gamma/inner");
+        person->press(inner.x, inner.y);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < until) Fl::wait(0.02);
+        person->release();
+        settle();
+        EXPECT_EQ(selected(), root + "/gamma/inner");
+        EXPECT_EQ(dialog.directory(), root + "/gamma");
+        click(dialog.b_ok);
+    });
+    click(m().b_cgi_path);
+    EXPECT_EQ(m().ed_cgi_path.text(), root + "/gamma");
+
+    // Making a subdirectory: the name is typed at once, Enter makes it; the
+    // second time the box says it exists and the focus goes back to the button.
+    std::string exists_text;
+    in_next_window([&](Fl_Window&) {
+        in_next_window([&](Fl_Window& made) {
+            expect_texts_whole(dialog.mkdir.form, "Make subdirectory");
+            screenshot(made, "make-subdirectory");
+            EXPECT_TRUE(wait_until([&] { return focused(dialog.mkdir.ed_mkdir); }));
+            type("made");
+            key("Return");
+        });
+        click(dialog.b_mdir);
+        EXPECT_TRUE(fs::is_directory(root + "/gamma/made"));
+        EXPECT_EQ(row_of(root + "/gamma/made") > 0, true);
+        EXPECT_EQ(dialog.directory(), root + "/gamma");
+
+        in_next_window([&](Fl_Window&) {
+            answer_box("Cancel", &exists_text);
+            type("made");
+            key("Return");
+        });
+        click(dialog.b_mdir);
+        EXPECT_TRUE(wait_until([&] { return focused(dialog.b_mdir); })) << "focus back on Make subdirectory";
+        click(dialog.b_cancel);
+    });
+    click(m().b_cgi_path);
+    EXPECT_EQ(exists_text, "Directory already exists");
+    EXPECT_EQ(m().ed_cgi_path.text(), root + "/gamma");
+
+    // Kept inside the alias directory: its parent cannot be entered.
+    click(m().b_back);
+    ASSERT_EQ(page_shown(), 3);
+    in_next_window([&](Fl_Window&) {
+        EXPECT_EQ(dialog.directory(), root + "/alpha");
+        const Point p = at_row(root);
+        person->double_click(p.x, p.y);
+        settle();
+        EXPECT_EQ(dialog.directory(), root + "/alpha");
+        click(dialog.b_ok);
+    });
+    click(m().b_tw_path);
+    EXPECT_EQ(m().ed_tw_path.text(), root + "/alpha");
+}
+
+// After each message box of the pages the keyboard is where the page wants
+// it: what the person types next lands in the field the box spoke of.
+TEST_F(WindowTest, FocusAfterEachMessageBox) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowTest&)> arrange;   // before the window shows
+        std::function<void(WindowTest&)> open;      // the act the box answers
+        std::string text;                           // the box's first line
+        const char* button;
+        std::function<forms::Component&(MainForm&)> focus;
+        const char* typed;                          // then typed; empty: nothing
+        std::function<std::string(MainForm&)> got;
+    };
+    const Case cases[] = {
+        {"address refused",
+         [](WindowTest&) {},
+         [](WindowTest& t) {
+             t.next_to(1);
+             t.click(t.m().ed_email);
+             t.type("bad");
+             t.click(t.m().b_next);
+         },
+         std::string("bad") + wizard::text::kNotValidEmail, "Cancel",
+         [](MainForm& f) -> forms::Component& { return f.ed_email; }, "admin@example.com",
+         [](MainForm& f) { return f.ed_email.text(); }},
+        {"no computer name",
+         [](WindowTest& t) { t.machine.host.reset(); },
+         [](WindowTest& t) { t.click(t.m().b_next); },
+         "Setup can't determine your computer name.", "OK",
+         [](MainForm& f) -> forms::Component& { return f.cb_cname; }, "shop.example.com",
+         [](MainForm& f) { return f.cb_cname.text(); }},
+        {"Cancel answered No",
+         [](WindowTest&) {},
+         [](WindowTest& t) {
+             t.next_to(1);
+             t.click(t.m().b_cancel);
+         },
+         "Setup is not complete. If you quit setup program", "No",
+         [](MainForm& f) -> forms::Component& { return f.b_cancel; }, "",
+         [](MainForm&) { return std::string(); }},
+        {"alias directory missing",
+         [](WindowTest& t) { t.steps.root = "/nonexistent-tradewell-root"; },
+         [](WindowTest& t) {
+             t.next_to(3);
+             t.pick_row(t.widget(t.m().cb_twins_path), 1, 2);
+         },
+         "Directory /nonexistent-tradewell-root/beta not exists.", "Cancel",
+         [](MainForm& f) -> forms::Component& { return f.cb_twins_path; }, "",
+         [](MainForm&) { return std::string(); }},
+        {"unpacking directory missing",
+         [](WindowTest& t) { t.machine.platform = 1; },
+         [](WindowTest& t) {
+             t.click(t.m().b_next);
+             t.click(t.m().b_next);
+         },
+         "Directory  not exists.", "Cancel",
+         [](MainForm& f) -> forms::Component& { return f.b_next; }, "",
+         [](MainForm&) { return std::string(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        machine = FixedMachine{};
+        steps = RootsFound{};
+        steps.root = fs::canonical(tree.path()).string();
+        c.arrange(*this);
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        std::string shown;
+        answer_box(c.button, &shown);
+        c.open(*this);
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.text);
+        forms::Component& wanted = c.focus(m());
+        EXPECT_TRUE(wait_until([&] { return focused(wanted); })) << "the focus is not on " << wanted.name();
+        if (*c.typed != '\0') {
+            type(c.typed);
+            EXPECT_EQ(c.got(m()), c.typed);
+        }
+        wizard_.reset();
+        settle();
+    }
+}
+
+TEST_F(WindowTest, CloseAndEscapeAreRefusedCancelYesEnds) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    // The window manager's close.
+    XClientMessageEvent close{};
+    close.type = ClientMessage;
+    close.window = fl_xid(&window());
+    close.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+    close.format = 32;
+    close.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+    close.data.l[1] = CurrentTime;
+    XSendEvent(fl_display, close.window, False, NoEventMask, reinterpret_cast<XEvent*>(&close));
+    settle();
+    EXPECT_TRUE(window().shown());
+    EXPECT_FALSE(backend.quitting());
+
+    key("Escape");
+    key("alt+F4");
+    EXPECT_TRUE(window().shown());
+    EXPECT_FALSE(backend.quitting());
+
+    // Cancel asks; the box is answered "No", then "Yes".
+    in_next_window([&](Fl_Window& box) {
+        screenshot(box, "cancel-question");
+        click(box_button(box, "No"));
+    });
+    click(m().b_cancel);
+    EXPECT_FALSE(backend.quitting());
+    EXPECT_TRUE(window().shown());
+
+    answer_box("Yes", nullptr);
+    click(m().b_cancel);
+    EXPECT_TRUE(backend.quitting());
+    EXPECT_FALSE(window().shown());
+    EXPECT_EQ(backend.run(), 1);
+}
+
+TEST_F(WindowTest, EventLoopDeliversPipeAndTimers) {
+    FltkEventLoop loop;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int reads = 0;
+    loop.watch(fds[0], Readiness::readable, [&] {
+        char c;
+        if (read(fds[0], &c, 1) == 1) ++reads;
+    });
+    bool cancelled_ran = false;
+    const auto cancelled = loop.add_timer(0.05, [&] { cancelled_ran = true; });
+    loop.cancel_timer(cancelled);
+    bool timer_ran = false;
+    loop.add_timer(0.01, [&] {
+        timer_ran = true;
+        ASSERT_EQ(write(fds[1], "x", 1), 1);
+    });
+    loop.run_until([&] { return reads == 1; });
+    EXPECT_TRUE(timer_ran);
+    loop.unwatch(fds[0], Readiness::readable);
+    ASSERT_EQ(write(fds[1], "y", 1), 1);
+    bool later = false;
+    loop.add_timer(0.1, [&] { later = true; });
+    loop.run_until([&] { return later; });
+    EXPECT_EQ(reads, 1) << "no callback after unwatch";
+    EXPECT_FALSE(cancelled_ran);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 }  // namespace

@@ -6,8 +6,17 @@ void Xdotool::run(std::vector<std::string> arguments) {
   std::vector<std::string> argv{"/usr/bin/xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   // A last command that asks the server something: its answer comes after
-  // the server has handled the input above it.
+  // the server has handled the input above it. Typed text takes every
+  // argument after it, so a second run asks.
+  if (arguments.front() == "type") {
+    run_once(argv);
+    argv = {"/usr/bin/xdotool"};
+  }
   argv.push_back("getmouselocation");
+  run_once(argv);
+}
+
+void Xdotool::run_once(const std::vector<std::string>& argv) {
   auto env = inherited_environment();
   env["DISPLAY"] = display_;
   const ProcessResult result = run_process({argv, env, "", ""});

@@ -25,6 +25,7 @@ class Xdotool {
 
  private:
   void run(std::vector<std::string> arguments);
+  void run_once(const std::vector<std::string>& argv);
 
   std::string display_;
   std::string failure_;
