@@ -44,6 +44,17 @@ if(TRADEWELL_TESTS)
     endif()
     gtest_discover_tests(unattended_e2e_test DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
+
+    add_executable(debian_install_e2e_test ${CMAKE_CURRENT_SOURCE_DIR}/unattended/debian_install_e2e_test.cpp)
+    target_link_libraries(debian_install_e2e_test PRIVATE test_support GTest::gtest_main)
+    target_compile_definitions(debian_install_e2e_test PRIVATE INSTALLER_BIN="$<TARGET_FILE:installer>")
+    add_dependencies(debian_install_e2e_test installer setup unzip shop)
+    if(TARGET data_tw)
+      add_dependencies(debian_install_e2e_test data_tw)
+    endif()
+    # Each test enters mount and network namespaces of its own.
+    gtest_discover_tests(debian_install_e2e_test DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
   endfunction()
   cmake_language(DEFER CALL add_unattended_e2e_test)
 endif()

@@ -22,8 +22,9 @@
 // is begun in the installation directory, which refuses a directory that a
 // user other than root could change. Everything the run then creates or
 // replaces is noted first: the archive's entries, the program in the cgi-bin,
-// the shops' configurations and the tables the shops create when they take
-// their password. The unpacking keeps what the merchant owns (kKeptOnUpgrade).
+// the shops' configurations. The tables that a shop makes in a database
+// directory unpacked anew by the run (when it takes its password) are removed
+// with it. The unpacking keeps what the merchant owns (kKeptOnUpgrade).
 // Success commits the journal; Abandon rolls it back and puts the server's
 // configuration back, so that a failed or cancelled run leaves the server and
 // the live shop as they were. Choosing another installation directory rolls
@@ -31,6 +32,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,9 @@ private:
     std::optional<ConfigSnapshot> config_before_;
     std::optional<steps::InstallJournal> journal_;
     std::string journal_place_;
+    std::set<std::string> databases_made_;  // the shops' database directories this run unpacked anew
+    std::string install_url_;               // where the installation directory is served
+    std::string why_not_found_;             // the last alias reading's reason for finding nothing
     ZipMaster zip_;
 };
 

@@ -2,6 +2,7 @@
 // Extract, with the root writes and the report.
 #include "installer/install_steps/install_steps.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <optional>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "installer/engine/admin_password.h"
+#include "installer/engine/served_checks.h"
 #include "installer/engine/shop_securing.h"
 #include "installer/install_steps/trimmed.h"
 #include "installer/package/extract.h"
 #include "installer/port/directories.h"
+#include "installer/port/trusted_path.h"
 #include "installer/probes/program_probe.h"
 #include "installer/steps/config_rewrite.h"
 #include "installer/steps/messages.h"
@@ -38,9 +41,28 @@ constexpr const char* kCreatingCgiBin = "Creating cgi-bin..";
 constexpr int kTargetNotWritable = 1;  // the unpacking's result for a target it may not write
 constexpr const char* kSecuringShops = "Protecting the shops' databases..";
 
-// What a shop makes in its database directory when it first runs a command.
+// What a shop makes in its database directory when it first runs a command:
+// the tables and logs that taking its administrator password leaves.
 constexpr const char* kShopFiles[] = {"user.dbf", "uval.dbf", "ord.dbf", "oval.dbf", "info.dbf",
                                       "lockfile", "access_log", "error_log"};
+
+// The URL under which the installation directory is served: the alias URL,
+// and below it the way from the alias directory to the installation directory.
+std::string install_url(const std::string& alias_url, const std::string& alias_dir, const std::string& install_dir) {
+    const std::string alias = trimmed(alias_url);
+    if (install_dir.size() <= alias_dir.size() + 1 || install_dir.compare(0, alias_dir.size(), alias_dir) != 0 ||
+        install_dir[alias_dir.size()] != '/')
+        return alias;
+    return engine::below_alias(alias, install_dir.substr(alias_dir.size() + 1));
+}
+
+// Removes what a shop made in a database directory (opened without following
+// a link, since the web user may change what lies in it).
+void remove_shop_files(const std::string& database_dir) {
+    const port::TrustedOpen db = port::open_in_trusted_directory(database_dir, O_RDONLY | O_DIRECTORY);
+    if (!db) return;
+    for (const char* name : kShopFiles) ::unlinkat(db.fd.get(), name, 0);
+}
 
 // The server's roots as page 3's lists hold them, row by row.
 std::vector<steps::ServerRoot> listed_roots(wizard::MainForm& m) {
@@ -92,6 +114,9 @@ std::optional<std::string> InstallSteps::NoteWrites(const std::vector<std::strin
 
 void InstallSteps::Abandon(wizard::Wizard& wizard) {
     std::optional<std::string> left;
+    // A database directory this run made holds only what its shop made since; the journal removes it when empty.
+    for (const std::string& db : databases_made_) remove_shop_files(db);
+    databases_made_.clear();
     if (journal_) left = journal_->rollback();
     journal_.reset();
     if (config_before_ && server_ != nullptr) {
@@ -122,9 +147,11 @@ int InstallSteps::Extract(wizard::Wizard& wizard) {
 void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
     wizard::MainForm& m = wizard.form();
     wizard::Installer& s = wizard.installer();
+    std::string alias_dir;
     if (s.UseExistingAlias) {
         s.InstallDir = m.ed_tw_path.text();
         s.AliasUrl = m.cb_twins_url.text();
+        alias_dir = m.cb_twins_path.text();
     } else {
         s.InstallDir = m.ed_twinst_newpath.text();
         s.AliasUrl = m.ed_twinst_newurl.text();
@@ -139,6 +166,7 @@ void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
         s.Step = kAliasPage;
         return;
     }
+    install_url_ = install_url(s.AliasUrl, alias_dir.empty() ? s.InstallDir : alias_dir, s.InstallDir);
     if (port::is_directory(s.InstallDir)) {
         if (auto refused = BeginRun(s.InstallDir)) {
             const bool writable = ::access(s.InstallDir.c_str(), W_OK) == 0;
@@ -175,6 +203,10 @@ void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
     if (!port::is_directory(s.InstallDir)) {
         failure = steps::directory_not_exists(s.InstallDir);
     } else if (!zip_.set_zip_filename(s.ArchivePath)) {
+        for (const char* shop : {steps::kSampleShop, steps::kSecondSampleShop}) {
+            const std::string db = steps::sample_database_dir(s.InstallDir, shop);
+            if (!port::is_directory(db)) databases_made_.insert(db);
+        }
         std::vector<std::string> entries;
         for (const zip::Entry& entry : zip_.entries()) entries.push_back(s.InstallDir + "/" + entry.name);
         failure = NoteWrites(entries);
@@ -279,7 +311,7 @@ void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
     if (admin_password_.empty()) admin_password_ = options_.admin_password;
     if (admin_password_.empty()) admin_password_ = engine::make_admin_password().value_or("");
     m.finish_url.caption =
-        steps::finish_address(trimmed(m.cb_cname.text()), trimmed(m.ed_port.text()), trimmed(s.AliasUrl)) + " " +
+        steps::finish_address(trimmed(m.cb_cname.text()), trimmed(m.ed_port.text()), install_url_) + " " +
         steps::admin_password_note(admin_password_);
     m.pages[kFinishPage]->visible = true;
     wizard.butt_en(false);
@@ -308,12 +340,9 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
     }
     s.CgiScriptUrl = steps::normalize_url(s.CgiUrl);
     const std::vector<std::string> shops{steps::kSampleShop, steps::kSecondSampleShop};
-    std::vector<std::string> written;  // the configurations, and the tables the shops make for their password
-    for (const std::string& shop : shops) {
-        written.push_back(steps::sample_config_path(s.InstallDir, shop));
-        for (const char* table : kShopFiles) written.push_back(steps::sample_database_dir(s.InstallDir, shop) + "/" + table);
-    }
-    if (auto refused = NoteWrites(written)) {
+    std::vector<std::string> configs;
+    for (const std::string& shop : shops) configs.push_back(steps::sample_config_path(s.InstallDir, shop));
+    if (auto refused = NoteWrites(configs)) {
         wizard.error(*refused, forms::ButtonSet::ok);
         wizard.butt_en(true);
         s.Step = kFinishPage;
@@ -350,7 +379,7 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
         wizard.status(kSecuringShops);
         const engine::SecuringOutcome secured = engine::secure_installed_shops(
             *server_, {wizard.event_loop(), m.cb_cname.text(), m.ed_port.text(), options_.probe_wait_seconds},
-            {s.InstallDir, s.AliasUrl, s.CgiUrl + "/" + std::string(kProgramName), s.AdminEmail, admin_password_,
+            {s.InstallDir, install_url_, s.CgiUrl + "/" + std::string(kProgramName), s.AdminEmail, admin_password_,
              shops});
         wizard.status("");
         if (secured.failure) {
@@ -363,6 +392,7 @@ void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
         if (auto left = journal_->commit()) finished += "\n\r" + *left;
         journal_.reset();
     }
+    databases_made_.clear();
     config_before_.reset();
     if (s.IsNT) wizard.backend().message_box(finished, forms::Icon::information, forms::ButtonSet::ok);
     SendReport(wizard);

@@ -2,8 +2,8 @@
 // identified (webserver/server_objects.h), with the registry store and the
 // server configuration from the options: the registry store given, else
 // TRADEWELL_REGISTRY, else its default; the configuration file given, else
-// the one the running server was started with, else Debian's. An unknown
-// server has no object.
+// the one of the server that listens on `host` and `port` (the wizard's page
+// 1). An unknown server has no object.
 #pragma once
 #include <memory>
 
@@ -13,6 +13,7 @@
 
 namespace installer::install_steps {
 
-std::unique_ptr<WebServer> CreateServerObject(const probes::ServerIdentity& server, const InstallOptions& options);
+std::unique_ptr<WebServer> CreateServerObject(const probes::ServerIdentity& server, const InstallOptions& options,
+                                              const std::string& host, const std::string& port);
 
 }  // namespace installer::install_steps

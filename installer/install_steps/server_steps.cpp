@@ -74,7 +74,7 @@ void InstallSteps::CheckServer(wizard::Wizard& wizard) {
     m.b_ex.visible = result.verdict.show_extract;
     m.b_next.caption = result.verdict.next_caption;
     s.Summary = result.summary;
-    server_ = CreateServerObject(result.server, options_);
+    server_ = CreateServerObject(result.server, options_, name, m.ed_port.text());
     server_reloads_ = result.server.product != probes::ServerProduct::iis;
     m.pages[kVerdictPage]->visible = true;
 }
@@ -107,12 +107,14 @@ void InstallSteps::ReadAliases(wizard::Wizard& wizard) {
         wizard.status(kRetrievingAliases);
         const RootReading reading = server_->read_alias_roots();
         fill_root_lists(m.cb_twins_url, m.cb_twins_path, reading.roots, &s.AliasUsable);
+        why_not_found_ = reading.why_not_found;
         if (!m.cb_twins_path.items().empty()) m.ed_tw_path.set_text(m.cb_twins_path.text());
         wizard.status("");
         s.AliasesRead = reading.found;
     }
     if (!s.AliasesRead) {
-        wizard.error(steps::kAliasesUnreadable);
+        wizard.error(server_ == nullptr || why_not_found_.empty() ? std::string(steps::kAliasesUnreadable)
+                                                                  : why_not_found_);
         wizard.butt_en(true);
         s.Step = kVerdictPage;
         return;
@@ -134,7 +136,8 @@ void InstallSteps::ReadCgiInfo(wizard::Wizard& wizard) {
     if (s.UnknownServer || server_ == nullptr) return;
     wizard.status(kRetrievingCgiBins);
     const RootReading reading = server_->read_cgi_roots();
-    if (!reading.found) wizard.error(kCgiBinNotDetected);
+    if (!reading.found) wizard.error(reading.why_not_found.empty() ? std::string(kCgiBinNotDetected) : reading.why_not_found);
+    else if (!reading.cgi_not_enabled.empty()) wizard.error(reading.cgi_not_enabled);
     fill_root_lists(m.cb_url, m.cb_path, reading.roots, nullptr);
     s.RootsRead = reading.found;
     wizard.status(kRetrievingUser);
