@@ -30,12 +30,14 @@ bool HeadlessBackend::acts(const Component& component) const {
 
 bool HeadlessBackend::press(Button& button) {
     if (!acts(button)) return false;
+    button.form().note_focus(&button);   // a pressed button has the keyboard
     button.click();
     return true;
 }
 
 bool HeadlessBackend::press(RadioButton& button) {
     if (!acts(button)) return false;
+    button.form().note_focus(&button);
     button.click();
     return true;
 }

@@ -3,7 +3,8 @@
 // A test or an unattended run acts as the user: it presses buttons, types
 // keys, pastes, picks rows and tries to close the window; each act is refused
 // (answers false) when the component is hidden, disabled, or the run has
-// ended. Message boxes take their answers from a queue; with the queue empty
+// ended. A pressed button, and an edit typed or pasted into, has the focus,
+// as in a window. Message boxes take their answers from a queue; with the queue empty
 // a box is dismissed, which counts as its last button (Cancel, OK or No).
 // Modal dialogs are handled by queued dialog scripts that act on the dialog;
 // a dialog with no script, or one the script leaves open, closes as Cancel.

@@ -142,8 +142,26 @@ TEST_F(DialogTest, ListRowsAreAncestorsThenSubdirectories) {
     EXPECT_EQ(paths.front(), "/");
     EXPECT_EQ(paths[paths.size() - 2], www);
     EXPECT_EQ(paths.back(), www + "/shop");
-    ASSERT_TRUE(ui.pick(dialog.lb_dir, static_cast<int>(paths.size() - 1)));
+    // The current directory's row is selected; selecting another only marks it.
+    EXPECT_EQ(dialog.lb_dir.selected, static_cast<int>(paths.size() - 2));
+    const int shop = static_cast<int>(paths.size() - 1);
+    ASSERT_TRUE(dialog.lb_dir.select(shop));
+    EXPECT_EQ(dialog.directory(), www);
+    EXPECT_FALSE(dialog.lb_dir.select(shop + 1));
+    EXPECT_EQ(dialog.lb_dir.selected, shop);
+    // Picking it enters it, and its own row is selected then.
+    ASSERT_TRUE(ui.pick(dialog.lb_dir, shop));
     EXPECT_EQ(dialog.directory(), www + "/shop");
+    EXPECT_EQ(dialog.lb_dir.rows.at(static_cast<std::size_t>(dialog.lb_dir.selected)).path, www + "/shop");
+}
+
+TEST_F(DialogTest, TheListHasTheKeyboardWhenTheDialogOpens) {
+    dialog.form.set_focus(&dialog.b_cancel);
+    ui.queue_dialog([&](forms::Form& shown) {
+        EXPECT_EQ(shown.focus(), &dialog.lb_dir);
+        ui.press(dialog.b_cancel);
+    });
+    EXPECT_EQ(dialog.choose(), std::nullopt);
 }
 
 TEST_F(DialogTest, MakeSubdirectoryCases) {

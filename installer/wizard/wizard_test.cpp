@@ -234,6 +234,45 @@ TEST_F(WizardTest, RejectedEmailIsEmptiedAndFocused) {
     EXPECT_EQ(page(), 2);
 }
 
+// After Next or Back the keyboard is where it was, or where the page wants it.
+TEST_F(WizardTest, FocusAfterNextAndBack) {
+    struct Case {
+        const char* name;
+        std::function<void(WizardTest&)> act;
+        std::function<forms::Component*(MainForm&)> focus;
+    } cases[] = {
+        {"no host name: the name is typed next",
+         [](WizardTest& t) { t.machine.host.reset(); t.next(); },
+         [](MainForm& f) -> forms::Component* { return &f.cb_cname; }},
+        {"a failed step: Next again",
+         [](WizardTest& t) {
+             t.steps.fail_back_to["CheckServer"] = 1;
+             t.to_parameters_page();
+             t.next();
+         },
+         [](MainForm& f) -> forms::Component* { return &f.b_next; }},
+        {"the edit used stays in use after a failed step",
+         [](WizardTest& t) {
+             t.steps.fail_back_to["CheckServer"] = 1;
+             t.to_parameters_page();
+             t.m().form.note_focus(&t.m().ed_port);   // Enter pressed in the port field
+             t.w().b_nextClick();
+         },
+         [](MainForm& f) -> forms::Component* { return &f.ed_port; }},
+        {"Back onto the welcome page: Back is disabled, Next has it",
+         [](WizardTest& t) { t.next(); t.back(); },
+         [](MainForm& f) -> forms::Component* { return &f.b_next; }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        machine = FixedMachine{};
+        steps = ScriptedSteps{};
+        c.act(*this);
+        EXPECT_EQ(m().form.focus(), c.focus(m()));
+    }
+}
+
 TEST_F(WizardTest, LoadApiFindsTheThreeEntryPoints) {
     ASSERT_TRUE(w().LoadAPI());
     const auto& api = w().setup_api();
