@@ -277,7 +277,11 @@ TEST_F(UnattendedInstallation, IntoApacheUnderAnExistingAliasWithTheExistingCgiB
     EXPECT_NE(read_file(install + "/sample/config/shop.conf").find("CGISCRIPT = /cgi-bin/shop\r\n"),
               std::string::npos);
     EXPECT_EQ(http_request(site.port, "GET", "/shop/sample/config/shop.conf").status, 200);
-    EXPECT_FALSE(fs::exists(site.dir.file("conf-enabled/tradewell.conf"))) << "no new root was asked for";
+    // No new root was asked for: the product's file holds the shop's guard only.
+    const std::string product = read_file(site.dir.file("conf-available/tradewell.conf"));
+    EXPECT_EQ(product.find("Alias "), std::string::npos) << product;
+    EXPECT_NE(product.find("Require all denied"), std::string::npos) << product;
+    EXPECT_EQ(http_request(site.port, "GET", "/shop/sample/db/user.dbf").status, 403);
 }
 
 TEST_F(UnattendedInstallation, WithoutAReportAddressNothingIsSent) {
