@@ -44,6 +44,7 @@ struct LongPathCase {
   std::function<std::vector<std::string>(const std::string& server)> request;  // after the directory
   std::function<std::string(const std::string& dir)> answer;                   // after the header
   int status = 0;
+  std::vector<std::string> created = {};           // files the run may make, their names within the limit
 };
 
 TEST(LongPath, NoCutNameIsEverOpened) {
@@ -75,7 +76,14 @@ TEST(LongPath, NoCutNameIsEverOpened) {
        [](const std::string& dir) {
          return "Could not read from file '" + dir + "items.dbf'. Please check permissions.\n";
        }, 255},
+      // Without its configuration, the payment client logs into the
+      // directory's CCMckLib.log, whose name is shorter.
       {"merchant_conf", {}, [](const std::string&) {
+         return std::vector<std::string>{"VALIDATE_CYBERCASH", "1.00", "4111111111111111", "Bob"};
+       }, [](const std::string&) {
+         return std::string("Tradewell: Cannot open MCK Configuration file [-350] \n");
+       }, 0, {"CCMckLib.log"}},
+      {"CCMckLib.log", {}, [](const std::string&) {
          return std::vector<std::string>{"VALIDATE_CYBERCASH", "1.00", "4111111111111111", "Bob"};
        }, [](const std::string&) {
          return std::string("Tradewell: Cannot open MCK Configuration file [-350] \n");
@@ -110,7 +118,7 @@ TEST(LongPath, NoCutNameIsEverOpened) {
     for (const std::string& cut : watched) write_file(work.file("db/" + cut), kWatched);
     write_file(work.file("db/pubring.pgp"), pgp_public_ring_entry(key, "Shop Orders"));
     write_file(work.file("db/randseed.bin"), kSeed);
-    const std::vector<std::string> before = sorted_files(work.file("db"));
+    std::vector<std::string> before = sorted_files(work.file("db"));
 
     std::vector<std::string> body = {"x", "y", dir};
     for (const std::string& line : c.request(sink.server())) body.push_back(line);
@@ -120,7 +128,9 @@ TEST(LongPath, NoCutNameIsEverOpened) {
     EXPECT_EQ(run.status, c.status);
     for (const std::string& cut : watched) EXPECT_EQ(read_file(work.file("db/" + cut)), kWatched) << cut;
     EXPECT_EQ(read_file(work.file("db/randseed.bin")), kSeed) << "the seed is neither used nor rewritten";
-    EXPECT_EQ(sorted_files(work.file("db")), before) << "nothing is created in the directory";
+    before.insert(before.end(), c.created.begin(), c.created.end());
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(sorted_files(work.file("db")), before) << "nothing else is created in the directory";
     EXPECT_EQ(sorted_files(work.path()), std::vector<std::string>{"db"}) << "nor in the working directory";
   }
 }
