@@ -2,19 +2,24 @@
 
 #include <cstdio>
 
+#include "shop/port/anchored_directory.h"
+#include "shop/port/directory.h"
 #include "shop/port/path.h"
 #include "shop/port/process.h"
 
 std::optional<std::string> database_root() { return port::env_var("TRADEWELL_DATABASE_ROOT"); }
 
-bool database_dir_allowed(const std::string& database_dir, const std::optional<std::string>& root) {
-  if (!root) return true;
-  std::optional<std::string> resolved_root = port::canonical_path(*root);
-  std::optional<std::string> resolved_dir = port::canonical_path(database_dir);
-  if (!resolved_root || !resolved_dir) return false;
-  if (*resolved_dir == *resolved_root) return true;
-  const std::string below = resolved_root->ends_with('/') ? *resolved_root : *resolved_root + "/";
-  return resolved_dir->starts_with(below);
+bool anchor_database_dir(const std::string& database_dir, const std::optional<std::string>& root) {
+  const std::optional<std::string> host_dir = port::host_path(database_dir);
+  if (!root) {
+    port::anchor_directory(database_dir, host_dir ? port::open_directory(*host_dir) : -1, port::Reach::kFollowLinks);
+    return true;
+  }
+  const std::optional<std::string> host_root = port::host_path(*root);
+  const int descriptor = host_dir && host_root && !root->empty() ? port::open_directory_within(*host_root, *host_dir) : -1;
+  if (descriptor < 0) return false;
+  port::anchor_directory(database_dir, descriptor, port::Reach::kBeneath);
+  return true;
 }
 
 void refuse_unwritable_directory(const std::string& database_dir) {

@@ -10,6 +10,7 @@
 #include "shop/front/database_root.h"
 #include "shop/front/readers.h"
 #include "shop/front/selftest.h"
+#include "shop/port/anchored_directory.h"
 #include "shop/port/file.h"
 #include "shop/port/process.h"
 
@@ -49,7 +50,7 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
     database_dir += '\\';
   next_arg(command, kCommandMaxChars);
 
-  const bool allowed = database_dir_allowed(database_dir, database_root());
+  const bool allowed = anchor_database_dir(database_dir, database_root());
   if (allowed) set_log_names(database_dir);
   std::printf("Content-type: text/plain\n\n");
   std::printf("%s\n", kProtocolBanner);
@@ -61,5 +62,6 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
     refuse_long_request(command, max_request_bytes);
   }
   clear_log_names();
+  port::release_anchor();
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shop/port/path.h"
+#include "shop/port/anchored_directory.h"
 
 namespace port {
 namespace {
@@ -28,9 +28,9 @@ bool sync_file(std::FILE* stream) {
 
 bool sync_directory(std::string_view path) {
   // An empty directory joined to a file name means the working directory.
-  const std::optional<std::string> host = path.empty() ? std::string(".") : host_path(path);
-  if (!host) return false;
-  int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::optional<Location> location = locate(path.empty() ? std::string_view(".") : path);
+  if (!location) return false;
+  int fd = location->open(O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   bool synced = sync_descriptor(fd);
   return ::close(fd) == 0 && synced;

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "shop/port/path.h"
+#include "shop/port/anchored_directory.h"
 
 namespace port {
 namespace {
@@ -247,10 +247,10 @@ std::FILE* open_stream(std::string_view path, const char* mode, unsigned permiss
     errno = EINVAL;
     return nullptr;
   }
-  std::optional<std::string> host = host_path(path);
-  if (!host) return nullptr;
+  const std::optional<Location> location = locate(path);
+  if (!location) return nullptr;
   const int flags = parsed.flags | (links == Links::kRefuse ? O_NOFOLLOW : 0);
-  int fd = ::open(host->c_str(), flags, permissions & kNoRightsForOthers);
+  int fd = location->open(flags, permissions & kNoRightsForOthers);
   if (fd < 0) return nullptr;
   if (owner_only && !keep_to_owner(fd)) {
     int saved = errno;
@@ -279,20 +279,21 @@ std::FILE* open_owner_only_file(std::string_view path, const char* mode, Links l
 }
 
 bool file_exists(std::string_view path) {
-  std::optional<std::string> host = host_path(path);
+  const std::optional<Location> location = locate(path);
   struct stat facts;
-  return host && ::lstat(host->c_str(), &facts) == 0;
+  return location && ::fstatat(location->directory(), location->name(), &facts, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool remove_file(std::string_view path) {
-  std::optional<std::string> host = host_path(path);
-  return host && ::unlink(host->c_str()) == 0;
+  const std::optional<Location> location = locate(path);
+  return location && ::unlinkat(location->directory(), location->name(), 0) == 0;
 }
 
 bool rename_file(std::string_view from, std::string_view to) {
-  std::optional<std::string> host_from = host_path(from);
-  std::optional<std::string> host_to = host_path(to);
-  return host_from && host_to && std::rename(host_from->c_str(), host_to->c_str()) == 0;
+  const std::optional<Location> old_place = locate(from);
+  const std::optional<Location> new_place = locate(to);
+  return old_place && new_place &&
+         ::renameat(old_place->directory(), old_place->name(), new_place->directory(), new_place->name()) == 0;
 }
 
 void use_text_mode_standard_streams() {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "shop/port/anchored_directory.h"
 #include "shop/port/file.h"
-#include "shop/port/path.h"
 
 namespace port {
 namespace {
@@ -18,9 +18,10 @@ namespace {
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The name still leads to the file behind `descriptor`.
-bool still_named(int descriptor, const std::string& host, struct stat& info) {
+bool still_named(int descriptor, const Location& location, struct stat& info) {
   struct stat named {};
-  return ::fstat(descriptor, &info) == 0 && ::lstat(host.c_str(), &named) == 0 && same_file(info, named);
+  return ::fstat(descriptor, &info) == 0 &&
+         ::fstatat(location.directory(), location.name(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(info, named);
 }
 
 bool lock(int descriptor, int how) {
@@ -32,13 +33,12 @@ bool lock(int descriptor, int how) {
 }  // namespace
 
 std::optional<FileClaim> create_claimed_file(std::string_view path, unsigned permissions) {
-  const std::optional<std::string> host = host_path(path);
-  if (!host) return std::nullopt;
-  int descriptor = ::open(host->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          permissions & kNoRightsForOthers);
+  const std::optional<Location> location = locate(path);
+  if (!location) return std::nullopt;
+  int descriptor = location->open(O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, permissions & kNoRightsForOthers);
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
-  if (!lock(descriptor, LOCK_EX) || !still_named(descriptor, *host, info)) {
+  if (!lock(descriptor, LOCK_EX) || !still_named(descriptor, *location, info)) {
     ::close(descriptor);
     errno = EEXIST;
     return std::nullopt;
@@ -47,12 +47,12 @@ std::optional<FileClaim> create_claimed_file(std::string_view path, unsigned per
 }
 
 std::optional<FileClaim> claim_left_over_file(std::string_view path) {
-  const std::optional<std::string> host = host_path(path);
-  if (!host) return std::nullopt;
-  int descriptor = ::open(host->c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const std::optional<Location> location = locate(path);
+  if (!location) return std::nullopt;
+  int descriptor = location->open(O_RDWR | O_NOFOLLOW | O_NONBLOCK);
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
-  if (!lock(descriptor, LOCK_EX | LOCK_NB) || !still_named(descriptor, *host, info) || !S_ISREG(info.st_mode) ||
+  if (!lock(descriptor, LOCK_EX | LOCK_NB) || !still_named(descriptor, *location, info) || !S_ISREG(info.st_mode) ||
       info.st_uid != ::geteuid() || info.st_nlink != 1 || (info.st_mode & 07777) != 0600) {
     ::close(descriptor);
     return std::nullopt;

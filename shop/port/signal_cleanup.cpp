@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "shop/port/path.h"
+#include "shop/port/anchored_directory.h"
 
 namespace port {
 namespace {
@@ -21,7 +21,8 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXCPU, SIG
 struct Record {
   volatile std::sig_atomic_t in_use = 0;
   int descriptor = -1;
-  char host_name[kSignalCleanupName] = {};
+  int directory = AT_FDCWD;  // a descriptor of the record's own, or AT_FDCWD
+  char name[kSignalCleanupName] = {};  // relative to `directory`
 };
 
 // Read by the handler, so never destroyed. Made with the first record, before
@@ -45,10 +46,11 @@ void remove_recorded_files(int signal_number) {
     const Record& record = records[i];
     if (!record.in_use) continue;
     struct stat claimed {}, named {};
-    if (::fstat(record.descriptor, &claimed) != 0 || ::lstat(record.host_name, &named) != 0 ||
+    if (::fstat(record.descriptor, &claimed) != 0 ||
+        ::fstatat(record.directory, record.name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         claimed.st_dev != named.st_dev || claimed.st_ino != named.st_ino)
       continue;
-    ::unlink(record.host_name);
+    ::unlinkat(record.directory, record.name, 0);
     wipe(record.descriptor, claimed.st_size);
   }
   errno = saved_errno;
@@ -77,13 +79,22 @@ int remove_on_signal(std::string_view path, FileClaim claim) {
     records = new Record[kSignalCleanupFiles];
     install_handler();
   }
-  const std::optional<std::string> host = host_path(path);
-  if (!host || host->size() >= kSignalCleanupName || host->find('\0') != std::string::npos) return -1;
+  if (path.find('\0') != std::string_view::npos) return -1;
+  const std::optional<Location> location = locate(path);
+  if (!location) return -1;
+  const std::string_view name = location->name();
+  if (name.size() >= kSignalCleanupName) return -1;
   for (std::size_t i = 0; i < kSignalCleanupFiles; ++i) {
     Record& record = records[i];
     if (record.in_use) continue;
+    // The location's directory may go with it: the record keeps a descriptor
+    // of its own.
+    const int directory =
+        location->directory() == AT_FDCWD ? AT_FDCWD : ::fcntl(location->directory(), F_DUPFD_CLOEXEC, 0);
+    if (directory == -1) return -1;
     record.descriptor = claim.descriptor;
-    std::memcpy(record.host_name, host->c_str(), host->size() + 1);
+    record.directory = directory;
+    std::memcpy(record.name, name.data(), name.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     record.in_use = 1;
     return static_cast<int>(i);
@@ -95,6 +106,8 @@ void keep_on_signal(int record) {
   if (!records || record < 0 || record >= static_cast<int>(kSignalCleanupFiles)) return;
   records[record].in_use = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (records[record].directory != AT_FDCWD) ::close(records[record].directory);
+  records[record].directory = AT_FDCWD;
 }
 
 }  // namespace port

@@ -7,8 +7,9 @@
 // end runs no exit handler, so files that hold secrets would stay behind.
 //
 // `remove_on_signal` records a file that the run holds a claim on
-// (file_claim.h); it fails when the name is longer than kSignalCleanupName - 1
-// host bytes or kSignalCleanupFiles files are recorded already. The first
+// (file_claim.h), reached as this layer reaches paths (anchored_directory.h);
+// it fails when the name is longer than kSignalCleanupName - 1 host bytes
+// or kSignalCleanupFiles files are recorded already. The first
 // call installs the handler for the signals above, except those the process
 // was told to ignore. `keep_on_signal` forgets the file again.
 //

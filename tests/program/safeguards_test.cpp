@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <span>
 
@@ -105,6 +107,56 @@ TEST(DatabaseRoot, PaymentFilesOutsideTheRootAreNeverRead) {
                                         .env = {{"TRADEWELL_DATABASE_ROOT", work.file("shops")}}});
   EXPECT_EQ(answer_text(run), refused_directory("outside/"));
   EXPECT_FALSE(file_exists(work.file("outside/mck.log")));
+}
+
+// A link on the way to the database directory is changed while a run works
+// in it, after the directory was checked: the run keeps to the directory it
+// checked, with a root and without one, and nothing lands where the link
+// leads now. strace holds the run at its lock for a while, long enough for
+// the test to change the link once the run has made its lock file.
+TEST(DatabaseRoot, ALinkChangedDuringTheRunLeadsNowhereElse) {
+  struct Case {
+    const char* name;
+    std::string dir;      // the database directory the request names
+    std::string link;     // the link that changes, in the scratch directory
+    std::string before;   // its target, relative to the link's directory
+    std::string after;
+    std::string checked;  // where the tables belong, in the scratch directory
+    bool with_root;
+  };
+  const Case cases[] = {
+      {"the directory's own link, out of the root", "shops/link/", "shops/link", "a", "../outside", "shops/a", true},
+      {"a link further up, out of the root", "shops/up/a/", "shops/up", ".", "../elsewhere", "shops/a", true},
+      {"the directory's own link, to another shop", "shops/link/", "shops/link", "a", "b", "shops/a", true},
+      {"the directory's own link, no root", "shops/link/", "shops/link", "a", "../outside", "shops/a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir work;
+    for (const char* dir : {"shops/a", "shops/b", "outside", "elsewhere/a"}) fs::create_directories(work.file(dir));
+    fs::create_directory_symlink(c.before, work.file(c.link));
+    std::map<std::string, std::string> env;
+    if (c.with_root) env["TRADEWELL_DATABASE_ROOT"] = work.file("shops");
+    auto run = std::async(std::launch::async, [&] {
+      return run_shop_request({.body = request_body({"x", "y", c.dir, "NEWUSER", "bob", "pw", "email=b@x", ""}),
+                               .cwd = work.path(),
+                               .env = env,
+                               .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", "trace=flock", "-e",
+                                           "inject=flock:delay_enter=2000000:when=1"}});
+    });
+    while (!file_exists(work.file(c.checked + "/lockfile")) &&
+           run.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    }
+    ASSERT_FALSE(file_exists(work.file(c.checked + "/user.dbf"))) << "the run went on before the link changed";
+    fs::create_directory_symlink(c.after, work.file(c.link + ".new"));
+    fs::rename(work.file(c.link + ".new"), work.file(c.link));
+    const ProcessResult done = run.get();
+    EXPECT_EQ(answer_text(done), "Ok\n") << done.err;
+    for (const char* table : {"user.dbf", "uval.dbf", "ord.dbf", "oval.dbf", "info.dbf", "access_log"})
+      EXPECT_TRUE(file_exists(work.file(c.checked + "/" + table))) << table;
+    for (const char* other : {"shops/b", "outside", "elsewhere/a"})
+      EXPECT_TRUE(fs::is_empty(work.file(other))) << other << " holds " << testing::PrintToString(all_files(work.file(other)));
+  }
 }
 
 struct MailCase {

@@ -250,8 +250,8 @@ TEST(ShopCrash, RollBackKeepsThePromise) {
   ShopDatabaseDir db;
   ASSERT_EQ(db.answer({"NEWUSER", "bob", "pw", "email=b@x", "phone=1", ""}), "Ok\n");
   ProcessResult cut = run_in(db.cwd(), {"UPDATE", "bob", "pw", "email=c@x", "fax=2", ""},
-                             {kStrace, "-qq", "-o", "/dev/null", "-P", "db/undo", "-e", "trace=unlink,unlinkat", "-e",
-                              "inject=all:signal=KILL"});
+                             {kStrace, "-qq", "-o", "/dev/null", "-P", "db/undo", "-P", "undo", "-e",
+                              "trace=unlink,unlinkat", "-e", "inject=all:signal=KILL"});
   ASSERT_EQ(cut.status, kKilled);
   ASSERT_TRUE(file_exists(db.file("undo")));
   expect_promise_kept(db.cwd(), {"LOGIN", "bob", "pw"});

@@ -152,8 +152,9 @@ TEST(ShopDatabase, JournalsLeftByRunsCutShort) {
     ASSERT_EQ(db.answer(sign_up), "Ok\n");
     ProcessResult cut = run_shop_request({.body = request_body({"x", "y", "db"}) + request_body(update),
                                           .cwd = db.cwd(),
-                                          .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", "db/undo",
-                                                      "-e", "trace=unlink,unlinkat", "-e", "inject=all:signal=KILL"}});
+                                          .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", "db/undo", "-P",
+                                                      "undo", "-e", "trace=unlink,unlinkat", "-e",
+                                                      "inject=all:signal=KILL"}});
     EXPECT_EQ(cut.status, 128 + 9) << cut.err;
     EXPECT_TRUE(file_exists(db.file("undo")));
     const ShopStep next[] = {{{"LOGIN", "bob", "pw"}, before, {"LOGIN successful. User bob"},
