@@ -146,8 +146,8 @@ TEST(CreatedFileModes, NothingTheProgramCreatesOpensToOthers) {
       creations.insert(creations.end(), made.begin(), made.end());
     }
     for (const Creation& creation : creations) EXPECT_EQ(creation.permissions & 07, 0u) << creation.call;
-    for (const char* kind : {"writetest", "lockfile", "~user.dbf", "access_log", "error_log", "pgptemp.", "CCMckLib",
-                             "error.log"}) {
+    for (const char* kind : {"writetest", "lockfile", "~user.dbf", "access_log", "error_log", "~undo", "pgptemp.",
+                             "CCMckLib", "error.log"}) {
       EXPECT_TRUE(std::any_of(creations.begin(), creations.end(),
                               [&](const Creation& c) { return c.call.find(kind) != std::string::npos; }))
           << "no run created " << kind;
