@@ -31,15 +31,16 @@ namespace fs = std::filesystem;
 struct Shipped {
     const char* name;
     const char* enable_cgi;
+    const char* cgi_not_enabled;  // what the run then says to do
     const char* start;
     const char* error_log;
     const char* product_file;  // the installer's own configuration file
 };
 
 const Shipped kShipped[] = {
-    {"lighttpd", "lighttpd-enable-mod cgi", "lighttpd -f /etc/lighttpd/lighttpd.conf", "/var/log/lighttpd/error.log",
+    {"lighttpd", "lighttpd-enable-mod cgi", "Run \"lighttpd-enable-mod cgi\"", "lighttpd -f /etc/lighttpd/lighttpd.conf", "/var/log/lighttpd/error.log",
      "/etc/lighttpd/conf-available/50-tradewell.conf"},
-    {"apache2", "a2enmod cgid", "apache2ctl start", "/var/log/apache2/error.log",
+    {"apache2", "a2enmod cgid", "Run \"a2enmod cgid\" and restart apache2", "apache2ctl start", "/var/log/apache2/error.log",
      "/etc/apache2/conf-available/tradewell.conf"},
 };
 
@@ -48,8 +49,8 @@ constexpr const char* kPasswordLead = "The administrator password of the sample 
 struct Running {
     DebianSandbox sandbox;
     bool up = false;
-    explicit Running(const Shipped& server) {
-        if (!sandbox.ok() || run_shell(server.enable_cgi).status != 0) return;
+    explicit Running(const Shipped& server, bool enable_cgi = true) {
+        if (!sandbox.ok() || (enable_cgi && run_shell(server.enable_cgi).status != 0)) return;
         up = sandbox.start(server.start, 80);
     }
 };
@@ -229,6 +230,18 @@ TEST_P(DebianInstallation, AFailedOrRefusedRunLeavesTheServerAndTheDiskAsTheyWer
     EXPECT_TRUE(fs::is_empty("/srv/users-own"));
     EXPECT_EQ(fs::exists(server.product_file) ? std::optional(read_file(server.product_file)) : std::nullopt,
               product_before);
+}
+
+TEST_P(DebianInstallation, WithoutCgiTheRunSaysWhatToRunAndIsUndone) {
+    const Shipped& server = GetParam();
+    Running running(server, false);
+    START_OR_SKIP(running, server);
+    make_directory("/srv/tradewell");
+    const ProcessResult run = install(into("new", "/tradewell", "/srv/tradewell"));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find(server.cgi_not_enabled), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty("/srv/tradewell"));
+    EXPECT_EQ(http_request(80, "GET", "/tradewell/sample/index.html").status, 404);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DebianInstallation, ::testing::ValuesIn(kShipped),
