@@ -1,8 +1,15 @@
 #include "installer/steps/permissions.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace installer::steps {
 namespace {
@@ -49,6 +56,26 @@ TEST(SetPermissions, AsksAboutTheDatabasesAndStopsAtTheFirstRefusal) {
     EXPECT_EQ(c.script.calls, c.calls) << c.name;
   }
   script = nullptr;
+}
+
+// A volume that keeps owners but no access control lists: the databases
+// become the web user's alone.
+TEST(SetPermissions, WithoutAccessControlListsTheDatabasesAreTheWebUsersAlone) {
+  const passwd* web_user = getpwnam("www-data");
+  if (geteuid() != 0 || web_user == nullptr) GTEST_SKIP() << "needs root and the account www-data";
+  ScratchDir install;
+  for (const char* shop : {"sample", "dbfsample"}) std::filesystem::create_directories(install.file(shop) + "/db");
+  Script no_acls{1, {}, {}};
+  script = &no_acls;
+  const SetupEntryPoints setup{fake_fat_check, fake_valid_user, fake_add_security};
+  EXPECT_TRUE(set_permissions(setup, install.path(), "www-data"));
+  script = nullptr;
+  for (const char* shop : {"sample", "dbfsample"}) {
+    struct stat db {};
+    ASSERT_EQ(stat((install.file(shop) + "/db").c_str(), &db), 0);
+    EXPECT_EQ(db.st_uid, web_user->pw_uid) << shop;
+    EXPECT_EQ(db.st_mode & 07777, 0700u) << shop;
+  }
 }
 
 }  // namespace
