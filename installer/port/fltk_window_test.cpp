@@ -552,6 +552,12 @@ TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
     click(m().ed_twinst_newurl);
     type("/tw");
     EXPECT_EQ(m().ed_twinst_newurl.text(), "/tw");
+    in_next_window([&](Fl_Window&) {
+        wizard_->directory_dialog().change_directory(steps.root + "/beta");
+        click(wizard_->directory_dialog().b_ok);
+    });
+    click(m().b_tw_newpath);
+    EXPECT_EQ(m().ed_twinst_newpath.text(), steps.root + "/beta");
     click(m().rb_exalias);
 
     next_to(4);
@@ -580,6 +586,29 @@ TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
     EXPECT_FALSE(rows.menu()[1].submenu());
     EXPECT_EQ(rows.value(), 1);
     screenshot(window(), "page-3-rows-as-text");
+}
+
+TEST_F(WindowTest, UnpackOnlyPageByThePointer) {
+    machine.platform = 1;
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    click(m().b_next);
+    ASSERT_EQ(page_shown(), 2);
+    EXPECT_STREQ(widget(m().b_next).label(), "Finish");
+    EXPECT_FALSE(widget(m().b_back).active());
+    expect_texts_whole(m().form, "page-2-unpack-only");
+    screenshot(window(), "page-2-unpack-only");
+    wizard::DirectoryDialog& dialog = wizard_->directory_dialog();
+    in_next_window([&](Fl_Window&) {
+        dialog.change_directory(steps.root + "/alpha");
+        click(dialog.b_ok);
+    });
+    click(m().b_ex);
+    EXPECT_EQ(m().ed_ex.text(), steps.root + "/alpha");
+    click(m().b_next);
+    EXPECT_EQ(steps.calls, std::vector<std::string>{"Extract"});
+    EXPECT_TRUE(backend.quitting());
+    EXPECT_EQ(backend.run(), 0);
 }
 
 TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter) {
