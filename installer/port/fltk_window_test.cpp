@@ -415,6 +415,8 @@ TEST_F(WindowTest, EveryPageIsWholeAndReachedByThePointer) {
     EXPECT_STREQ(window().label(), "Velcora Tradewell 3.41 setup");
     EXPECT_EQ(on_screen(window(), 0, 0).x, (Fl::w() - 401) / 2);
     EXPECT_EQ(on_screen(window(), 0, 0).y, (Fl::h() - 308) / 2);
+    EXPECT_STREQ(widget(m().b_back).label(), "<< Back");
+    EXPECT_STREQ(widget(m().b_cancel).label(), "Cancel");
     EXPECT_FALSE(widget(m().b_back).active());
     EXPECT_EQ(page_shown(), 0);
 
