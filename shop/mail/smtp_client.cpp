@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "shop/mail/connection.h"
+#include "shop/mail/mail_headers.h"
 #include "shop/mail/mail_text_sink.h"
 #include "shop/mail/server_address.h"
 #include "shop/port/process.h"
@@ -89,6 +90,7 @@ int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int ti
   text.put_line("From: " + sender);
   text.put_line("To: " + recipient);
   text.put_line("Subject: " + single_line(mail.subject));
+  for (const std::string& header : generated_headers(sender)) text.put_line(header);
   text.put_line("");
   // A mail cut short must not be ended with "." as if it were whole.
   if (!write_text(text)) {

@@ -2,7 +2,8 @@
 //
 // `smtp_send` runs the dialogue with `mail.server` ("host" or "host:port",
 // port 25 by default): greeting, HELO, MAIL FROM, RCPT TO, DATA, the header
-// lines Content-type, From, To and Subject and an empty line, the mail text
+// lines Content-type, From, To and Subject, then Date, Message-ID and
+// MIME-Version (mail_headers.h), and an empty line, the mail text
 // that `write_text` puts onto the sink it is given, the final "." and QUIT.
 // A writer that returns false has cut the text short and printed why: the
 // connection is then closed without the final ".", so that the server

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/generated_headers.h"
 #include "tests/support/scripted_smtp_server.h"
 #include "tests/support/smtp_sink.h"
 
@@ -70,7 +71,7 @@ TEST(SmtpSend, DeliversAndSendsExactlyTheseBytes) {
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(server.received(),
+  EXPECT_EQ(without_generated_headers(server.received()),
             kDialogueUpToData + kHeaders + "Dear Bob,\r\n..\r\n...\r\n" + long_line + "\r\n.\r\nQUIT\r\n");
 }
 
@@ -83,7 +84,7 @@ TEST(SmtpSend, LineBreaksCannotAddHeadersOrCommands) {
   mail.content_type = "text/plain\r";
   SendResult run = send_to(server, two_lines, mail);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(server.received(),
+  EXPECT_EQ(without_generated_headers(server.received()),
             "HELO tradewell\r\n"
             "MAIL FROM: <shop@example.com>\r\n"
             "RCPT TO: <bob@example.com>RCPT TO: <eve@example.com>\r\n"
@@ -169,7 +170,9 @@ TEST(SmtpSend, SilentServerIsATimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.out, "No response from SMTP server " + server.server() + " within 1 seconds\n") << c.name;
-    EXPECT_EQ(server.received(), c.received) << c.name << ": no QUIT to a server out of step";
+    const std::string received = server.received();
+    EXPECT_EQ(received.find("\r\n\r\n") == std::string::npos ? received : without_generated_headers(received), c.received)
+        << c.name << ": no QUIT to a server out of step";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/generated_headers.h"
 #include "tests/support/http_client.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/scratch_dir.h"
@@ -37,7 +38,7 @@ TEST(MailThroughLighttpd, OrderMailReachesTheServer) {
   EXPECT_NE(mails[0].find("X-Mail-Args: <web@example.com>\nX-Rcpt-Args: <orders@example.com>\n"),
             std::string::npos)
       << mails[0];
-  EXPECT_TRUE(mails[0].ends_with("Content-type: text/plain\nFrom: web@example.com\nTo: orders@example.com\n"
+  EXPECT_TRUE(without_generated_headers(mails[0]).ends_with("Content-type: text/plain\nFrom: web@example.com\nTo: orders@example.com\n"
                                  "Subject: Order 12\n\nOrder from Ann Smith:\nTea         1\nCoffee      2\n"
                                  "Total: 6.50\n\n"))
       << mails[0];

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/generated_headers.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/mail_run.h"
 #include "tests/support/scratch_dir.h"
@@ -32,12 +33,13 @@ std::vector<std::string> operator+(std::vector<std::string> lines, const std::ve
   return lines;
 }
 
-// A dumped mail from its first header on (smtp-sink's own lines dropped).
+// A dumped mail from its first header on (smtp-sink's own lines and the
+// generated header lines dropped).
 std::string mail_text(const std::string& dumped) {
   std::size_t received = dumped.find("\nReceived: ");
   std::size_t at = received;
   for (int line = 0; line < 3 && at != std::string::npos; ++line) at = dumped.find('\n', at + 1);
-  return at == std::string::npos ? "" : dumped.substr(at + 1);
+  return at == std::string::npos ? "" : without_generated_headers(dumped.substr(at + 1));
 }
 
 std::string dumped_field(const std::string& dumped, const std::string& name) {

@@ -1,3 +1,4 @@
+#include "tests/support/generated_headers.h"
 #include "tests/support/mail_run.h"
 
 #include <openssl/evp.h>
@@ -41,7 +42,7 @@ ReceivedMail received_mail(const std::string& dumped) {
   if (text == std::string::npos) return {dumped.substr(start + 1), ""};
   std::string body = dumped.substr(text + 2);
   if (body.ends_with('\n')) body.pop_back();  // smtp-sink ends each dumped mail with one more line end
-  return {dumped.substr(start + 1, text + 1 - (start + 1)), body};
+  return {without_generated_headers(dumped.substr(start + 1, text + 1 - (start + 1))), body};
 }
 
 std::string dearmoured_bytes(const std::string& armour) {

@@ -29,8 +29,9 @@ void write_db_file(const ScratchDir& dir, const std::string& name, const std::st
 MailRun run_mail(const ScratchDir& dir, const std::vector<std::string>& lines,
                  const std::map<std::string, std::string>& env = {});
 
-// A mail as smtp-sink dumped it: its header lines (from Content-type on) and
-// its text as it was sent, both with "\n" line ends.
+// A mail as smtp-sink dumped it: its header lines (from Content-type on, the
+// generated Date, Message-ID and MIME-Version checked and left out:
+// generated_headers.h) and its text as it was sent, both with "\n" line ends.
 struct ReceivedMail {
   std::string headers;
   std::string text;
