@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -34,6 +35,18 @@ std::string first_line(int fd) {
   while (poll(&waiting, 1, 20000) == 1 && read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
   return line;
 }
+
+// The manager's settings: windows are focused when they appear and the focus
+// goes back to the last one when a window goes, as a desktop does; it binds
+// no mouse button on a window, so a click reaches the program at once instead
+// of after the manager has looked at it; Alt+F4 closes, as it does there.
+constexpr const char* kOpenboxSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse><focusLast>yes</focusLast></focus>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+  <mouse></mouse>
+</openbox_config>
+)";
 
 void end(pid_t& pid) {
   if (pid <= 0) return;
@@ -68,8 +81,14 @@ Xvfb::Xvfb(WindowManager manager) {
   }
   const std::string display = ":" + number;
   if (manager == WindowManager::openbox) {
-    if (pipe(ready) != 0) {
-      failure_ = "pipe failed";
+    std::string settings = (std::filesystem::temp_directory_path() / "tradewell-openbox-XXXXXX").string();
+    const int file = mkstemp(settings.data());
+    const std::string text = kOpenboxSettings;
+    const bool written = file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (file >= 0) close(file);
+    if (file >= 0) settings_ = settings;
+    if (!written || pipe(ready) != 0) {
+      failure_ = "the window manager's settings could not be written";
       stop();
       return;
     }
@@ -78,7 +97,8 @@ Xvfb::Xvfb(WindowManager manager) {
       dup2(out, STDOUT_FILENO);
       setenv("DISPLAY", display.c_str(), 1);
       // The start-up command runs once the manager has the screen.
-      execlp("openbox", "openbox", "--sm-disable", "--startup", "echo managing", static_cast<char*>(nullptr));
+      execlp("openbox", "openbox", "--sm-disable", "--config-file", settings_.c_str(), "--startup", "echo managing",
+             static_cast<char*>(nullptr));
     });
     close(ready[1]);
     std::string said;
@@ -97,6 +117,8 @@ Xvfb::Xvfb(WindowManager manager) {
 void Xvfb::stop() {
   end(manager_);
   end(server_);
+  if (!settings_.empty()) unlink(settings_.c_str());
+  settings_.clear();
 }
 
 Xvfb::~Xvfb() { stop(); }

@@ -1,9 +1,11 @@
 // A virtual X display for tests of windows: Xvfb on a display number it picks
 // itself (free at that moment), listening on its local socket only, no TCP.
 // With `WindowManager::openbox` a window manager runs on it too, so that
-// windows get frames, are focused when clicked or shown, and modal windows
-// hand the focus back when they close, as on an administrator's desktop; the
-// constructor returns once the manager has taken the screen. Both programs
+// windows get frames, are focused when shown, and modal windows hand the
+// focus back when they close, as on an administrator's desktop; it binds no
+// mouse button on windows, so that a click reaches the program as soon as the
+// X server has taken it. The constructor returns once the manager has taken
+// the screen. Both programs
 // are stopped when this object goes, and also when the test process dies
 // (they get SIGTERM when their parent ends).
 #pragma once
@@ -29,6 +31,7 @@ class Xvfb {
 
   pid_t server_ = -1;
   pid_t manager_ = -1;
+  std::string settings_;   // the manager's settings file
   std::string display_;
   std::string failure_;
 };
