@@ -28,5 +28,6 @@ if(TRADEWELL_TESTS)
   # The package directory holds setup.so, unzip.so and data.tw, as beside
   # the installer.
   target_compile_definitions(install_steps_test PRIVATE PACKAGE_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(install_steps_test DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(install_steps_test DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SHOP_BIN=$<TARGET_FILE:shop>")
 endif()
