@@ -53,6 +53,21 @@ namespace fs = std::filesystem;
 // the real ones do: two aliases with their directories, two cgi-bins.
 struct RootsFound : ScriptedSteps {
     std::string root;   // holds the directories the rows name
+    // The server check fails as the real one does: the buttons disabled
+    // while it waits for the network, then a message, page 1 again.
+    bool no_server = false;
+
+    void CheckServer(wizard::Wizard& w) override {
+        if (!no_server) return ScriptedSteps::CheckServer(w);
+        calls.push_back("CheckServer");
+        w.butt_dis();
+        bool answered = false;
+        w.event_loop().add_timer(0.2, [&] { answered = true; });
+        w.event_loop().run_until([&] { return answered; });
+        w.error("Can't connect to the web server on port 80.");
+        w.butt_en(true);
+        w.installer().Step = wizard::kParametersPage;
+    }
 
     void ReadAliases(wizard::Wizard& w) override {
         ScriptedSteps::ReadAliases(w);
@@ -762,6 +777,17 @@ TEST_F(WindowTest, FocusAfterEachMessageBox) {
          "Setup can't determine your computer name.", "OK",
          [](MainForm& f) -> forms::Component& { return f.cb_cname; }, "shop.example.com",
          [](MainForm& f) { return f.cb_cname.text(); }},
+        {"the server check failed: Next again",
+         [](WindowTest& t) { t.steps.no_server = true; },
+         [](WindowTest& t) {
+             t.next_to(1);
+             t.click(t.m().ed_email);
+             t.type("admin@example.com");
+             t.click(t.m().b_next);
+         },
+         "Can't connect to the web server on port 80.", "Cancel",
+         [](MainForm& f) -> forms::Component& { return f.b_next; }, "",
+         [](MainForm&) { return std::string(); }},
         {"Cancel answered No",
          [](WindowTest&) {},
          [](WindowTest& t) {
