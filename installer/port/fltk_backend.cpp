@@ -237,10 +237,12 @@ void FltkBackend::View::sync() {
 Component* FltkBackend::View::focused() const {
     const Fl_Widget* focus = Fl::focus();
     if (focus == nullptr || focus->window() != window) return nullptr;
-    for (const auto& [component, widget] : widgets) {
+    for (Component* component : form.all()) {
+        const auto shown = widgets.find(component);
+        if (shown == widgets.end()) continue;
         const Kind kind = component->kind();
-        const bool container = kind == Kind::form || kind == Kind::panel || kind == Kind::group;
-        if (widget == focus || (!container && widget->contains(focus))) return const_cast<Component*>(component);
+        const bool container = kind == Kind::panel || kind == Kind::group;
+        if (shown->second == focus || (!container && shown->second->contains(focus))) return component;
     }
     return nullptr;
 }
