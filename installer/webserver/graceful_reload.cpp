@@ -68,16 +68,21 @@ void graceful_reload(const ReloadTarget& target, RootWrite& outcome) {
     }
     using Clock = std::chrono::steady_clock;
     auto give_up = Clock::now() + std::chrono::seconds(readable_log ? kReloadWaitSeconds : 1);
+    std::optional<Clock::time_point> gone_since;
     while (Clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!port::process_alive(target.pid)) {
-            outcome.note = target.server_name + " stopped when it was told to reload" + recorded_reason(target, offset);
-            return;
+        if (readable_log) {
+            std::optional<std::string> written = log_after(target.error_log, offset);
+            if (written && written->find(target.started_marker) != std::string::npos) {
+                outcome.reloaded = true;
+                return;
+            }
         }
-        if (!readable_log) continue;
-        std::optional<std::string> written = log_after(target.error_log, offset);
-        if (written && written->find(target.started_marker) != std::string::npos) {
-            outcome.reloaded = true;
+        if (port::process_alive(target.pid)) continue;
+        // A server that restarts as a new process says so in its log a moment later.
+        if (!gone_since) gone_since = Clock::now();
+        if (!readable_log || Clock::now() - *gone_since > std::chrono::seconds(kGoneGraceSeconds)) {
+            outcome.note = target.server_name + " stopped when it was told to reload" + recorded_reason(target, offset);
             return;
         }
     }
