@@ -155,10 +155,10 @@ public:   // the cases' tables act through the fixture too
     }
     // Lets the toolkit, the X server and the window manager catch up.
     static void settle() {
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 3; ++i) {
             Fl::flush();
             XSync(fl_display, False);
-            Fl::wait(0.01);
+            Fl::check();
         }
     }
     static bool viewable(Fl_Window& w) {
