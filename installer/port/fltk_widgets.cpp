@@ -122,6 +122,16 @@ public:
         return 1;
     }
 
+protected:
+    // The arrow of a drop-down list, as the window's other lists draw it.
+    void draw() override {
+        draw_box(value() >= 0 && Fl::pushed() == this ? FL_DOWN_BOX : FL_UP_BOX, color());
+        fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+        const int cx = x() + w() / 2;
+        const int cy = y() + h() / 2;
+        fl_polygon(cx - 4, cy - 2, cx + 4, cy - 2, cx, cy + 2);
+    }
+
 private:
     ComboWidget& combo_;
 };

@@ -282,10 +282,17 @@ public:   // the cases' tables act through the fixture too
 
     // Picks row `row` of the drop-down list that `opener` opens, by the
     // pointer; `menu` gets where the list was shown.
-    void pick_row(Fl_Widget& opener, int row, int rows, Point* menu_at = nullptr, Point* menu_size = nullptr) {
+    void pick_row(Fl_Widget& opener, int row, int rows, Point* menu_at = nullptr, Point* menu_size = nullptr,
+                  const char* shot = nullptr) {
+        Fl_Window* under = opener.window();
         in_next_list([=, this](Fl_Window& menu) {
             if (menu_at != nullptr) *menu_at = on_screen(menu, 0, 0);
             if (menu_size != nullptr) *menu_size = {menu.w(), menu.h()};
+            if (shot != nullptr) {
+                menu.redraw();   // drawn before it is looked at
+                settle();
+                screenshot(*under, shot);
+            }
             const Point p = on_screen(menu, menu.w() / 2, menu.h() * (2 * row + 1) / (2 * rows));
             person->click(p.x, p.y);
             settle();
@@ -351,7 +358,8 @@ public:   // the cases' tables act through the fixture too
         XDestroyImage(image);
         return p;
     }
-    // A PNG of the window with its frame, for a person to look at.
+    // A PNG of the screen where the window and its frame are, lists that
+    // drop over it included, for a person to look at.
     void screenshot(Fl_Window& win, const std::string& name) {
         settle();
         ::Window frame = fl_xid(&win);
@@ -363,10 +371,18 @@ public:   // the cases' tables act through the fixture too
             if (parent == root || parent == 0) break;
             frame = parent;
         }
+        ::Window root = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        XGetGeometry(fl_display, frame, &root, &x, &y, &w, &h, &border, &depth);
+        XTranslateCoordinates(fl_display, frame, root, 0, 0, &x, &y, &child);
         auto env = inherited_environment();
         env["DISPLAY"] = server->display();
         const std::string file = std::string(TEST_ARTIFACTS_DIR) + "/" + name + ".png";
-        const auto shot = run_process({{"/usr/bin/import", "-window", std::to_string(frame), file}, env, "", ""});
+        const std::string area = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y);
+        const auto shot =
+            run_process({{"/usr/bin/import", "-window", "root", "-crop", area, "+repage", file}, env, "", ""});
         EXPECT_EQ(shot.status, 0) << shot.err;
     }
 
@@ -527,7 +543,7 @@ TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
     auto& combo = static_cast<ComboWidget&>(widget(m().cb_cname));
     EXPECT_STREQ(combo.input().value(), "www.example.com");
     Point menu_at{}, menu_size{};
-    pick_row(combo.button(), 1, 2, &menu_at, &menu_size);
+    pick_row(combo.button(), 1, 2, &menu_at, &menu_size, "page-1-host-names");
     const Point field = on_screen(combo, 0, 0);
     const Point frame = on_screen(window(), 0, 0);
     EXPECT_EQ(menu_at.x, field.x);
