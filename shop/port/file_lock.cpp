@@ -18,9 +18,9 @@ bool lock_file(std::FILE* stream) {
   return true;
 }
 
-bool try_lock_file_for(std::FILE* stream, int limit_ms) {
+LockResult try_lock_file_for(std::FILE* stream, int limit_ms) {
   const int fd = ::fileno(stream);
-  if (fd < 0) return false;
+  if (fd < 0) return LockResult::kRefused;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
   // flock has no time-out of its own: ask without blocking, and between
@@ -29,10 +29,10 @@ bool try_lock_file_for(std::FILE* stream, int limit_ms) {
   std::chrono::microseconds pause(500);
   const std::chrono::microseconds longest_pause(20000);
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::kLocked;
+    if (errno != EWOULDBLOCK && errno != EINTR) return LockResult::kRefused;
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) return false;
+    if (now >= deadline) return LockResult::kTimedOut;
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, longest_pause);
   }

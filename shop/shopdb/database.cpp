@@ -1,7 +1,9 @@
 #include "shop/shopdb/database.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "shop/common/fatal.h"
@@ -15,6 +17,7 @@
 #include "shop/port/durable.h"
 #include "shop/port/file.h"
 #include "shop/port/file_lock.h"
+#include "shop/port/glusterfs_caches.h"
 #include "shop/port/process.h"
 #include "shop/shopdb/layout.h"
 #include "shop/shopdb/undo_journal.h"
@@ -37,22 +40,62 @@ std::array<std::unique_ptr<DbfTable>*, 5> tables_of(ShopDatabase& database) {
   port::end_process(-1);
 }
 
-[[noreturn]] void refuse_lock_file(const char* answer, const std::string& lock_path) {
+// The write test: "writetest" is created and removed again. Runs make it
+// under the lock, so that runs of several web servers that share the
+// directory never meet on the name (the file one run just found removed by
+// another before it opens it).
+bool directory_takes_files(const std::string& dir) {
+  if (!can_open(dir, "writetest", "w")) return false;
+  port::remove_file(join_path(dir, "writetest"));
+  return true;
+}
+
+// A lock file that cannot be used in a directory that takes no file is the
+// directory's fault, and answered as such.
+[[noreturn]] void refuse_lock_file(const char* answer, const std::string& dir, const std::string& lock_path) {
+  if (!directory_takes_files(dir)) refuse_unwritable_directory(dir);
   log_error("INTERNAL", "File '%s' is not writable.", lock_path.c_str());
   refuse(answer, lock_path);
 }
 
-std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& lock_path) {
+std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& dir) {
+  const std::string lock_path = join_path(dir, "lockfile");
+  if (!can_open(dir, "lockfile", "w"))
+    refuse_lock_file("Could not write to file '%s'. Please check permissions.\n", dir, lock_path);
   std::unique_ptr<std::FILE, CloseFile> lock(port::open_file(lock_path, "rb"));
-  if (!lock) refuse_lock_file("Could not read from file '%s'. Please check permissions.\n", lock_path);
+  if (!lock) refuse_lock_file("Could not read from file '%s'. Please check permissions.\n", dir, lock_path);
   const int wait_seconds = request_limits().lock_wait_seconds;
-  if (!port::try_lock_file_for(lock.get(), wait_seconds * 1000)) {
-    log_error("INTERNAL", "failed. File '%s' stayed locked for %d seconds.", lock_path.c_str(), wait_seconds);
-    std::printf("Could not lock file '%s' within %d seconds. Please try again later.\n", lock_path.c_str(),
-                wait_seconds);
-    port::end_process(-1);
+  switch (port::try_lock_file_for(lock.get(), wait_seconds * 1000)) {
+    case port::LockResult::kLocked:
+      return lock;
+    case port::LockResult::kTimedOut:
+      log_error("INTERNAL", "failed. File '%s' stayed locked for %d seconds.", lock_path.c_str(), wait_seconds);
+      std::printf("Could not lock file '%s' within %d seconds. Please try again later.\n", lock_path.c_str(),
+                  wait_seconds);
+      break;
+    case port::LockResult::kRefused: {
+      const std::string reason = std::strerror(errno);
+      log_error("INTERNAL", "failed. File '%s' could not be locked: %s.", lock_path.c_str(), reason.c_str());
+      std::printf("Could not lock file '%s': %s. Please try again later.\n", lock_path.c_str(), reason.c_str());
+      break;
+    }
   }
-  return lock;
+  port::end_process(-1);
+}
+
+// Caches of a shared volume's client that answer in the volume's place would
+// let this run read tables older than another web server's last change.
+void refuse_caches_that_hide_changes(const std::string& dir) {
+  const std::vector<std::string> caches = port::glusterfs_caches_on(dir);
+  if (caches.empty()) return;
+  std::string names;
+  for (const std::string& cache : caches) names += (names.empty() ? "" : ", ") + cache;
+  log_error("INTERNAL", "failed. The GlusterFS mount of '%s' caches what other clients change: %s.", dir.c_str(),
+            names.c_str());
+  std::printf("Could not use directory '%s': its GlusterFS mount caches what other web servers change (%s). "
+              "Please turn these caches off.\n",
+              dir.c_str(), names.c_str());
+  port::end_process(-1);
 }
 
 // A table to create: one that does not exist, or an empty file (as a creation
@@ -126,18 +169,12 @@ void forget_unfinished_rows(DbfTable* rows, const DbfTable* parents) {
 }  // namespace
 
 ShopDatabase open_database(const std::string& database_dir) {
-  if (database_dir.size() + kLongestFileName > kPathMaxChars || !can_open(database_dir, "writetest", "w"))
-    refuse_unwritable_directory(database_dir);
-  port::remove_file(join_path(database_dir, "writetest"));
-
-  const std::string lock_path = join_path(database_dir, "lockfile");
-  if (!can_open(database_dir, "lockfile", "w"))
-    refuse_lock_file("Could not write to file '%s'. Please check permissions.\n", lock_path);
-  if (!can_open(database_dir, "lockfile", "r"))
-    refuse_lock_file("Could not read from file '%s'. Please check permissions.\n", lock_path);
+  if (database_dir.size() + kLongestFileName > kPathMaxChars) refuse_unwritable_directory(database_dir);
+  refuse_caches_that_hide_changes(database_dir);
 
   ShopDatabase database;
-  database.lock = lock_database(lock_path);
+  database.lock = lock_database(database_dir);
+  if (!directory_takes_files(database_dir)) refuse_unwritable_directory(database_dir);
   undo_unfinished_change(database_dir);
   create_missing_tables(database_dir);
   auto handles = tables_of(database);

@@ -2,16 +2,27 @@
 //
 // `open_database` first checks the directory, and ends the run with status -1
 // after one answer line when it fails:
-//   "writetest" cannot be created, or the directory is too long for the
-//     names joined to it -> "Could not write to directory '<dir>'. ..."
+//   the directory is too long for the names joined to it, or takes no new
+//     file ("writetest" cannot be created) -> "Could not write to directory
+//     '<dir>'. ..."
+//   it lies on a GlusterFS mount whose client or kernel caches what other
+//     clients change (glusterfs_caches.h) -> "Could not use directory
+//     '<dir>': its GlusterFS mount caches what other web servers change
+//     (<settings>). Please turn these caches off." (logged as INTERNAL)
 //   "lockfile" not writable / not readable -> "Could not write to file '<path>'.
 //     ..." / "Could not read from file '<path>'. ..." and the error-log line
 //     INTERNAL "File '<path>' is not writable."
 // Then it takes the exclusive lock on "lockfile", which keeps the runs that
-// share the directory apart; a run that cannot have it within the lock wait
-// of request_limits() (30 seconds unless configured, limits.h) answers
-// "Could not lock file '<path>' within <n> seconds. ..." (logged as INTERNAL
-// in the error log) and ends with status -1, touching no table.
+// share the directory apart, also those of several web servers that mount it
+// from one shared volume; a run that cannot have it within the lock wait of
+// request_limits() (30 seconds unless configured, limits.h) answers
+// "Could not lock file '<path>' within <n> seconds. ...", and one whose file
+// system refuses the lock (a volume that lost its servers) answers "Could
+// not lock file '<path>': <the system's reason>. Please try again later."
+// (both logged as INTERNAL in the error log) and ends with status -1,
+// touching no table. The write test runs under the lock, so that runs of
+// several machines never meet on its name; a lock file that cannot be opened
+// is answered as the directory's fault when the write test fails too.
 // Under the lock it creates the tables that are missing: all five in a new
 // directory (logged as INIT in the access log), only the missing ones in a
 // directory that holds some (each logged as INTERNAL in the error log); an

@@ -249,4 +249,19 @@ TEST(ShopDatabase, RunGivesUpAfterTheBoundedWait) {
   EXPECT_FALSE(fs::exists(db.file("user.dbf")));
 }
 
+// A lock that the file system refuses (as a shared volume that lost its
+// servers does) is answered at once with the system's reason, not as a wait.
+TEST(ShopDatabase, LockRefusedByTheFileSystemIsToldWithItsReason) {
+  ShopDatabaseDir db;
+  ProcessResult run = run_shop_request({.body = request_body({"x", "y", "db", "NEWUSER", "bob", "pw"}),
+                                        .cwd = db.cwd(),
+                                        .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-e", "trace=flock",
+                                                    "-e", "inject=flock:error=ENOLCK"}});
+  EXPECT_EQ(answer_text(run), "Could not lock file 'db\\lockfile': No locks available. Please try again later.\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(db.log("error_log"),
+            std::vector<std::string>{"unknown INTERNAL failed. File 'db\\lockfile' could not be locked: No locks available."});
+  EXPECT_FALSE(fs::exists(db.file("user.dbf")));
+}
+
 }  // namespace
