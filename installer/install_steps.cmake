@@ -1,12 +1,12 @@
-# The wizard's real step operations (installer/install_steps) and their use
-# by build/bin/installer.
+# The wizard's step operations over the installation engine
+# (installer/install_steps) and their use by build/bin/installer.
 file(GLOB install_steps_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/install_steps/*.cpp)
 file(GLOB install_steps_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/install_steps/*_test.cpp)
 list(REMOVE_ITEM install_steps_sources ${install_steps_tests})
 add_library(installer_install_steps STATIC ${install_steps_sources})
 target_include_directories(installer_install_steps PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_install_steps PUBLIC
-  installer_wizard installer_probes installer_webserver installer_package installer_steps installer_engine shop_port)
+  installer_wizard installer_engine)
 
 # The program and the package's helpers are defined by fragments included
 # after this one: link them once the whole directory is read.

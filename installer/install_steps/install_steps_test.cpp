@@ -3,26 +3,23 @@
 #include "installer/install_steps/install_steps.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 #include "installer/forms/headless_backend.h"
 #include "installer/install_steps/install_options.h"
+#include "installer/package/zip_master.h"
 #include "installer/port/poll_event_loop.h"
 #include "installer/wizard/test_doubles/wizard_doubles.h"
-#include "tests/support/foreground_server.h"
 #include "tests/support/http_until.h"
-#include "tests/support/lighttpd.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shell.h"
 #include "tests/support/shop_runner.h"
+#include "tests/support/web_sites.h"
 
 namespace installer::install_steps {
 namespace {
@@ -35,104 +32,6 @@ using wizard::Wizard;
 
 constexpr double kProbeWait = 5;
 
-// A Debian-style lighttpd tree in a scratch directory that the web user can
-// reach: the document root, a cgi-bin and a static alias, conf-enabled taken
-// in; lighttpd runs on it in the foreground and is stopped with the fixture.
-struct LighttpdSite {
-    ScratchDir dir;
-    std::string conf = dir.file("lighttpd.conf");
-    std::string cgi_bin = dir.file("cgi-bin");
-    std::string static_dir = dir.file("static");
-    int port = free_loopback_port();
-    std::unique_ptr<ForegroundServer> server;
-    bool up = false;
-
-    explicit LighttpdSite(const std::string& extra = "") {
-        ::chmod(dir.path().c_str(), 0755);
-        for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "cgi-bin", "static"})
-            fs::create_directory(dir.file(sub));
-        write_file(conf, "server.modules = ( \"mod_access\", \"mod_alias\", \"mod_cgi\" )\n"
-                         "server.document-root = \"" + dir.path() + "/htdocs/\"\n"
-                         "server.bind = \"127.0.0.1\"\n"
-                         "server.port = " + std::to_string(port) + "\n"
-                         "server.errorlog = \"" + dir.path() + "/error.log\"\n"
-                         "server.max-worker = 0\n"
-                         "alias.url = ( \"/cgi-bin/\" => \"" + cgi_bin + "/\",\n"
-                         "              \"/static/\" => \"" + static_dir + "/\" )\n"
-                         "$HTTP[\"url\"] =^ \"/cgi-bin/\" { cgi.assign = ( \"\" => \"\" ) }\n"
-                         "include \"" + dir.path() + "/conf-enabled/*.conf\"\n" + extra);
-        server = std::make_unique<ForegroundServer>("exec lighttpd -D -f '" + conf + "'", port);
-        up = server->up();
-    }
-};
-
-// A Debian-style Apache httpd tree in a scratch directory (envvars, conf-enabled
-// taken in, a document root, a ScriptAlias and a plain alias); apache2 runs
-// on it in the foreground, its children as www-data, and is stopped with the
-// fixture.
-struct ApacheSite {
-    ScratchDir dir;
-    std::string conf = dir.file("apache2.conf");
-    std::string cgi_bin = dir.file("cgi-bin");
-    std::string static_dir = dir.file("static");
-    int port = free_loopback_port();
-    std::unique_ptr<ForegroundServer> server;
-    bool up = false;
-
-    ApacheSite() {
-        ::chmod(dir.path().c_str(), 0755);
-        for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "cgi-bin", "static"})
-            fs::create_directory(dir.file(sub));
-        write_file(dir.file("envvars"), "export APACHE_RUN_USER=www-data\n"
-                                        "export APACHE_RUN_GROUP=www-data\n"
-                                        "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
-        std::string text = "ServerName 127.0.0.1\n"
-                           "Listen 127.0.0.1:" + std::to_string(port) + "\n"
-                           "PidFile ${APACHE_PID_FILE}\n"
-                           "ErrorLog \"" + dir.path() + "/error.log\"\n";
-        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi"})
-            text += std::string("LoadModule ") + module + "_module /usr/lib/apache2/modules/mod_" + module + ".so\n";
-        text += "User ${APACHE_RUN_USER}\n"
-                "Group ${APACHE_RUN_GROUP}\n"
-                "StartServers 1\n"
-                "DocumentRoot \"" + dir.path() + "/htdocs\"\n"
-                "<Directory />\n    Require all denied\n</Directory>\n"
-                "<Directory \"" + dir.path() + "/htdocs\">\n    Require all granted\n</Directory>\n"
-                "ScriptAlias /cgi-bin/ \"" + cgi_bin + "/\"\n"
-                "<Directory \"" + cgi_bin + "\">\n    Require all granted\n</Directory>\n"
-                "Alias /static \"" + static_dir + "\"\n"
-                "<Directory \"" + static_dir + "\">\n    Require all granted\n</Directory>\n"
-                "IncludeOptional conf-enabled/*.conf\n";
-        write_file(conf, text);
-        server = std::make_unique<ForegroundServer>(
-            ". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + conf + "' -d '" + dir.path() + "'", port);
-        up = server->up();
-    }
-};
-
-// A datagram socket on a free loopback port, for the installation report.
-struct ReportListener {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int port = 0;
-    ReportListener() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-        timeval wait{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~ReportListener() { ::close(fd); }
-    std::string receive() const {
-        char buffer[1024];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        return got < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(got));
-    }
-};
-
 // The installer's directory: setup.so and data.tw beside the program, as the
 // package lays them out (links to the built ones).
 struct PackageDir {
@@ -144,6 +43,15 @@ struct PackageDir {
     }
     std::string program() const { return dir.file("installer"); }
 };
+
+// Every entry that the package archive lists is in `directory`.
+void expect_unpacked(const std::string& directory) {
+    ZipMaster archive;
+    ASSERT_FALSE(archive.set_zip_filename(std::string(PACKAGE_DIR) + "/data.tw"));
+    ASSERT_FALSE(archive.entries().empty());
+    for (const zip::Entry& entry : archive.entries())
+        EXPECT_TRUE(fs::exists(fs::symlink_status(directory + "/" + entry.name))) << entry.name;
+}
 
 // One run of the wizard: this machine is "localhost" on 127.0.0.1.
 struct WizardRun {
@@ -226,7 +134,7 @@ TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
     ReportListener report;
     InstallOptions options;
     options.server_config = site.conf;
-    options.report = "127.0.0.1:" + std::to_string(report.port);
+    options.report = report.endpoint();
     WizardRun run(package, options);
 
     ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
@@ -241,7 +149,7 @@ TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 4) << run.last_box();
     EXPECT_TRUE(file_exists(site.static_dir + "/cgi/shop"));
-    EXPECT_EQ(run.s().ExtractedCount, run.s().RequiredCount);
+    expect_unpacked(site.static_dir);
     EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/cgi-bin"}));
     EXPECT_EQ(run.m().cb_path.items(), (std::vector<std::string>{site.cgi_bin}));
     EXPECT_TRUE(run.m().p_cgi_ex.visible);
@@ -451,9 +359,7 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
         {"page without a marker", 5, replace_program("<html>a page</html>"),
          text("Your cgi-bin doesn't work. Probably you need set\n\rexecute permissions to cgi-bin directory"),
          Icon::error, ButtonSet::cancel, 4, 4},
-        {"server unreachable", 5, [](WizardRun& run, const std::string&) {
-             run.m().ed_port.set_text(std::to_string(free_loopback_port()));
-         },
+        {"server unreachable", 5, [&site](WizardRun&, const std::string&) { site.stop(); },
          text("Can't connect to your webserver. Probably your web server is stopped"), Icon::error, ButtonSet::cancel,
          5, 5},
         {"configuration without keys", 5, [](WizardRun&, const std::string& install_dir) {
@@ -517,6 +423,7 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
         const std::size_t boxes_before = run.ui.boxes().size();
         c.prepare(run, install_dir);
         ASSERT_TRUE(run.next());
+        if (!site.up) site.start();  // a case that stopped the server: the next ones need it
 
         ASSERT_EQ(run.ui.boxes().size(), boxes_before + 1) << run.last_box();
         const auto& box = run.ui.boxes().back();

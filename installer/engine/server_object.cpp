@@ -1,11 +1,11 @@
-#include "installer/install_steps/server_object.h"
+#include "installer/engine/server_object.h"
 
 #include <charconv>
 
 #include "installer/port/registry_location.h"
 #include "installer/webserver/server_objects.h"
 
-namespace installer::install_steps {
+namespace installer::engine {
 
 namespace {
 
@@ -21,16 +21,16 @@ ServerProduct product_of(probes::ServerProduct product) {
 
 }  // namespace
 
-std::unique_ptr<WebServer> CreateServerObject(const probes::ServerIdentity& server, const InstallOptions& options,
-                                              const std::string& host, const std::string& port) {
+std::unique_ptr<WebServer> create_server_object(const probes::ServerIdentity& server, const Plan& plan) {
     if (server.UnknownServer) return nullptr;
+    const std::string& port = plan.port;
     int port_number = 0;  // 0: none, when the text is not a port (the probe refused it already)
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), port_number);
     if (error != std::errc() || end != port.data() + port.size() || port_number < 1 || port_number > 65535)
         port_number = 0;
-    const ServerLocations locations{port::registry_location(options.registry), options.server_config,
-                                    options.server_config, host, port_number};
+    const ServerLocations locations{port::registry_location(plan.registry), plan.server_config, plan.server_config,
+                                    plan.host, port_number};
     return create_web_server(product_of(server.product), server.ServerVersion, locations);
 }
 
-}  // namespace installer::install_steps
+}  // namespace installer::engine

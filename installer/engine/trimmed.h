@@ -6,7 +6,7 @@
 
 #include "shop/common/ascii.h"
 
-namespace installer::install_steps {
+namespace installer::engine {
 
 inline std::string trimmed(std::string_view text) {
     std::size_t begin = 0;
@@ -16,4 +16,4 @@ inline std::string trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-}  // namespace installer::install_steps
+}  // namespace installer::engine
