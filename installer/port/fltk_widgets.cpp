@@ -110,15 +110,7 @@ public:
                            (event == FL_KEYBOARD && Fl::focus() == this &&
                             (Fl::event_key() == ' ' || Fl::event_key() == FL_Down));
         if (!opens) return Fl_Menu_Button::handle(event);
-        if (menu() == nullptr || menu()->text == nullptr) return 1;
-        redraw();
-        const Fl_Menu_Item* chosen =
-            menu()->pulldown(combo_.x(), combo_.y(), combo_.w(), combo_.h(), mvalue(), this);
-        redraw();
-        if (chosen != nullptr) {
-            combo_.model_.pick(static_cast<int>(chosen - menu()));
-            combo_.acted_();
-        }
+        combo_.drop_list();
         return 1;
     }
 
@@ -136,13 +128,42 @@ private:
     ComboWidget& combo_;
 };
 
+// The combo box's field: Alt+Down and F4 drop the list.
+class ComboWidget::TypedInput : public Fl_Input {
+public:
+    TypedInput(int x, int y, int w, int h, ComboWidget& combo) : Fl_Input(x, y, w, h), combo_(combo) {}
+
+    int handle(int event) override {
+        const bool drops = event == FL_KEYBOARD && (Fl::event_key() == FL_F + 4 ||
+                                                    (Fl::event_key() == FL_Down && Fl::event_state(FL_ALT) != 0));
+        if (!drops) return Fl_Input::handle(event);
+        combo_.drop_list();
+        return 1;
+    }
+
+private:
+    ComboWidget& combo_;
+};
+
+void ComboWidget::drop_list() {
+    const Fl_Menu_Item* rows = button_->menu();
+    if (rows == nullptr || rows->text == nullptr) return;
+    button_->redraw();
+    // No row is given as the current one: FLTK would lay that row over the field.
+    const Fl_Menu_Item* chosen = rows->pulldown(x(), y(), w(), h(), nullptr, button_);
+    button_->redraw();
+    if (chosen == nullptr) return;
+    model_.pick(static_cast<int>(chosen - rows));
+    acted_();
+}
+
 ComboWidget::ComboWidget(int x, int y, int w, int h, forms::ListChoice& model, Acted acted)
     : Fl_Group(x, y, w, h), model_(model), acted_(std::move(acted)) {
     constexpr int kButton = 20;
     box(FL_DOWN_BOX);
     const int dx = Fl::box_dx(box());
     const int dy = Fl::box_dy(box());
-    input_ = new Fl_Input(x + dx, y + dy, w - 2 * dx - kButton, h - 2 * dy);
+    input_ = new TypedInput(x + dx, y + dy, w - 2 * dx - kButton, h - 2 * dy, *this);
     input_->box(FL_FLAT_BOX);
     input_->when(FL_WHEN_CHANGED);
     input_->callback(

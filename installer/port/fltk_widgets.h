@@ -8,7 +8,8 @@
 //   EditWidget        an edit whose keys and pastes go through the component,
 //                     so a validating edit filters them (and beeps).
 //   ComboWidget       an editable combo box whose list drops down under the
-//                     whole field, inside the window, not beside its button.
+//                     whole field, inside the window, not beside its button;
+//                     from the keyboard with Alt+Down or F4, as elsewhere.
 //   DirectoryBrowser  the directory list: a click, Up and Down select a row,
 //                     a double click or Enter enters it.
 #pragma once
@@ -66,9 +67,12 @@ public:
     Fl_Menu_Button& button() { return *button_; }
     // Shows the component's rows and text.
     void show_model();
+    // Drops the list under the field; a row picked goes to the component.
+    void drop_list();
 
 private:
     class DropButton;
+    class TypedInput;
     forms::ListChoice& model_;
     Acted acted_;
     Fl_Input* input_;

@@ -558,6 +558,13 @@ TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
     key("ctrl+a");
     type("host.example.org");
     EXPECT_EQ(m().cb_cname.text(), "host.example.org");
+    // Alt+Down drops the list from the keyboard; the keys choose in it.
+    in_next_list([&](Fl_Window&) {
+        key("Down");
+        key("Return");
+    });
+    key("alt+Down");
+    EXPECT_EQ(m().cb_cname.text(), "www.example.com");
 
     // Keys typed in the window pass the filter of each edit.
     click(m().ed_port);
