@@ -125,7 +125,9 @@ public:   // the cases' tables act through the fixture too
     void TearDown() override {
         Fl::remove_timeout(tick, this);
         EXPECT_TRUE(acts.empty()) << acts.size() << " window(s) the test waited for did not open";
-        if (person != nullptr) EXPECT_EQ(person->failure(), "");
+        if (person != nullptr) {
+            EXPECT_EQ(person->failure(), "");
+        }
         wizard_.reset();
         settle();
     }
