@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
         if (!answers || !installer::unattended::take_options(*answers, options, print_line)) {
             return installer::wizard::kExitAbandoned;
         }
-        install_steps::InstallSteps steps(options);
-        return installer::unattended::run_answers(*answers, machine, steps, installer::port::program_path(),
+        return installer::unattended::run_answers(*answers, options, machine, installer::port::program_path(),
                                                   print_line);
     }
     installer::port::FltkBackend backend;

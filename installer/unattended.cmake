@@ -1,12 +1,12 @@
 # The unattended installation (installer --answers FILE): the answers file,
-# the run that drives the wizard headless, and its tests.
+# the run that builds the plan from it for the installation engine, and its
+# tests.
 add_library(installer_unattended STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/unattended/answers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unattended/answers_file.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unattended/unattended_run.cpp)
 target_include_directories(installer_unattended PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_unattended PUBLIC
-  installer_wizard installer_sockets installer_steps installer_webserver installer_install_steps)
+target_link_libraries(installer_unattended PUBLIC installer_engine installer_install_steps installer_wizard)
 
 # build/bin/installer (made with the window, when FLTK is there) takes
 # --answers; the program is defined by a later fragment.

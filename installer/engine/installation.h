@@ -1,29 +1,5 @@
-// The installation engine: carries out a plan (plan.h) step by step and
-// reports each step as a value (outcome.h). No window: the wizard and the
-// unattended run are two ways to build the plan and show the reports.
-//
-// The steps, in the order a run takes them; each reads the part of the plan
-// its page settled, and the status texts it sets go to `status` as they come
-// (an empty text clears the status):
-//   find_server      host and port: the name must reach this machine, the
-//                    server there says who it is; the verdict, and the web
-//                    server object for a server the installer knows.
-//   read_aliases     the server's roots for the shop's files.
-//   unpack_only      an unknown server's plan: the package unpacked into
-//                    extract_dir, the report sent; the run is over.
-//   install_package  the alias (a new one written and reloaded), then the
-//                    package unpacked into the installation directory; the
-//                    server's cgi-bins and its account for the next page.
-//   install_program  the cgi-bin (a new one written and reloaded) and the
-//                    web user checked, the program copied into it; the
-//                    administrator password chosen.
-//   finish           the program asked through the server, the sample
-//                    shops' configurations pointed at it, the web user's
-//                    rights, the shops secured; the run is committed, the
-//                    report sent; the run is over.
-//   abandon          the run ends without success: what it wrote is undone.
-// A step may be repeated after a failure, or after going back; a step's
-// failure names the page to go back to.
+// The installation engine (steps.h) as it installs into the web server
+// that runs on this machine.
 //
 // A run is all or nothing. Before the first write the product's server
 // configuration is saved, and an installation journal
@@ -42,17 +18,13 @@
 // copy cgi-bin + "/shop", the program request URL cgi URL + "/shop". An
 // unpacking is complete when every entry of the archive was written.
 #pragma once
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "installer/engine/outcome.h"
-#include "installer/engine/plan.h"
-#include "installer/package/extract.h"
+#include "installer/engine/steps.h"
 #include "installer/package/zip_master.h"
 #include "installer/port/event_loop.h"
 #include "installer/port/setup_library.h"
@@ -67,34 +39,24 @@ namespace installer::engine {
 // run rewrites).
 inline const std::vector<std::string> kKeptOnUpgrade = {"*/db/*", "*/items.dbf", "*/config/shop.conf"};
 
-// The unpacking's own results (installer/package/extract.h).
-enum UnpackResult { kUnpacked = 0, kTargetNotWritable = 1, kTargetMissing = 2, kUnpackFailed = 3 };
-
-using StatusSink = std::function<void(std::string_view text)>;
-
-class Installation {
+class Installation final : public Steps {
 public:
     // `loop` carries the network waits; `setup` holds setup.so's entry points.
     Installation(port::EventLoop& loop, port::SetupEntryPoints setup, StatusSink status,
                  double probe_wait_seconds = probes::kDefaultProbeWaitSeconds);
     Installation(const Installation&) = delete;
     Installation& operator=(const Installation&) = delete;
-    ~Installation();
+    ~Installation() override;
 
-    ServerFound find_server(const Plan& plan);
-    AliasesRead read_aliases();
-    StepOutcome unpack_only(const Plan& plan);
-    PackageInstalled install_package(Plan& plan);
-    ProgramInstalled install_program(Plan& plan);
-    StepOutcome finish(const Plan& plan);
-    // What could not be undone, when something could not.
-    std::optional<Message> abandon();
-
-    // The package unpacked into `directory`, nothing else; `result` is one of
-    // UnpackResult. archive_entries() is the number of entries the archive
-    // unpacked last lists.
-    ExtractOutcome unpack(const std::string& archive, const std::string& directory);
-    int archive_entries() const { return static_cast<int>(zip_.entries().size()); }
+    ServerFound find_server(const Plan& plan) override;
+    AliasesRead read_aliases() override;
+    StepOutcome unpack_only(const Plan& plan) override;
+    PackageInstalled install_package(Plan& plan) override;
+    ProgramInstalled install_program(Plan& plan) override;
+    StepOutcome finish(const Plan& plan) override;
+    std::optional<Message> abandon() override;
+    ExtractOutcome unpack(const std::string& archive, const std::string& directory) override;
+    int archive_entries() const override { return static_cast<int>(zip_.entries().size()); }
 
     // The server object find_server made; none for an unknown server.
     WebServer* server() const { return server_.get(); }

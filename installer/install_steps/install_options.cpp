@@ -19,6 +19,16 @@ constexpr OptionName kOptions[] = {
 
 }  // namespace
 
+engine::Plan starting_plan(const InstallOptions& options, const std::string& program_directory) {
+    engine::Plan plan;
+    plan.server_config = options.server_config;
+    plan.registry = options.registry;
+    plan.report = options.report;
+    plan.admin_password = options.admin_password;
+    plan.archive = program_directory + "/data.tw";
+    return plan;
+}
+
 std::optional<std::string> parse_install_options(const std::vector<std::string>& arguments,
                                                  InstallOptions& options) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {

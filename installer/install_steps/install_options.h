@@ -13,6 +13,10 @@
 //                  installation makes one (never from the command line, where
 //                  every local user could read it).
 //
+// `starting_plan` is the plan (installer/engine/plan.h) they begin: the
+// configuration file, registry store, report endpoint and administrator
+// password, and the package archive "data.tw" in `program_directory`.
+//
 // `parse_install_options` reads them from the command line as
 // "--server-config FILE", "--registry FILE" and "--report HOST:PORT" (each
 // also as "--name=value"); it answers the text of the first argument it
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/plan.h"
 #include "installer/probes/probe_wait.h"
 
 namespace installer::install_steps {
@@ -34,6 +39,8 @@ struct InstallOptions {
     std::string admin_password;
     double probe_wait_seconds = probes::kDefaultProbeWaitSeconds;
 };
+
+engine::Plan starting_plan(const InstallOptions& options, const std::string& program_directory);
 
 std::optional<std::string> parse_install_options(const std::vector<std::string>& arguments,
                                                  InstallOptions& options);

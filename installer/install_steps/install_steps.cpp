@@ -45,12 +45,8 @@ void check(forms::RadioButton& button) {
 
 }  // namespace
 
-InstallSteps::InstallSteps(const InstallOptions& options) : probe_wait_seconds_(options.probe_wait_seconds) {
-    plan_.server_config = options.server_config;
-    plan_.registry = options.registry;
-    plan_.report = options.report;
-    plan_.admin_password = options.admin_password;
-}
+InstallSteps::InstallSteps(const InstallOptions& options)
+    : probe_wait_seconds_(options.probe_wait_seconds), plan_(starting_plan(options, "")) {}
 
 engine::Installation& InstallSteps::engine(wizard::Wizard& wizard) {
     if (!engine_) {

@@ -54,4 +54,12 @@ std::optional<std::string> Machine::name_of_address(const std::string& address) 
     return std::string(host);
 }
 
+std::vector<std::string> Machine::computer_names(const std::string& host) const {
+    std::vector<std::string> names;
+    for (const std::string& address : ipv4_addresses(host)) {
+        if (auto name = name_of_address(address)) names.push_back(*name);
+    }
+    return names;
+}
+
 }  // namespace installer::port

@@ -9,6 +9,9 @@
 // reverse lookup of one dotted address, nothing when it fails.
 // The methods are virtual so that a run can be given another machine's
 // answers (the tests use that to see the other platform's branch).
+// `computer_names` are the names the machine answers to under its host
+// name: the reverse name of each of its IPv4 addresses, in the resolver's
+// order, duplicates included.
 #pragma once
 #include <optional>
 #include <string>
@@ -26,6 +29,8 @@ public:
     virtual std::optional<std::string> host_name() const;
     virtual std::vector<std::string> ipv4_addresses(const std::string& name) const;
     virtual std::optional<std::string> name_of_address(const std::string& address) const;
+
+    std::vector<std::string> computer_names(const std::string& host) const;
 };
 
 }  // namespace installer::port

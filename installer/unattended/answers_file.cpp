@@ -1,8 +1,9 @@
 #include "installer/unattended/answers_file.h"
 
+#include "installer/engine/installation.h"
 #include "installer/port/config_files.h"
+#include "installer/port/directories.h"
 #include "installer/port/poll_event_loop.h"
-#include "installer/unattended/unattended_run.h"
 
 namespace installer::unattended {
 
@@ -48,14 +49,15 @@ bool take_options(const Answers& answers, install_steps::InstallOptions& options
     return true;
 }
 
-int run_answers(const Answers& answers, const port::Machine& machine, wizard::StepOperations& operations,
+int run_answers(const Answers& answers, const install_steps::InstallOptions& options, const port::Machine& machine,
                 const std::string& program_path, const Print& print) {
     port::PollEventLoop loop;
-    PrintingBackend ui(loop, print);
-    wizard::Wizard wizard(ui, machine, operations, program_path);
-    const int status = run_unattended(wizard, ui, answers, print);
-    if (status != wizard::kExitCompleted) operations.Abandon(wizard);
-    return status;
+    const std::string setup_dir = port::directory_part(program_path);
+    const EngineMaker make_engine = [&](const port::SetupEntryPoints& setup, engine::StatusSink status) {
+        return std::make_unique<engine::Installation>(loop, setup, std::move(status), options.probe_wait_seconds);
+    };
+    return run_unattended(answers, install_steps::starting_plan(options, setup_dir), machine, setup_dir, make_engine,
+                          print);
 }
 
 }  // namespace installer::unattended

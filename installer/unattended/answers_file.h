@@ -1,16 +1,16 @@
-// `installer --answers FILE`: reads the answers file, builds the wizard on
-// the printing headless backend with a poll(2) event loop and the given step
-// operations, and runs it (unattended_run.h). A file that cannot be read or
-// is refused (answers.h) is named on `print` with the reason, and the answer
-// is 1 before the wizard starts.
+// `installer --answers FILE`: reads the answers file and runs the
+// installation it describes (unattended_run.h) with the installation engine
+// on a poll(2) event loop. A file that cannot be read or is refused
+// (answers.h) is named on `print` with the reason, and the answer is 1
+// before anything is done.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "installer/install_steps/install_options.h"
 #include "installer/port/machine.h"
 #include "installer/unattended/answers.h"
-#include "installer/unattended/printing_backend.h"
-#include "installer/wizard/step_operations.h"
+#include "installer/unattended/unattended_run.h"
 
 namespace installer::unattended {
 
@@ -18,13 +18,14 @@ namespace installer::unattended {
 std::optional<Answers> read_answers_file(const std::string& path, const Print& print);
 
 // Puts server_config, report and admin_password of the answers into the
-// installing steps' options; a value given both there and on the command line is refused
+// installation's options; a value given both there and on the command line is refused
 // (printed, false) unless the two are the same.
 bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print);
 
-// Runs the wizard of the program at `program_path` on the answers; a run that
-// does not complete is abandoned (StepOperations::Abandon): what it wrote is undone.
-int run_answers(const Answers& answers, const port::Machine& machine, wizard::StepOperations& operations,
+// Runs the installation of the program at `program_path` (setup.so and
+// data.tw lie beside it) on the answers; a run that does not complete is
+// undone.
+int run_answers(const Answers& answers, const install_steps::InstallOptions& options, const port::Machine& machine,
                 const std::string& program_path, const Print& print);
 
 }  // namespace installer::unattended

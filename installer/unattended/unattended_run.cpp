@@ -4,200 +4,219 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/root_lists.h"
+#include "installer/forms/backend.h"
 #include "installer/port/directories.h"
+#include "installer/steps/messages.h"
+#include "installer/steps/step_checks.h"
+#include "installer/wizard/directory_dialog.h"
+#include "installer/wizard/email_check.h"
 #include "installer/wizard/messages.h"
 
 namespace installer::unattended {
 
 namespace {
 
-using forms::Button;
-using forms::Edit;
-using forms::ListChoice;
+constexpr int kCompleted = 0;
+constexpr int kNotCompleted = 1;
+
+// What each page of the wizard is about, for the line that says where a run stopped.
+constexpr const char* kPageTopics[] = {"the welcome page", "the web server and the administrator's address",
+                                       "the web server found", "the installation directory",
+                                       "the cgi-bin and the web user", "the verification"};
 
 // One run over the pages. Each page answers true to go on; false when the
 // run is over, with `status_` holding the exit status.
 class Run {
 public:
-    Run(wizard::Wizard& wizard, PrintingBackend& ui, const Answers& answers, const Print& print)
-        : w_(wizard), m_(wizard.form()), ui_(ui), a_(answers), print_(print) {}
+    Run(const Answers& answers, engine::Plan& plan, const port::Machine& machine, const Print& print)
+        : a_(answers), plan_(plan), machine_(machine), print_(print) {}
 
-    int go() {
-        w_.show();
-        if (!press_next()) return status_;
-        if (w_.extract_only()) {   // a platform the wizard only unpacks on
-            show_lines(m_.mem_www.lines);
-            unpack_only();
+    int go(const std::string& setup_dir, const EngineMaker& make_engine) {
+        const engine::StatusSink status = [this](std::string_view text) {
+            if (!text.empty()) print_(forms::message_lines(text));
+        };
+        port::SetupEntryPoints setup;
+        if (machine_.platform_id() != port::kMultiUserPlatform) {
+            print_(wizard::text::kOtherPlatform);
+            engine_ = make_engine(setup, status);
+            unpack_only_here();
             return status_;
         }
-        if (!on_step(1) || !page1() || !next(2)) return status_;
-        show_lines(m_.mem_www.lines);
-        if (m_.b_next.caption == wizard::text::kFinish) {   // an unknown server
-            unpack_only();
-            return status_;
+        if (!machine_.start_sockets()) return stop_with(wizard::text::kNoTcpIp, "TCP/IP is needed");
+        if (!port::load_setup_library(setup_dir, setup))
+            return stop_with(wizard::text::kNoSetupLibrary, "setup.so is needed beside the program");
+        engine_ = make_engine(setup, status);
+        if (parameters() && server() && alias() && cgi_bin() && verification()) status_ = kCompleted;
+        if (status_ != kCompleted) {
+            if (auto left = engine_->abandon()) show({*left});
         }
-        if (!next(3) || !page3() || !next(4) || !page4() || !next(5)) return status_;
-        show_lines({m_.finish_url.caption});
-        if (next(6)) stop("the installation did not complete");
         return status_;
     }
 
 private:
     bool stop(const std::string& why) {
         print_("unattended: " + why);
-        status_ = wizard::kExitAbandoned;
+        status_ = kNotCompleted;
         return false;
     }
+    int stop_with(const char* message, const std::string& why) {
+        print_(forms::message_lines(message));
+        stop(why);
+        return status_;
+    }
 
-    // Page texts the wizard fills in for the user to read.
+    void show(const std::vector<engine::Message>& messages) {
+        for (const engine::Message& message : messages) print_(forms::message_lines(message.text));
+    }
     void show_lines(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
+        for (const std::string& line : lines)
             if (!line.empty()) print_(forms::message_lines(line));
-        }
     }
 
-    bool ended() {
-        if (auto status = ui_.exit_status()) {
-            status_ = *status;
-            return true;
-        }
-        return false;
+    // The step's messages; false (the run over) when it did not go through.
+    bool went_through(const engine::StepOutcome& outcome) {
+        show(outcome.messages);
+        if (outcome.done) return true;
+        if (outcome.run_over) return stop("the installation cannot go on");
+        const int page = outcome.step;
+        return stop("stopped on page " + std::to_string(page) + " (" + kPageTopics[page] + ")");
     }
-
-    // What a window does between two acts of the user: the timers that are
-    // due now run (a step may leave its last word for the status bar so).
-    void settle() {
-        bool settled = false;
-        w_.event_loop().add_timer(0, [&settled] { settled = true; });
-        w_.event_loop().run_until([&settled] { return settled; });
-    }
-
-    // Next; false when the run is over (the wizard ended, or Next was refused).
-    bool press_next() {
-        const int from = w_.installer().Step;
-        if (!ui_.press(m_.b_next)) return stop("Next cannot be pressed on page " + std::to_string(from));
-        if (ended()) return false;
-        settle();
-        return !ended();
-    }
-
-    bool on_step(int step) {
-        if (w_.installer().Step == step) return true;
-        return stop("the wizard stayed on page " + std::to_string(w_.installer().Step));
-    }
-
-    // Next, then the wizard must be on `step` (or have ended).
-    bool next(int step) { return press_next() && on_step(step); }
 
     bool need(const std::optional<std::string>& value, const char* key, const char* what) {
         return value ? true : stop(std::string(key) + " is needed: " + what);
     }
 
-    // Puts the value into a field the user types into; the field must hold it unchanged.
-    bool fill(Edit& edit, const std::string& value, const char* key) {
-        if (!edit.usable()) return stop(std::string(key) + ": its field cannot be used now");
-        edit.set_text(value);
-        if (edit.text() != value) return stop(std::string(key) + ": the wizard does not take \"" + value + "\"");
-        return true;
+    // The directory a key names, resolved; nothing after saying why not.
+    std::optional<std::string> directory(const std::string& value, const char* key) {
+        auto canonical = port::canonical_directory(value);
+        if (!canonical) stop(std::string(key) + ": " + value + " is not a directory");
+        return canonical;
     }
 
-    // Chooses `value` in the directory dialog that `opener` shows; the field
-    // `into` must then hold the directory. `within`: the dialog's restriction.
-    bool choose(Button& opener, Edit& into, const std::string& value, const char* key,
-                const std::string& within = "") {
-        const auto canonical = port::canonical_directory(value);
-        if (!canonical) return stop(std::string(key) + ": " + value + " is not a directory");
-        auto& dialog = w_.directory_dialog();
-        ui_.queue_dialog([this, &dialog, value](forms::Form&) {
-            dialog.change_directory(value);
-            ui_.press(dialog.b_ok);
-        });
-        if (!ui_.press(opener)) return stop(std::string(key) + ": the directory cannot be chosen now");
-        if (into.text() != *canonical) {
-            return stop(std::string(key) + ": " + value + " cannot be chosen here" +
-                        (within.empty() ? std::string() : " (it must lie in " + within + ")"));
-        }
-        return true;
-    }
-
-    // Picks the row of `list` that reads `value`.
-    bool pick_row(ListChoice& list, const std::string& value, const char* key) {
-        const auto& items = list.items();
-        for (std::size_t row = 0; row < items.size(); ++row) {
-            if (items[row] != value) continue;
-            if (!ui_.pick(list, static_cast<int>(row))) return stop(std::string(key) + ": the list cannot be used now");
-            return true;
-        }
+    // The server's root with the URL a key gives; nothing after naming what the server offers.
+    const Root* row(const std::vector<Root>& roots, const std::string& url, const char* key) {
+        if (const Root* root = engine::find_root(roots, url)) return root;
         std::string offered;
-        for (const std::string& item : items) offered += (offered.empty() ? "" : ", ") + item;
-        return stop(std::string(key) + ": the server has no " + value +
-                    (offered.empty() ? std::string(" (it offers none)") : " (it offers " + offered + ")"));
+        for (const Root& root : roots) offered += (offered.empty() ? "" : ", ") + root.url;
+        stop(std::string(key) + ": the server has no " + url +
+             (offered.empty() ? std::string(" (it offers none)") : " (it offers " + offered + ")"));
+        return nullptr;
     }
 
-    bool page1() {
-        if (a_.host) {
-            m_.cb_cname.set_text(*a_.host);
-            if (m_.cb_cname.text() != *a_.host) return stop("host: the wizard does not take \"" + *a_.host + "\"");
-        } else if (m_.cb_cname.text().empty()) {
-            return stop("host is needed: no name of this computer was found");
-        }
-        if (!fill(m_.ed_port, a_.port.value_or("80"), "port")) return false;
-        return need(a_.email, "email", "page 1 asks for the administrator's address") &&
-               fill(m_.ed_email, *a_.email, "email");
-    }
-
-    // The unpack-only page: extract_dir chosen, then Finish must end the wizard.
-    void unpack_only() {
+    void unpack_only_here() {
         if (!need(a_.extract_dir, "extract_dir", "the wizard can only unpack here")) return;
-        if (!choose(m_.b_ex, m_.ed_ex, *a_.extract_dir, "extract_dir")) return;
-        if (press_next()) stop("the unpacking did not complete");
+        const auto target = directory(*a_.extract_dir, "extract_dir");
+        if (!target) return;
+        const int result = engine_->unpack(plan_.archive, *target).result;
+        if (auto failure = steps::extract_failure(result, *target)) {
+            show({{*failure}});
+            stop("the unpacking did not complete");
+            return;
+        }
+        status_ = kCompleted;
     }
 
-    bool page3() {
+    bool parameters() {
+        if (a_.host) {
+            plan_.host = *a_.host;
+        } else {
+            print_(wizard::text::kDetecting);
+            const auto host = machine_.host_name();
+            const std::vector<std::string> names = host ? machine_.computer_names(*host) : std::vector<std::string>{};
+            if (!host) print_(forms::message_lines(wizard::text::kNoComputerName));
+            if (names.empty()) return stop("host is needed: no name of this computer was found");
+            plan_.host = names.front();
+        }
+        plan_.port = a_.port.value_or("80");
+        if (!need(a_.email, "email", "page 1 asks for the administrator's address")) return false;
+        if (const auto problem = wizard::EmailProblem(*a_.email)) {
+            print_(forms::message_lines(wizard::text::not_valid_email(*a_.email, *problem)));
+            return stop("stopped on page 1 (" + std::string(kPageTopics[1]) + ")");
+        }
+        plan_.merchant_email = *a_.email;
+        return true;
+    }
+
+    bool server() {
+        const engine::ServerFound found = engine_->find_server(plan_);
+        if (!went_through(found)) return false;
+        show_lines(found.verdict.memo_lines);
+        if (!found.server.UnknownServer) return true;
+        if (!need(a_.extract_dir, "extract_dir", "the wizard can only unpack here")) return false;
+        const auto target = directory(*a_.extract_dir, "extract_dir");
+        if (!target) return false;
+        plan_.extract_dir = *target;
+        if (went_through(engine_->unpack_only(plan_))) status_ = kCompleted;
+        return false;
+    }
+
+    bool alias() {
+        const engine::AliasesRead read = engine_->read_aliases();
+        if (!went_through(read)) return false;
         if (!need(a_.alias, "alias", "page 3 asks where the shop's files go")) return false;
         if (*a_.alias == "new") {
-            if (!ui_.press(m_.rb_newalias)) return stop("alias: \"Create new\" cannot be chosen");
-            return fill(m_.ed_twinst_newurl, *a_.alias_url, "alias_url") &&
-                   choose(m_.b_tw_newpath, m_.ed_twinst_newpath, *a_.alias_dir, "alias_dir");
+            const auto made = directory(*a_.alias_dir, "alias_dir");
+            if (!made) return false;
+            plan_.alias = {true, *a_.alias_url, *made, *made};
+        } else {
+            const Root* root = row(read.roots, *a_.alias_url, "alias_url");
+            if (root == nullptr) return false;
+            if (root->usable && !port::is_directory(root->directory))
+                print_(forms::message_lines(steps::directory_not_exists(root->directory)));
+            if (!root->usable || !port::is_directory(root->directory))
+                return stop("alias_url: " + *a_.alias_url + " cannot take the shop's files");
+            std::string install_dir = root->directory;
+            if (a_.install_dir) {
+                const auto chosen = directory(*a_.install_dir, "install_dir");
+                if (!chosen) return false;
+                const auto within = port::canonical_directory(root->directory);
+                if (!within || !wizard::is_within(*within, *chosen))
+                    return stop("install_dir: " + *a_.install_dir + " cannot be chosen here (it must lie in " +
+                                root->directory + ")");
+                install_dir = *chosen;
+            }
+            plan_.alias = {false, root->url, root->directory, install_dir};
         }
-        if (!ui_.press(m_.rb_exalias)) return stop("alias: \"Use existing\" cannot be chosen");
-        if (!pick_row(m_.cb_twins_url, *a_.alias_url, "alias_url")) return false;
-        if (!m_.b_next.enabled) return stop("alias_url: " + *a_.alias_url + " cannot take the shop's files");
-        if (a_.install_dir) return choose(m_.b_tw_path, m_.ed_tw_path, *a_.install_dir, "install_dir",
-                                            m_.cb_twins_path.text());
+        installed_ = engine_->install_package(plan_);
+        return went_through(installed_);
+    }
+
+    bool cgi_bin() {
+        plan_.web_user = a_.web_user.value_or(installed_.server_user);
+        if (!need(a_.cgi, "cgi", "page 4 asks for the cgi-bin")) return false;
+        if (*a_.cgi == "new") {
+            const auto made = directory(*a_.cgi_dir, "cgi_dir");
+            if (!made) return false;
+            plan_.cgi = {true, *a_.cgi_url, *made};
+        } else {
+            if (!installed_.cgi_bins_read) return stop("cgi: the server names no cgi-bin; give cgi = new");
+            const Root* root = row(installed_.cgi_bins, *a_.cgi_url, "cgi_url");
+            if (root == nullptr) return false;
+            plan_.cgi = {false, root->url, root->directory};
+        }
+        const engine::ProgramInstalled installed = engine_->install_program(plan_);
+        if (!went_through(installed)) return false;
+        show_lines({installed.finish_text});
         return true;
     }
 
-    bool page4() {
-        if (a_.web_user && !fill(m_.ed_user, *a_.web_user, "web_user")) return false;
-        if (!need(a_.cgi, "cgi", "page 4 asks for the cgi-bin")) return false;
-        if (*a_.cgi == "new") {
-            if (!ui_.press(m_.rb_new)) return stop("cgi: \"Create new cgi-bin\" cannot be chosen");
-            return fill(m_.ed_cgi_url, *a_.cgi_url, "cgi_url") &&
-                   choose(m_.b_cgi_path, m_.ed_cgi_path, *a_.cgi_dir, "cgi_dir");
-        }
-        if (!ui_.press(m_.rb_ex)) return stop("cgi: \"Use existing cgi-bin\" cannot be chosen");
-        if (!m_.p_cgi_ex.showing()) return stop("cgi: the server names no cgi-bin; give cgi = new");
-        return pick_row(m_.cb_url, *a_.cgi_url, "cgi_url");
-    }
+    bool verification() { return went_through(engine_->finish(plan_)); }
 
-    wizard::Wizard& w_;
-    wizard::MainForm& m_;
-    PrintingBackend& ui_;
     const Answers& a_;
+    engine::Plan& plan_;
+    const port::Machine& machine_;
     const Print& print_;
-    int status_ = wizard::kExitAbandoned;
+    std::unique_ptr<engine::Steps> engine_;
+    engine::PackageInstalled installed_;
+    int status_ = kNotCompleted;
 };
 
 }  // namespace
 
-int run_unattended(wizard::Wizard& wizard, PrintingBackend& ui, const Answers& answers, const Print& print) {
-    wizard.on_status = [&print](std::string_view text) {
-        if (!text.empty()) print(forms::message_lines(text));
-    };
-    const int status = Run(wizard, ui, answers, print).go();
-    wizard.on_status = nullptr;
-    return status;
+int run_unattended(const Answers& answers, engine::Plan plan, const port::Machine& machine,
+                   const std::string& setup_dir, const EngineMaker& make_engine, const Print& print) {
+    return Run(answers, plan, machine, print).go(setup_dir, make_engine);
 }
 
 }  // namespace installer::unattended

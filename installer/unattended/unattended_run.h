@@ -1,34 +1,57 @@
-// The wizard driven by an answers file: what an administrator without a
-// screen runs.
+// An unattended installation: the plan (installer/engine/plan.h) built
+// straight from an answers file and carried out by the installation engine,
+// with no window.
 //
-// The run acts on the wizard as a user would, page by page: Next on the
-// welcome page; on page 1 the host (default: the first name the wizard
-// found), the port (default 80) and the e-mail address; on page 2 Next, or,
-// when the server is unknown, extract_dir chosen through the directory
-// dialog and Finish; on page 3 the alias row picked by alias_url (and
-// install_dir chosen in the dialog restricted to that alias's directory), or
-// a new alias typed and its directory chosen; on page 4 the web user when
-// given, then the cgi-bin row picked by cgi_url, or a new cgi-bin typed and
-// its directory chosen; on page 5 Finish. A value the wizard's field does not
-// take as it stands (a key filter would drop characters, a directory does not
-// resolve or lies outside the restriction) ends the run; nothing is cut.
+// The run takes the wizard's pages in their order and makes the checks the
+// wizard makes on them. The welcome page: a platform the installer cannot
+// install on only unpacks, into extract_dir; otherwise the sockets must start
+// and setup.so (beside the program) must load, and the engine is made with
+// its entry points. Page 1: host (default: the first name of this computer),
+// port (default 80), email, which must be an ordinary address. Page 2: the
+// server found there, or, for a server the installer does not know, only the
+// unpacking into extract_dir. Page 3: alias = existing picks the server's
+// alias by alias_url, which must take the shop's files and whose directory
+// must exist; install_dir, when given, is that directory or one below it;
+// alias = new takes alias_url and alias_dir. Page 4: web_user (default: the
+// server's account), then cgi = existing picks the server's cgi-bin by
+// cgi_url, cgi = new takes cgi_url and cgi_dir. Page 5: the verification.
+// Directories are taken as they resolve (links, "." and ".." resolved) and
+// must exist.
 //
-// After each press the timers that are due run, as between a user's acts.
-// Message boxes are printed and given their safe answers by the backend;
-// every text the wizard puts in its status bar is printed too, and so are
-// the server's verdict on page 2 and the address to try on page 5. The answer is
-// the wizard's exit status when it ended by itself (0 installed or unpacked),
-// else 1: when a key the page needs is missing, a row is not there, a field
-// refuses a value, or a press leaves the wizard on the same page (the
-// messages of the failure have been printed by then). A run never waits
-// for a choice the answers do not give.
+// Everything a person would read is printed, line by line: each status text,
+// every message, the server's verdict, the address to try and the
+// administrator password on the finish page. The answer is 0 when the
+// installation, or an unknown server's unpacking, is complete, else 1: when
+// a check fails, a key the page needs is missing, a row is not there, or a
+// step fails; the last line then says where the run stopped and why (after
+// the messages of the failure). A run that does not complete is abandoned:
+// what it wrote is undone. A run never waits for a choice.
 #pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "installer/engine/plan.h"
+#include "installer/engine/steps.h"
+#include "installer/port/machine.h"
+#include "installer/port/setup_library.h"
 #include "installer/unattended/answers.h"
-#include "installer/unattended/printing_backend.h"
-#include "installer/wizard/wizard.h"
 
 namespace installer::unattended {
 
-int run_unattended(wizard::Wizard& wizard, PrintingBackend& ui, const Answers& answers, const Print& print);
+// Takes one piece of text for the transcript, without its final line break.
+using Print = std::function<void(std::string_view text)>;
+
+// Makes the engine with setup.so's entry points (none on a platform that
+// only unpacks) and the sink for its status texts.
+using EngineMaker =
+    std::function<std::unique_ptr<engine::Steps>(const port::SetupEntryPoints& setup, engine::StatusSink status)>;
+
+// `plan` holds what the command line gave (server configuration, registry,
+// report, administrator password) and the archive beside the program in
+// `setup_dir`, the directory setup.so is loaded from.
+int run_unattended(const Answers& answers, engine::Plan plan, const port::Machine& machine,
+                   const std::string& setup_dir, const EngineMaker& make_engine, const Print& print);
 
 }  // namespace installer::unattended

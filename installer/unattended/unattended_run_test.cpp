@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "installer/unattended/answers_file.h"
+#include "installer/wizard/email_check.h"
 #include "installer/wizard/messages.h"
 #include "installer/wizard/test_doubles/wizard_doubles.h"
 #include "tests/support/scratch_dir.h"
@@ -14,104 +16,84 @@ namespace installer::unattended {
 namespace {
 
 namespace fs = std::filesystem;
-using wizard::Wizard;
+using engine::Plan;
 
-// A web server behind the wizard's step contracts: its roots are fixed, and
-// what the wizard was told at each step is written down in `installed`.
-struct ServerSteps : wizard::StepOperations {
+// What the engine double was told, and how the server behind it answers.
+struct Script {
     struct Row {
-        std::string url, directory, usable;
+        std::string url, directory;
+        bool usable;
     };
     std::vector<Row> aliases;
     std::vector<Row> cgi_bins;
     bool unknown = false;
     std::string refused_user;
     bool verify_fails = false;
-    std::string installed;
+    std::string installed;   // what the plan asked for, once the run got to its end
+    bool abandoned = false;
+};
 
-    void CheckServer(Wizard& w) override {
-        w.status("Checking the server..");
-        w.form().mem_www.lines = {"Server: test/1.0", ""};
-        w.show_page(2);
-        w.butt_en(!unknown);
+// An engine over a web server whose roots are fixed: each step goes through
+// unless the script says otherwise, and the last one writes down the plan.
+class ScriptedEngine : public engine::Steps {
+public:
+    ScriptedEngine(Script& script, engine::StatusSink status) : script_(script), status_(std::move(status)) {}
+
+    engine::ServerFound find_server(const Plan&) override {
+        status_("Checking the server..");
+        engine::ServerFound found;
+        found.done = true;
+        found.step = found.page = engine::kVerdictPage;
+        found.server.UnknownServer = script_.unknown;
+        found.verdict.memo_lines = {"Server: test/1.0", ""};
+        return found;
     }
-    void ReadAliases(Wizard& w) override {
-        if (w.form().b_next.caption == wizard::text::kFinish) {
-            installed = "unpacked into " + w.form().ed_ex.text();
-            w.finish(wizard::kExitCompleted);
-            return;
-        }
-        auto& m = w.form();
-        std::vector<std::string> urls, paths;
-        w.installer().AliasUsable.clear();
-        for (const Row& row : aliases) {
-            urls.push_back(row.url);
-            paths.push_back(row.directory);
-            w.installer().AliasUsable.push_back(row.usable);
-        }
-        m.cb_twins_url.set_items(urls);
-        m.cb_twins_path.set_items(paths);
-        m.cb_twins_url.set_index(0);
-        m.cb_twins_path.set_index(0);
-        m.ed_tw_path.set_text(m.cb_twins_path.text());
-        w.butt_en(true);
-        m.rb_exalias.click();
-        w.show_page(3);
+    engine::AliasesRead read_aliases() override {
+        engine::AliasesRead read;
+        read.done = true;
+        for (const Script::Row& row : script_.aliases) read.roots.push_back({row.url, row.directory, row.usable});
+        return read;
     }
-    void InstallPackage(Wizard& w) override {
-        auto& m = w.form();
-        auto& s = w.installer();
-        s.InstallDir = s.UseExistingAlias ? m.ed_tw_path.text() : m.ed_twinst_newpath.text();
-        s.AliasUrl = s.UseExistingAlias ? m.cb_twins_url.text() : m.ed_twinst_newurl.text();
-        std::vector<std::string> urls, paths;
-        for (const Row& row : cgi_bins) {
-            urls.push_back(row.url);
-            paths.push_back(row.directory);
-        }
-        m.cb_url.set_items(urls);
-        m.cb_path.set_items(paths);
-        s.RootsRead = !cgi_bins.empty();
-        m.ed_user.set_text("www-data");
-        m.rb_ex.click();
-        m.p_cgi_ex.visible = s.RootsRead;
-        m.p_cgi_new.visible = !s.RootsRead;
-        w.show_page(4);
-        w.butt_en(true);
+    engine::StepOutcome unpack_only(const Plan& plan) override {
+        script_.installed = "unpacked into " + plan.extract_dir;
+        return {{}, true, 0, 0, true};
     }
-    void InstallCgi(Wizard& w) override {
-        auto& m = w.form();
-        auto& s = w.installer();
-        const bool existing = s.RootsRead && s.UseExistingCgi;
-        s.CgiUrl = existing ? m.cb_url.text() : m.ed_cgi_url.text();
-        s.CgiPath = existing ? m.cb_path.text() : m.ed_cgi_path.text();
-        if (m.ed_user.text() == refused_user) {
-            w.error("User not found: ");
-            s.Step = 4;
-            w.butt_en(true);
-            return;
-        }
-        m.finish_url.caption = "Point your browser to http://" + m.cb_cname.text() + s.AliasUrl;
-        w.show_page(5);
-        w.butt_en(false);
+    engine::PackageInstalled install_package(Plan&) override {
+        engine::PackageInstalled installed;
+        installed.done = true;
+        for (const Script::Row& row : script_.cgi_bins) installed.cgi_bins.push_back({row.url, row.directory, true});
+        installed.cgi_bins_read = !script_.cgi_bins.empty();
+        installed.server_user = "www-data";
+        return installed;
     }
-    void VerifyInstallation(Wizard& w) override {
-        auto& m = w.form();
-        auto& s = w.installer();
-        if (verify_fails) {
-            w.error("Can't connect to your webserver. Probably your web server is stopped");
-            s.Step = 5;
-            w.butt_en(true);
-            return;
-        }
-        installed = m.cb_cname.text() + ":" + m.ed_port.text() + " " + s.AdminEmail + " " + s.AliasUrl + " in " +
-                    s.InstallDir + ", " + s.CgiUrl + " in " + s.CgiPath + " as " + m.ed_user.text();
-        w.finish(wizard::kExitCompleted);
+    engine::ProgramInstalled install_program(Plan& plan) override {
+        if (plan.web_user == script_.refused_user)
+            return engine::failure<engine::ProgramInstalled>(engine::kCgiPage, "User not found: ");
+        engine::ProgramInstalled installed;
+        installed.done = true;
+        installed.finish_text = "Point your browser to http://" + plan.host + plan.alias.url;
+        return installed;
     }
-    int Extract(Wizard& w) override {
-        installed = "extracted into " + w.installer().InstallDir;
-        w.installer().ExtractedCount = w.installer().RequiredCount;
-        return 0;
+    engine::StepOutcome finish(const Plan& p) override {
+        if (script_.verify_fails)
+            return engine::failure(engine::kFinishPage, "Can't connect to your webserver. Probably your web server is stopped");
+        script_.installed = p.host + ":" + p.port + " " + p.merchant_email + " " + p.alias.url + " in " +
+                            p.alias.install_dir + ", " + p.cgi.url + " in " + p.cgi.directory + " as " + p.web_user;
+        return {{}, true, 0, 0, true};
     }
+    std::optional<engine::Message> abandon() override {
+        script_.abandoned = true;
+        return std::nullopt;
+    }
+    ExtractOutcome unpack(const std::string&, const std::string& directory) override {
+        script_.installed = "extracted into " + directory;
+        return {0, 1, ""};
+    }
+    int archive_entries() const override { return 1; }
+
+private:
+    Script& script_;
+    engine::StatusSink status_;
 };
 
 struct Case {
@@ -125,8 +107,9 @@ struct Case {
 struct UnattendedRun : ::testing::Test {
     ScratchDir scratch;
     std::map<std::string, std::string> dirs;
-    ServerSteps steps;
+    Script script;
     wizard::FixedMachine machine;
+    std::string setup_dir = SETUP_DOUBLE_COMPLETE_DIR;
     std::vector<std::string> printed;
 
     UnattendedRun() {
@@ -134,11 +117,9 @@ struct UnattendedRun : ::testing::Test {
             fs::create_directories(scratch.file(name));
             dirs[name] = fs::canonical(scratch.file(name)).string();
         }
-        steps.aliases = {{"/", dirs["htdocs"], "YES"},
-                         {"/cgi-bin", dirs["cgi"], "NO"},
-                         {"/static", dirs["static"], "YES"}};
-        steps.cgi_bins = {{"/cgi-bin", dirs["cgi"], "YES"}};
-        steps.refused_user = "nobody-here";
+        script.aliases = {{"/", dirs["htdocs"], true}, {"/cgi-bin", dirs["cgi"], false}, {"/static", dirs["static"], true}};
+        script.cgi_bins = {{"/cgi-bin", dirs["cgi"], true}};
+        script.refused_user = "nobody-here";
     }
 
     std::string expand(std::string text) {
@@ -153,8 +134,14 @@ struct UnattendedRun : ::testing::Test {
         ParsedAnswers parsed = parse_answers(text);
         EXPECT_TRUE(parsed.answers) << parsed.error;
         if (!parsed.answers) return -1;
-        return run_answers(*parsed.answers, machine, steps, std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer",
-                           [this](std::string_view line) { printed.emplace_back(line); });
+        script.installed.clear();
+        script.abandoned = false;
+        printed.clear();
+        const EngineMaker make = [this](const port::SetupEntryPoints&, engine::StatusSink status) {
+            return std::make_unique<ScriptedEngine>(script, std::move(status));
+        };
+        return run_unattended(*parsed.answers, Plan{}, machine, setup_dir, make,
+                              [this](std::string_view line) { printed.emplace_back(line); });
     }
 };
 
@@ -187,24 +174,23 @@ TEST_F(UnattendedRun, AnswersLeadThroughThePagesOrEndWithOne) {
         {"alias = existing\nalias_url = /\ncgi = new\ncgi_url = /cgi\ncgi_dir = {new}/none\n", 1,
          "unattended: cgi_dir: {new}/none is not a directory"},
         {"alias = existing\nalias_url = /\ncgi = existing\ncgi_url = /cgi-bin\nweb_user = nobody-here\n", 1,
-         "unattended: the wizard stayed on page 4"},
+         "unattended: stopped on page 4 (the cgi-bin and the web user)"},
         {"alias = existing\nalias_url = /\ncgi = existing\ncgi_url = /cgi-bin\n", 1,
-         "unattended: the wizard stayed on page 5", false, true},
+         "unattended: stopped on page 5 (the verification)", false, true},
     };
     for (const Case& c : cases) {
-        steps.installed.clear();
-        steps.unknown = c.unknown;
-        steps.verify_fails = c.verify_fails;
-        printed.clear();
+        script.unknown = c.unknown;
+        script.verify_fails = c.verify_fails;
         const std::string answers = expand(std::string(kPage1) + c.answers);
         EXPECT_EQ(run(answers), c.status) << answers;
-        const std::string outcome = c.status == 0 ? steps.installed : (printed.empty() ? "" : printed.back());
+        const std::string outcome = c.status == 0 ? script.installed : (printed.empty() ? "" : printed.back());
         EXPECT_EQ(outcome, expand(c.outcome)) << answers;
+        EXPECT_EQ(script.abandoned, c.status != 0) << "a run that did not complete is undone: " << answers;
     }
 }
 
 TEST_F(UnattendedRun, MessagesAndStatusLinesArePrintedLineByLine) {
-    steps.verify_fails = true;
+    script.verify_fails = true;
     EXPECT_EQ(run("email = admin@shop.example\nalias = existing\nalias_url = /\ncgi = existing\ncgi_url = /cgi-bin\n"), 1);
     EXPECT_EQ(printed, (std::vector<std::string>{
                            "Detecting your computer name..",
@@ -212,34 +198,56 @@ TEST_F(UnattendedRun, MessagesAndStatusLinesArePrintedLineByLine) {
                            "Server: test/1.0",
                            "Point your browser to http://www.example.com/",
                            "Can't connect to your webserver. Probably your web server is stopped",
-                           "unattended: the wizard stayed on page 5",
+                           "unattended: stopped on page 5 (the verification)",
                        }));
-    printed.clear();
     EXPECT_EQ(run("email = admin\n"), 1);
     EXPECT_EQ(printed, (std::vector<std::string>{
                            "Detecting your computer name..",
                            "admin is a not valid email address\nIt has no \"@\".",
-                           "unattended: the wizard stayed on page 1",
+                           "unattended: stopped on page 1 (the web server and the administrator's address)",
                        }));
 }
 
 TEST_F(UnattendedRun, OnAPlatformTheWizardOnlyUnpacksOnExtractDirIsUsed) {
     machine.platform = 1;
     EXPECT_EQ(run("extract_dir = " + dirs["new"] + "\n"), 0);
-    EXPECT_EQ(steps.installed, "extracted into " + dirs["new"]);
+    EXPECT_EQ(script.installed, "extracted into " + dirs["new"]);
     EXPECT_EQ(printed.front().rfind("Setup has detected Windows 95 system", 0), 0u);
-    printed.clear();
     EXPECT_EQ(run(kPage1), 1);
     EXPECT_EQ(printed.back(), "unattended: extract_dir is needed: the wizard can only unpack here");
 }
 
-TEST_F(UnattendedRun, FieldsRefuseWhatTheirKeyFilterWouldDrop) {
-    EXPECT_EQ(run("email = the admin@shop.example\n"), 1);
-    EXPECT_EQ(printed.back(), "unattended: email: the wizard does not take \"the admin@shop.example\"");
-    machine.host.reset();
-    printed.clear();
-    EXPECT_EQ(run(kPage1), 1);
-    EXPECT_EQ(printed.back(), "unattended: host is needed: no name of this computer was found");
+// Page 1 and the welcome page: what a person would be told, then where the run stopped.
+TEST_F(UnattendedRun, ChecksBeforeTheServerStopTheRunWithTheirMessage) {
+    struct Check {
+        const char* name;
+        std::function<void(UnattendedRun&)> arrange;
+        const char* answers;
+        std::vector<std::string> last_lines;
+    } checks[] = {
+        {"an address with a blank", [](UnattendedRun&) {}, "email = the admin@shop.example\n",
+         {"the admin@shop.example is a not valid email address\n" +
+              *wizard::EmailProblem("the admin@shop.example"),
+          "unattended: stopped on page 1 (the web server and the administrator's address)"}},
+        {"no name of this computer", [](UnattendedRun& t) { t.machine.host.reset(); }, kPage1,
+         {"Setup can't determine your computer name.\nEnter your computer name manually.",
+          "unattended: host is needed: no name of this computer was found"}},
+        {"no sockets", [](UnattendedRun& t) { t.machine.sockets = false; }, kPage1,
+         {"TCP/IP is not installed on your computer.", "unattended: TCP/IP is needed"}},
+        {"no setup library", [](UnattendedRun& t) { t.setup_dir = t.scratch.path(); }, kPage1,
+         {"Error occurs during loading setup.so", "unattended: setup.so is needed beside the program"}},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.name);
+        machine = wizard::FixedMachine{};
+        setup_dir = SETUP_DOUBLE_COMPLETE_DIR;
+        c.arrange(*this);
+        EXPECT_EQ(run(c.answers), 1);
+        ASSERT_GE(printed.size(), c.last_lines.size());
+        EXPECT_EQ(std::vector<std::string>(printed.end() - static_cast<long>(c.last_lines.size()), printed.end()),
+                  c.last_lines);
+        EXPECT_TRUE(script.installed.empty());
+    }
 }
 
 TEST_F(UnattendedRun, AFileThatCannotBeReadOrIsRefusedIsNamed) {

@@ -296,9 +296,7 @@ void Wizard::DetectComputerNames() {
     status("");
     const auto host = machine_.host_name();
     if (host) {
-        for (const std::string& address : machine_.ipv4_addresses(*host)) {
-            if (auto name = machine_.name_of_address(address)) main_.cb_cname.add_item(*name);
-        }
+        main_.cb_cname.set_items(machine_.computer_names(*host));
         main_.cb_cname.set_index(0);
     } else {
         error(text::kNoComputerName, forms::ButtonSet::ok);
