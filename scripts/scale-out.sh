@@ -58,7 +58,7 @@ wait_until() {
 # kernel's attribute and name caches; its pid and log go to $1.pid, $1.log.
 mount_volume() {
   glusterfs --process-name fuse --volfile-server="$host" --volfile-id="/$VOLUME" \
-    --attribute-timeout=0 --entry-timeout=0 -p "$1.pid" -l "$1.log" "$shared"
+    --attribute-timeout=0 --entry-timeout=0 -p "$1.pid" -l "$1.log" "$shared" < /dev/null > /dev/null 2>&1
   wait_until mountpoint -q "$shared" || die "the volume could not be mounted at $shared (see $1.log)"
 }
 
@@ -93,7 +93,7 @@ volume management
     option event-threads 1
 end-volume
 VOL
-  glusterd -f "$state/glusterd.vol" -p "$state/glusterd.pid" -l "$state/glusterd.log"
+  glusterd -f "$state/glusterd.vol" -p "$state/glusterd.pid" -l "$state/glusterd.log" < /dev/null > /dev/null 2>&1
   wait_until glusterd_answers || die "glusterd did not start (see $state/glusterd.log)"
 }
 
@@ -120,7 +120,7 @@ start_web_server() {
 }
 
 start() {
-  [ ! -e "$root/volume" ] || die "$root is in use; run: $0 stop $root"
+  [ ! -e "$root" ] || die "$root exists already (to stop what runs there: $0 stop $root)"
   [ -x "$BUILD/bin/shop" ] || die "$BUILD/bin/shop is missing; build it first"
   host=$(hostname)
   address=$(getent ahostsv4 "$host" | awk 'NR == 1 { print $1 }')
@@ -129,14 +129,16 @@ start() {
     *) die "this machine's name '$host' must resolve to a loopback address (an /etc/hosts line '127.0.1.1 $host')" ;;
   esac
   mkdir -p "$root"
-  echo "$VOLUME" > "$root/volume"
+  : > "$root/.scale-out"
   # A start that fails leaves nothing behind.
   trap 'say "start failed, undoing it"; stop' EXIT
   glusterd_answers || start_glusterd
+  ! cli volume info "$VOLUME" > /dev/null 2>&1 || die "glusterd has a volume named $VOLUME already"
 
   mkdir -p "$root/bricks/1" "$root/bricks/2" "$root/bricks/3"
   cli volume create "$VOLUME" replica 3 "$host:$root/bricks/1" "$host:$root/bricks/2" "$host:$root/bricks/3" \
     force >/dev/null
+  echo "$VOLUME" > "$root/volume"
   # Caches of one client that another client's writes do not reach would
   # let a run read tables older than the last one wrote.
   cli volume set "$VOLUME" group db-workload >/dev/null
@@ -173,9 +175,9 @@ TEXT
   trap - EXIT
 }
 
+# Stops and removes what start left in ROOT, and only a ROOT that start made.
 stop() {
-  [ -e "$root/volume" ] || die "nothing runs under $root"
-  VOLUME=$(cat "$root/volume")
+  [ -e "$root/.scale-out" ] || die "nothing was started in $root"
   set +e
   for web in "$root/web1" "$root/web2"; do
     stop_pid_file "$web/lighttpd.pid"
@@ -184,9 +186,14 @@ stop() {
   stop_pid_file "$root/smtp-sink.pid"
   mountpoint -q "$shared" && umount "$shared"
   stop_pid_file "$root/admin-client.pid"
-  if cli volume info "$VOLUME" >/dev/null 2>&1; then
+  if [ -f "$root/volume" ]; then
+    VOLUME=$(cat "$root/volume")
     cli volume stop "$VOLUME" force >/dev/null
     cli volume delete "$VOLUME" >/dev/null
+    # glusterd names each brick's log after the brick's path.
+    for brick in 1 2 3; do
+      rm -f "/var/log/glusterfs/bricks/$(echo "$root/bricks/$brick" | sed 's|^/||; s|/|-|g').log"
+    done
   fi
   stop_pid_file "$root/glusterd/glusterd.pid"
   set -e
