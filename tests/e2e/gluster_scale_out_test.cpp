@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -20,6 +21,8 @@
 #include "tests/support/http_client.h"
 #include "tests/support/independent_dbf.h"
 #include "tests/support/scale_out_shop.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/shell.h"
 #include "tests/support/shop_runner.h"
 
 namespace {
@@ -185,6 +188,19 @@ TEST_F(ShopOnGlusterfs, VolumeFaultsAreToldAsWhatTheyAre) {
                   "performance.quick-read). Please turn these caches off.\n");
     ASSERT_EQ(shop->gluster("volume set " + shop->volume() + " group db-workload").status, 0);
     EXPECT_EQ(post_until(1, database, first_order, "Ok"), "Ok\n0\n");
+  }
+  {
+    SCOPED_TRACE("a mount with the kernel's caches of attributes and names");
+    ScratchDir here;
+    const std::string mount_point = here.path() + "/shop";
+    std::filesystem::create_directory(mount_point);
+    ASSERT_EQ(run_shell("mount -t glusterfs \"$(hostname):/" + shop->volume() + "\" " + mount_point).status, 0);
+    const std::string cached = mount_point + database.substr(shop->mount_point().size());
+    ProcessResult run = run_shop_request({.body = request_body({"x", "y", cached, "LOGIN", "buyer", "pw"})});
+    run_shell("umount " + mount_point);
+    EXPECT_EQ(answer_text(run), "Could not use directory '" + cached +
+                                    "': its GlusterFS mount caches what other web servers change (attribute-timeout, "
+                                    "entry-timeout). Please turn these caches off.\n");
   }
   {
     SCOPED_TRACE("two of three bricks lost while runs wait for the lock");
