@@ -326,7 +326,7 @@ TEST(Installation, AnUnknownServerIsOnlyUnpacked) {
     run.plan.report = report.endpoint();
     const ServerFound found = run.engine.find_server(run.plan);
     ASSERT_TRUE(found.done);
-    EXPECT_TRUE(found.server.UnknownServer);
+    EXPECT_TRUE(found.server.unknown);
     EXPECT_EQ(found.verdict.next_caption, "Finish");
 
     const StepOutcome without = run.engine.unpack_only(run.plan);

@@ -80,9 +80,9 @@ StepOutcome Installation::finish(const Plan& plan) {
     const CgiChoice& cgi = plan.cgi;
     const std::string& install_dir = plan.alias.install_dir;
     const std::string program_url = cgi.url + "/" + steps::kProgramName;
-    probes::CgiVerify verify(loop_, probe_wait_seconds_);
+    probes::ProgramProbe verify(loop_, probe_wait_seconds_);
     std::string received;
-    const probes::ProgramCheck result = verify.RequestProgram(plan.host, plan.port, program_url, received);
+    const probes::ProgramCheck result = verify.request(plan.host, plan.port, program_url, received);
     if (result != probes::kPassed) {
         const std::string text = *steps::program_request_failure(result, ::port::probe_sockets().library);
         if (result != probes::kNoMarker) return failure(kFinishPage, text);

@@ -22,7 +22,7 @@ ServerProduct product_of(probes::ServerProduct product) {
 }  // namespace
 
 std::unique_ptr<WebServer> create_server_object(const probes::ServerIdentity& server, const Plan& plan) {
-    if (server.UnknownServer) return nullptr;
+    if (server.unknown) return nullptr;
     const std::string& port = plan.port;
     int port_number = 0;  // 0: none, when the text is not a port (the probe refused it already)
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), port_number);
@@ -30,7 +30,7 @@ std::unique_ptr<WebServer> create_server_object(const probes::ServerIdentity& se
         port_number = 0;
     const ServerLocations locations{port::registry_location(plan.registry), plan.server_config, plan.server_config,
                                     plan.host, port_number};
-    return create_web_server(product_of(server.product), server.ServerVersion, locations);
+    return create_web_server(product_of(server.product), server.version, locations);
 }
 
 }  // namespace installer::engine

@@ -17,10 +17,10 @@ constexpr const char* kRetrievingAliases = "Retrieving web server's aliases info
 }  // namespace
 
 ServerFound Installation::find_server(const Plan& plan) {
-    probes::Verify verify(loop_, probe_wait_seconds_);
-    probes::Detect detect(loop_, probe_wait_seconds_);
-    const probes::CheckServerResult result =
-        probes::CheckServer(verify, detect, plan.host, plan.port, plan.merchant_email, true,
+    probes::NameCheck verify(loop_, probe_wait_seconds_);
+    probes::ServerProbe detect(loop_, probe_wait_seconds_);
+    const probes::ServerCheck result =
+        probes::check_server(verify, detect, plan.host, plan.port, plan.merchant_email, true,
                             [this](const std::string& text) { status_(text); });
     if (!result.passed) {
         ServerFound outcome = failure<ServerFound>(kParametersPage, result.message);

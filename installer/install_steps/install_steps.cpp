@@ -51,7 +51,7 @@ InstallSteps::InstallSteps(const InstallOptions& options)
 engine::Installation& InstallSteps::engine(wizard::Wizard& wizard) {
     if (!engine_) {
         engine_ = std::make_unique<engine::Installation>(
-            wizard.event_loop(), wizard.setup_api(), [&wizard](std::string_view text) { wizard.status(text); },
+            wizard.event_loop(), wizard.setup_entry_points(), [&wizard](std::string_view text) { wizard.show_status(text); },
             probe_wait_seconds_);
     }
     return *engine_;
@@ -60,143 +60,137 @@ engine::Installation& InstallSteps::engine(wizard::Wizard& wizard) {
 bool InstallSteps::show(wizard::Wizard& wizard, const engine::StepOutcome& outcome) {
     for (const engine::Message& message : outcome.messages) show_message(wizard, message);
     if (outcome.run_over) {
-        wizard.finish(outcome.done ? wizard::kExitCompleted : wizard::kExitAbandoned);
+        wizard.end_run(outcome.done ? wizard::kExitCompleted : wizard::kExitAbandoned);
         return false;
     }
     if (outcome.done) return true;
-    wizard.installer().Step = outcome.step;
+    wizard.state().step = outcome.step;
     wizard.show_page(outcome.page);
-    wizard.butt_en(true);
+    wizard.enable_buttons(true);
     return false;
 }
 
-void InstallSteps::CheckServer(wizard::Wizard& wizard) {
+void InstallSteps::find_server(wizard::Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::Installer& s = wizard.installer();
-    wizard.butt_dis();
-    plan_.host = m.cb_cname.text();
-    plan_.port = m.ed_port.text();
-    plan_.merchant_email = s.AdminEmail;
+    wizard::WizardState& s = wizard.state();
+    wizard.disable_buttons();
+    plan_.host = m.host_combo.text();
+    plan_.port = m.port_edit.text();
+    plan_.merchant_email = s.admin_email;
     const engine::ServerFound found = engine(wizard).find_server(plan_);
     if (!show(wizard, found)) {
         if (!found.name_refused) return;
-        if (m.cb_cname.items().empty()) {
-            m.cb_cname.set_text("");
+        if (m.host_combo.items().empty()) {
+            m.host_combo.set_text("");
         } else {
-            m.cb_cname.set_index(0);
+            m.host_combo.set_index(0);
         }
         return;
     }
-    s.UnknownServer = found.server.UnknownServer;
-    s.ServerVersion = found.server.ServerVersion;
-    wizard.butt_en(true);
-    m.mem_www.lines = found.verdict.memo_lines;
-    m.l_ex.visible = found.verdict.show_extract;
-    m.ed_ex.visible = found.verdict.show_extract;
-    m.b_ex.visible = found.verdict.show_extract;
-    m.b_next.caption = found.verdict.next_caption;
+    s.server_version = found.server.version;
+    wizard.enable_buttons(true);
+    m.verdict_memo.lines = found.verdict.memo_lines;
+    m.extract_dir_label.visible = found.verdict.show_extract;
+    m.extract_dir_edit.visible = found.verdict.show_extract;
+    m.extract_dir_button.visible = found.verdict.show_extract;
+    m.next_button.caption = found.verdict.next_caption;
     wizard.show_page(found.page);
 }
 
-void InstallSteps::ReadAliases(wizard::Wizard& wizard) {
+void InstallSteps::read_aliases(wizard::Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::Installer& s = wizard.installer();
-    if (m.b_next.caption == wizard::text::kFinish) {  // an unknown server: the package is only unpacked
-        plan_.extract_dir = s.InstallDir = m.ed_ex.text();
-        plan_.archive = s.ArchivePath;
-        wizard.butt_dis();
-        if (!show(wizard, engine(wizard).unpack_only(plan_)) && !wizard.backend().quitting()) wizard.butt_en(false);
+    wizard::WizardState& s = wizard.state();
+    if (m.next_button.caption == wizard::text::kFinish) {  // an unknown server: the package is only unpacked
+        plan_.extract_dir = m.extract_dir_edit.text();
+        plan_.archive = s.archive_path;
+        wizard.disable_buttons();
+        if (!show(wizard, engine(wizard).unpack_only(plan_)) && !wizard.backend().quitting()) wizard.enable_buttons(false);
         return;
     }
-    wizard.butt_dis();
+    wizard.disable_buttons();
     const engine::AliasesRead read = engine(wizard).read_aliases();
-    s.AliasesRead = read.done;
-    s.AliasUsable.clear();
-    for (const Root& root : read.roots) s.AliasUsable.push_back(root.usable ? "YES" : "NO");
-    fill_root_lists(m.cb_twins_url, m.cb_twins_path, read.roots);
-    if (!m.cb_twins_path.items().empty()) m.ed_tw_path.set_text(m.cb_twins_path.text());
+    s.alias_usable.clear();
+    for (const Root& root : read.roots) s.alias_usable.push_back(root.usable);
+    fill_root_lists(m.alias_url_combo, m.alias_dir_combo, read.roots);
+    if (!m.alias_dir_combo.items().empty()) m.install_dir_edit.set_text(m.alias_dir_combo.text());
     if (!show(wizard, read)) return;
-    wizard.butt_en(true);
-    const int row = m.cb_twins_url.index();
-    m.b_next.enabled = row >= 0 && static_cast<std::size_t>(row) < s.AliasUsable.size() &&
-                       s.AliasUsable[static_cast<std::size_t>(row)] == "YES";
-    check(m.rb_exalias);
-    m.p_exalias.visible = true;
-    m.p_newalias.visible = false;
+    wizard.enable_buttons(true);
+    const int row = m.alias_url_combo.index();
+    m.next_button.enabled = row >= 0 && static_cast<std::size_t>(row) < s.alias_usable.size() &&
+                            s.alias_usable[static_cast<std::size_t>(row)];
+    check(m.existing_alias_radio);
+    m.existing_alias_panel.visible = true;
+    m.new_alias_panel.visible = false;
     wizard.show_page(read.page);
 }
 
-void InstallSteps::InstallPackage(wizard::Wizard& wizard) {
+void InstallSteps::install_package(wizard::Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::Installer& s = wizard.installer();
+    wizard::WizardState& s = wizard.state();
     engine::AliasChoice& alias = plan_.alias;
-    alias.create = !s.UseExistingAlias;
+    alias.create = !s.use_existing_alias;
     if (alias.create) {
-        alias.url = m.ed_twinst_newurl.text();
-        alias.directory = m.ed_twinst_newpath.text();
+        alias.url = m.new_alias_url_edit.text();
+        alias.directory = m.new_alias_dir_edit.text();
     } else {
-        alias.url = m.cb_twins_url.text();
-        alias.directory = m.cb_twins_path.text();
-        alias.install_dir = m.ed_tw_path.text();
+        alias.url = m.alias_url_combo.text();
+        alias.directory = m.alias_dir_combo.text();
+        alias.install_dir = m.install_dir_edit.text();
     }
-    plan_.archive = s.ArchivePath;
-    wizard.butt_dis();
+    plan_.archive = s.archive_path;
+    wizard.disable_buttons();
     const engine::PackageInstalled installed = engine(wizard).install_package(plan_);
-    s.AliasUrl = alias.url;
-    s.InstallDir = alias.install_dir;
     if (!show(wizard, installed)) return;
-    fill_root_lists(m.cb_url, m.cb_path, installed.cgi_bins);
-    s.RootsRead = installed.cgi_bins_read;
-    m.ed_user.set_text(installed.server_user);
-    check(m.rb_ex);
-    m.p_cgi_ex.visible = s.RootsRead;
-    m.p_cgi_new.visible = !s.RootsRead;
+    fill_root_lists(m.cgi_url_combo, m.cgi_dir_combo, installed.cgi_bins);
+    s.cgi_bins_read = installed.cgi_bins_read;
+    m.web_user_edit.set_text(installed.server_user);
+    check(m.existing_cgi_radio);
+    m.existing_cgi_panel.visible = s.cgi_bins_read;
+    m.new_cgi_panel.visible = !s.cgi_bins_read;
     wizard.show_page(installed.page);
-    wizard.butt_en(true);
+    wizard.enable_buttons(true);
 }
 
-void InstallSteps::InstallCgi(wizard::Wizard& wizard) {
+void InstallSteps::install_program(wizard::Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::Installer& s = wizard.installer();
-    const bool listed = s.RootsRead && s.UseExistingCgi;
-    plan_.cgi = {!s.UseExistingCgi, listed ? m.cb_url.text() : m.ed_cgi_url.text(),
-                 listed ? m.cb_path.text() : m.ed_cgi_path.text()};
-    plan_.web_user = m.ed_user.text();
-    wizard.butt_dis();
+    wizard::WizardState& s = wizard.state();
+    const bool listed = s.cgi_bins_read && s.use_existing_cgi;
+    plan_.cgi = {!s.use_existing_cgi, listed ? m.cgi_url_combo.text() : m.new_cgi_url_edit.text(),
+                 listed ? m.cgi_dir_combo.text() : m.new_cgi_dir_edit.text()};
+    plan_.web_user = m.web_user_edit.text();
+    wizard.disable_buttons();
     const engine::ProgramInstalled installed = engine(wizard).install_program(plan_);
-    s.CgiUrl = plan_.cgi.url;
-    s.CgiPath = plan_.cgi.directory;
     if (!show(wizard, installed)) {
         if (installed.cgi_bin_not_created) {
-            m.rb_new.enabled = false;
-            check(m.rb_ex);
-            m.p_cgi_new.visible = false;
-            m.p_cgi_ex.visible = true;
+            m.new_cgi_radio.enabled = false;
+            check(m.existing_cgi_radio);
+            m.new_cgi_panel.visible = false;
+            m.existing_cgi_panel.visible = true;
         }
         return;
     }
-    m.finish_url.caption = installed.finish_text;
+    m.finish_address_label.caption = installed.finish_text;
     wizard.show_page(installed.page);
-    wizard.butt_en(false);
+    wizard.enable_buttons(false);
 }
 
-void InstallSteps::VerifyInstallation(wizard::Wizard& wizard) {
-    wizard.butt_dis();
+void InstallSteps::finish_installation(wizard::Wizard& wizard) {
+    wizard.disable_buttons();
     show(wizard, engine(wizard).finish(plan_));
 }
 
-int InstallSteps::Extract(wizard::Wizard& wizard) {
-    wizard::Installer& s = wizard.installer();
-    wizard.butt_dis();
-    const ExtractOutcome outcome = engine(wizard).unpack(s.ArchivePath, s.InstallDir);
+int InstallSteps::unpack_only(wizard::Wizard& wizard, const std::string& directory) {
+    wizard::WizardState& s = wizard.state();
+    wizard.disable_buttons();
+    const ExtractOutcome outcome = engine(wizard).unpack(s.archive_path, directory);
     if (outcome.result == engine::kUnpacked) {
-        s.ExtractedCount = outcome.extracted_count;
-        s.RequiredCount = engine(wizard).archive_entries();
+        s.extracted_count = outcome.extracted_count;
+        s.required_count = engine(wizard).archive_entries();
     }
     return outcome.result;
 }
 
-void InstallSteps::Abandon(wizard::Wizard& wizard) {
+void InstallSteps::abandon(wizard::Wizard& wizard) {
     if (!engine_) return;
     if (auto left = engine_->abandon()) show_message(wizard, *left);
 }

@@ -17,28 +17,28 @@
 #include "installer/engine/installation.h"
 #include "installer/engine/plan.h"
 #include "installer/install_steps/install_options.h"
-#include "installer/wizard/step_operations.h"
+#include "installer/wizard/page_operations.h"
 
 namespace installer::install_steps {
 
-class InstallSteps final : public wizard::StepOperations {
+class InstallSteps final : public wizard::PageOperations {
 public:
     explicit InstallSteps(const InstallOptions& options);
 
-    void CheckServer(wizard::Wizard& wizard) override;
-    void ReadAliases(wizard::Wizard& wizard) override;
-    void InstallPackage(wizard::Wizard& wizard) override;
-    void InstallCgi(wizard::Wizard& wizard) override;
-    void VerifyInstallation(wizard::Wizard& wizard) override;
-    int Extract(wizard::Wizard& wizard) override;
-    void Abandon(wizard::Wizard& wizard) override;
+    void find_server(wizard::Wizard& wizard) override;
+    void read_aliases(wizard::Wizard& wizard) override;
+    void install_package(wizard::Wizard& wizard) override;
+    void install_program(wizard::Wizard& wizard) override;
+    void finish_installation(wizard::Wizard& wizard) override;
+    int unpack_only(wizard::Wizard& wizard, const std::string& directory) override;
+    void abandon(wizard::Wizard& wizard) override;
 
     // The plan as the pages have built it so far.
     const engine::Plan& plan() const { return plan_; }
 
 private:
     engine::Installation& engine(wizard::Wizard& wizard);
-    // Shows the outcome's messages; on failure sets Step back and shows its
+    // Shows the outcome's messages; on failure sets the step back and shows its
     // page; answers whether the step went through (and the program goes on).
     bool show(wizard::Wizard& wizard, const engine::StepOutcome& outcome);
 

@@ -74,8 +74,8 @@ struct WizardRun {
     }
 
     MainForm& m() { return wizard.form(); }
-    wizard::Installer& s() { return wizard.installer(); }
-    bool next() { return ui.press(m().b_next); }
+    wizard::WizardState& s() { return wizard.state(); }
+    bool next() { return ui.press(m().next_button); }
     int page() {
         int shown = -1;
         for (std::size_t i = 0; i < m().pages.size(); ++i) {
@@ -87,7 +87,7 @@ struct WizardRun {
         return shown;
     }
     std::string last_box() const { return ui.boxes().empty() ? "" : ui.boxes().back().text; }
-    bool buttons_enabled() { return m().b_next.enabled && m().b_back.enabled && m().b_cancel.enabled; }
+    bool buttons_enabled() { return m().next_button.enabled && m().back_button.enabled && m().cancel_button.enabled; }
     int row_of(const forms::ListChoice& list, const std::string& item) {
         for (std::size_t i = 0; i < list.items().size(); ++i)
             if (list.items()[i] == item) return static_cast<int>(i);
@@ -98,8 +98,8 @@ struct WizardRun {
     void to_alias_page(int port) {
         ASSERT_TRUE(next());
         ASSERT_EQ(page(), 1);
-        ui.type(m().ed_email, "admin@example.com");
-        m().ed_port.set_text(std::to_string(port));
+        ui.type(m().email_edit, "admin@example.com");
+        m().port_edit.set_text(std::to_string(port));
         ASSERT_TRUE(next());
         ASSERT_EQ(page(), 2) << last_box();
         ASSERT_TRUE(next());
@@ -108,8 +108,8 @@ struct WizardRun {
     // Page 3 -> 4 with the existing alias /static, unpacking into `install_dir`.
     void to_cgi_page(int port, const std::string& install_dir) {
         to_alias_page(port);
-        ASSERT_TRUE(ui.pick(m().cb_twins_url, row_of(m().cb_twins_url, "/static")));
-        m().ed_tw_path.set_text(install_dir);
+        ASSERT_TRUE(ui.pick(m().alias_url_combo, row_of(m().alias_url_combo, "/static")));
+        m().install_dir_edit.set_text(install_dir);
         ASSERT_TRUE(next());
         ASSERT_EQ(page(), 4) << last_box();
     }
@@ -138,28 +138,28 @@ TEST(InstallSteps, ExistingAliasAndCgiBinFromPageOneToFinish) {
     WizardRun run(package, options);
 
     ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
-    EXPECT_EQ(run.m().mem_www.lines.at(0).find("Setup has determined that "), 0u) << run.m().mem_www.lines.at(0);
-    EXPECT_NE(run.m().mem_www.lines.at(0).find("lighttpd"), std::string::npos);
-    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
-    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"YES", "NO", "YES"}));
+    EXPECT_EQ(run.m().verdict_memo.lines.at(0).find("Setup has determined that "), 0u) << run.m().verdict_memo.lines.at(0);
+    EXPECT_NE(run.m().verdict_memo.lines.at(0).find("lighttpd"), std::string::npos);
+    EXPECT_EQ(run.m().alias_url_combo.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
+    EXPECT_EQ(run.s().alias_usable, (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(run.buttons_enabled());
 
-    ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, 2));
-    EXPECT_EQ(run.m().ed_tw_path.text(), site.static_dir);
+    ASSERT_TRUE(run.ui.pick(run.m().alias_url_combo, 2));
+    EXPECT_EQ(run.m().install_dir_edit.text(), site.static_dir);
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 4) << run.last_box();
     EXPECT_TRUE(file_exists(site.static_dir + "/cgi/shop"));
     expect_unpacked(site.static_dir);
-    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/cgi-bin"}));
-    EXPECT_EQ(run.m().cb_path.items(), (std::vector<std::string>{site.cgi_bin}));
-    EXPECT_TRUE(run.m().p_cgi_ex.visible);
-    EXPECT_EQ(run.m().ed_user.text(), "www-data");
+    EXPECT_EQ(run.m().cgi_url_combo.items(), (std::vector<std::string>{"/cgi-bin"}));
+    EXPECT_EQ(run.m().cgi_dir_combo.items(), (std::vector<std::string>{site.cgi_bin}));
+    EXPECT_TRUE(run.m().existing_cgi_panel.visible);
+    EXPECT_EQ(run.m().web_user_edit.text(), "www-data");
 
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 5) << run.last_box();
-    EXPECT_EQ(run.m().b_next.caption, "Finish");
-    const std::string address = "http://localhost:" + run.m().ed_port.text() + "/static";
-    const std::string caption = run.m().finish_url.caption;
+    EXPECT_EQ(run.m().next_button.caption, "Finish");
+    const std::string address = "http://localhost:" + run.m().port_edit.text() + "/static";
+    const std::string caption = run.m().finish_address_label.caption;
     const std::string address_text = "After finishing installation point your browser to " + address +
                                      "/sample/index.html or " + address +
                                      "/dbfsample/index.html for test your installation ";
@@ -216,19 +216,19 @@ TEST(InstallSteps, NewAliasAndCgiBinAreWrittenServedAndVerified) {
     ::chmod(shop_cgi.c_str(), 0755);
 
     ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
-    ASSERT_TRUE(run.ui.press(run.m().rb_newalias));
-    EXPECT_TRUE(run.m().p_newalias.visible);
-    ASSERT_TRUE(run.ui.type(run.m().ed_twinst_newurl, "/tradewell/"));
-    run.m().ed_twinst_newpath.set_text(shop_dir);
+    ASSERT_TRUE(run.ui.press(run.m().new_alias_radio));
+    EXPECT_TRUE(run.m().new_alias_panel.visible);
+    ASSERT_TRUE(run.ui.type(run.m().new_alias_url_edit, "/tradewell/"));
+    run.m().new_alias_dir_edit.set_text(shop_dir);
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 4) << run.last_box();
-    EXPECT_EQ(run.s().AliasUrl, "/tradewell");
+    EXPECT_EQ(run.steps.plan().alias.url, "/tradewell");
     EXPECT_TRUE(file_exists(shop_dir + "/cgi/shop"));
 
-    ASSERT_TRUE(run.ui.press(run.m().rb_new));
-    EXPECT_TRUE(run.m().p_cgi_new.visible);
-    run.m().ed_cgi_path.set_text(shop_cgi);
-    ASSERT_TRUE(run.ui.type(run.m().ed_cgi_url, "/shopcgi"));
+    ASSERT_TRUE(run.ui.press(run.m().new_cgi_radio));
+    EXPECT_TRUE(run.m().new_cgi_panel.visible);
+    run.m().new_cgi_dir_edit.set_text(shop_cgi);
+    ASSERT_TRUE(run.ui.type(run.m().new_cgi_url_edit, "/shopcgi"));
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 5) << run.last_box();
     EXPECT_TRUE(file_exists(shop_cgi + "/shop"));
@@ -255,7 +255,7 @@ void break_configuration(const LighttpdSite& site) {
 
 // The failure branches of the installing steps. Each case starts a fresh
 // wizard on the running server, goes to its page, prepares the fault, presses
-// Next and reads the message, its icon and buttons, the page and Step.
+// Next and reads the message, its icon and buttons, the page and the step.
 TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
     LighttpdSite site;
     ASSERT_TRUE(site.up);
@@ -281,16 +281,16 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
     };
     const auto new_alias = [](const std::string& url, std::string directory) {
         return [url, directory](WizardRun& run, const std::string& install_dir) {
-            run.ui.press(run.m().rb_newalias);
-            run.ui.type(run.m().ed_twinst_newurl, url);
-            run.m().ed_twinst_newpath.set_text(directory.empty() ? install_dir : directory);
+            run.ui.press(run.m().new_alias_radio);
+            run.ui.type(run.m().new_alias_url_edit, url);
+            run.m().new_alias_dir_edit.set_text(directory.empty() ? install_dir : directory);
         };
     };
     const auto new_cgi = [](const std::string& url, const std::string& directory) {
         return [url, directory](WizardRun& run, const std::string&) {
-            run.ui.press(run.m().rb_new);
-            run.ui.type(run.m().ed_cgi_url, url);
-            run.m().ed_cgi_path.set_text(directory);
+            run.ui.press(run.m().new_cgi_radio);
+            run.ui.type(run.m().new_cgi_url_edit, url);
+            run.m().new_cgi_dir_edit.set_text(directory);
         };
     };
     const auto text = [](std::string fixed) { return [fixed](const std::string&) { return fixed; }; };
@@ -315,12 +315,12 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
         {"missing archive", 3, [](WizardRun&, const std::string&) {},
          [](const std::string&) { return std::string(); }, Icon::error, ButtonSet::cancel, 3, 4, false, 1},
         {"missing install directory", 3, [&missing](WizardRun& run, const std::string&) {
-             run.m().ed_tw_path.set_text(missing);
+             run.m().install_dir_edit.set_text(missing);
          },
          [&missing](const std::string&) { return "Directory " + missing + " not exists."; }, Icon::error,
          ButtonSet::cancel, 3, 3},
         {"unwritable install directory", 3, [&read_only](WizardRun& run, const std::string&) {
-             run.m().ed_tw_path.set_text(read_only);
+             run.m().install_dir_edit.set_text(read_only);
          },
          [&read_only](const std::string&) {
              return "You haven't privileges for extracting Velcora Tradewell\n\rinto " + read_only + " directory.";
@@ -336,7 +336,7 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
         {"new cgi-bin directory missing", 4, new_cgi("/cgi2", missing),
          [&missing](const std::string&) { return "Directory " + missing + " not exists."; }, Icon::error,
          ButtonSet::cancel, 4, 4},
-        {"missing user", 4, [](WizardRun& run, const std::string&) { run.m().ed_user.set_text(" no-such-user-tw "); },
+        {"missing user", 4, [](WizardRun& run, const std::string&) { run.m().web_user_edit.set_text(" no-such-user-tw "); },
          text("User not found: no-such-user-tw"), Icon::error, ButtonSet::cancel, 4, 4},
         {"missing program", 4, [](WizardRun&, const std::string& install_dir) {
              fs::remove(install_dir + "/cgi/shop");
@@ -413,8 +413,8 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
 
         if (c.page == 3) {
             ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
-            ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, run.row_of(run.m().cb_twins_url, "/static")));
-            run.m().ed_tw_path.set_text(install_dir);
+            ASSERT_TRUE(run.ui.pick(run.m().alias_url_combo, run.row_of(run.m().alias_url_combo, "/static")));
+            run.m().install_dir_edit.set_text(install_dir);
         } else if (c.page == 4) {
             ASSERT_NO_FATAL_FAILURE(run.to_cgi_page(site.port, install_dir));
         } else {
@@ -441,13 +441,13 @@ TEST(InstallSteps, FailuresShowTheirMessageAndKeepTheWizardUsable) {
         EXPECT_EQ(run.ui.exit_status(), c.exit_status);
         if (c.exit_status) continue;
         EXPECT_EQ(run.page(), c.page_after);
-        EXPECT_EQ(run.s().Step, c.step_after);
+        EXPECT_EQ(run.s().step, c.step_after);
         EXPECT_TRUE(run.buttons_enabled());
         if (std::string(c.what) == "new cgi-bin not written") {
-            EXPECT_FALSE(run.m().rb_new.enabled);
-            EXPECT_TRUE(run.m().rb_ex.checked);
-            EXPECT_TRUE(run.m().p_cgi_ex.visible);
-            EXPECT_FALSE(run.m().p_cgi_new.visible);
+            EXPECT_FALSE(run.m().new_cgi_radio.enabled);
+            EXPECT_TRUE(run.m().existing_cgi_radio.checked);
+            EXPECT_TRUE(run.m().existing_cgi_panel.visible);
+            EXPECT_FALSE(run.m().new_cgi_panel.visible);
         }
         if (std::string(c.what) == "page without a marker") {
             EXPECT_FALSE(file_exists(site.cgi_bin + "/shop"));
@@ -462,19 +462,19 @@ TEST(InstallSteps, UnknownServerUnpacksOnlyAndEnds) {
     PackageDir package;
     WizardRun run(package, InstallOptions{});
     ASSERT_TRUE(run.next());
-    run.ui.type(run.m().ed_email, "admin@example.com");
-    run.m().ed_port.set_text(std::to_string(site.port));
+    run.ui.type(run.m().email_edit, "admin@example.com");
+    run.m().port_edit.set_text(std::to_string(site.port));
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 2);
-    ASSERT_EQ(run.m().b_next.caption, "Finish") << run.m().mem_www.lines.at(0);
-    EXPECT_TRUE(run.m().ed_ex.visible);
+    ASSERT_EQ(run.m().next_button.caption, "Finish") << run.m().verdict_memo.lines.at(0);
+    EXPECT_TRUE(run.m().extract_dir_edit.visible);
 
     ASSERT_TRUE(run.next());
     EXPECT_EQ(run.last_box(), "Select directory for extracting Tradewell before extracting, please..");
-    EXPECT_EQ(run.s().Step, 2);
+    EXPECT_EQ(run.s().step, 2);
     const std::string target = site.dir.file("unpacked");
     fs::create_directory(target);
-    run.m().ed_ex.set_text(target);
+    run.m().extract_dir_edit.set_text(target);
     ASSERT_TRUE(run.next());
     EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
     EXPECT_TRUE(file_exists(target + "/cgi/shop"));
@@ -491,12 +491,12 @@ TEST(InstallSteps, FallbackUnpacksTheWholePackage) {
     run.machine.platform = 1;
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 2);
-    run.m().ed_ex.set_text(target.path());
+    run.m().extract_dir_edit.set_text(target.path());
     ASSERT_TRUE(run.next());
     EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
     EXPECT_TRUE(run.ui.boxes().empty()) << run.last_box();
     EXPECT_TRUE(file_exists(target.file("sample/config/shop.conf")));
-    EXPECT_EQ(run.s().ExtractedCount, run.s().RequiredCount);
+    EXPECT_EQ(run.s().extracted_count, run.s().required_count);
 }
 
 // The Windows server family: a Server header of version 4.0 (lighttpd's tag)
@@ -521,20 +521,20 @@ TEST(InstallSteps, WindowsServerFamilyReadsAndWritesTheRegistryStore) {
     WizardRun run(package, options);
 
     ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
-    EXPECT_EQ(run.s().ServerVersion, "4.0");
-    EXPECT_NE(run.m().mem_www.lines.at(0).find("Microsoft Internet Information Server version 4.0"),
-              std::string::npos) << run.m().mem_www.lines.at(0);
-    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/scripts", "/"}));
-    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"NO", "YES"}));
-    ASSERT_TRUE(run.ui.pick(run.m().cb_twins_url, 1));
+    EXPECT_EQ(run.s().server_version, "4.0");
+    EXPECT_NE(run.m().verdict_memo.lines.at(0).find("Microsoft Internet Information Server version 4.0"),
+              std::string::npos) << run.m().verdict_memo.lines.at(0);
+    EXPECT_EQ(run.m().alias_url_combo.items(), (std::vector<std::string>{"/scripts", "/"}));
+    EXPECT_EQ(run.s().alias_usable, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(run.ui.pick(run.m().alias_url_combo, 1));
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 4) << run.last_box();
-    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/scripts", "/"}));  // 204 and 207 run programs
-    EXPECT_EQ(run.m().ed_user.text(), "nobody");
+    EXPECT_EQ(run.m().cgi_url_combo.items(), (std::vector<std::string>{"/scripts", "/"}));  // 204 and 207 run programs
+    EXPECT_EQ(run.m().web_user_edit.text(), "nobody");
 
-    ASSERT_TRUE(run.ui.press(run.m().rb_new));
-    run.m().ed_cgi_path.set_text(shop_cgi);
-    ASSERT_TRUE(run.ui.type(run.m().ed_cgi_url, "/shopcgi"));
+    ASSERT_TRUE(run.ui.press(run.m().new_cgi_radio));
+    run.m().new_cgi_dir_edit.set_text(shop_cgi);
+    ASSERT_TRUE(run.ui.type(run.m().new_cgi_url_edit, "/shopcgi"));
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 5) << run.last_box();
     EXPECT_NE(read_file(store).find("\"/shopcgi\"=\"" + shop_cgi + ",,205\""), std::string::npos) << read_file(store);
@@ -558,13 +558,13 @@ TEST(InstallSteps, UnreadableRootsKeepThePageOrOfferANewCgiBin) {
     WizardRun run(package, options);
 
     ASSERT_TRUE(run.next());
-    run.ui.type(run.m().ed_email, "admin@example.com");
-    run.m().ed_port.set_text(std::to_string(site.port));
+    run.ui.type(run.m().email_edit, "admin@example.com");
+    run.m().port_edit.set_text(std::to_string(site.port));
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 2) << run.last_box();
     ASSERT_TRUE(run.next());
     EXPECT_EQ(run.page(), 2);
-    EXPECT_EQ(run.s().Step, 2);
+    EXPECT_EQ(run.s().step, 2);
     ASSERT_FALSE(run.ui.boxes().empty());
     EXPECT_EQ(run.ui.boxes().back().text,
               "Setup can't retrieve web server's alias information\n\rPlease, check your permission for reading "
@@ -578,7 +578,7 @@ TEST(InstallSteps, UnreadableRootsKeepThePageOrOfferANewCgiBin) {
                       "\"/\"=\"" + wwwroot + ",,1\"\n\n" + setup_key);
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 3) << run.last_box();
-    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/"}));
+    EXPECT_EQ(run.m().alias_url_combo.items(), (std::vector<std::string>{"/"}));
 
     write_file(store, "REGEDIT4\n\n" + setup_key);
     const std::size_t boxes_before = run.ui.boxes().size();
@@ -589,9 +589,9 @@ TEST(InstallSteps, UnreadableRootsKeepThePageOrOfferANewCgiBin) {
               "Setup couldn't detect your cgi-bin\n\rEnter path and URL to your cgi-bin manually");
     EXPECT_EQ(run.ui.boxes().back().icon, Icon::error);
     EXPECT_EQ(run.ui.boxes().back().buttons, ButtonSet::cancel);
-    EXPECT_FALSE(run.s().RootsRead);
-    EXPECT_FALSE(run.m().p_cgi_ex.visible);
-    EXPECT_TRUE(run.m().p_cgi_new.visible);
+    EXPECT_FALSE(run.s().cgi_bins_read);
+    EXPECT_FALSE(run.m().existing_cgi_panel.visible);
+    EXPECT_TRUE(run.m().new_cgi_panel.visible);
     EXPECT_TRUE(file_exists(wwwroot + "/cgi/shop"));
 }
 
@@ -607,16 +607,16 @@ TEST(InstallSteps, ApacheWithNewAliasAndExistingScriptAlias) {
     ::chmod(shop_dir.c_str(), 0755);
 
     ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
-    EXPECT_NE(run.m().mem_www.lines.at(0).find("Apache"), std::string::npos) << run.m().mem_www.lines.at(0);
-    EXPECT_EQ(run.m().cb_twins_url.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
-    EXPECT_EQ(run.s().AliasUsable, (std::vector<std::string>{"YES", "NO", "YES"}));
-    ASSERT_TRUE(run.ui.press(run.m().rb_newalias));
-    ASSERT_TRUE(run.ui.type(run.m().ed_twinst_newurl, "/tradewell"));
-    run.m().ed_twinst_newpath.set_text(shop_dir);
+    EXPECT_NE(run.m().verdict_memo.lines.at(0).find("Apache"), std::string::npos) << run.m().verdict_memo.lines.at(0);
+    EXPECT_EQ(run.m().alias_url_combo.items(), (std::vector<std::string>{"/", "/cgi-bin", "/static"}));
+    EXPECT_EQ(run.s().alias_usable, (std::vector<bool>{true, false, true}));
+    ASSERT_TRUE(run.ui.press(run.m().new_alias_radio));
+    ASSERT_TRUE(run.ui.type(run.m().new_alias_url_edit, "/tradewell"));
+    run.m().new_alias_dir_edit.set_text(shop_dir);
     ASSERT_TRUE(run.next());
     ASSERT_EQ(run.page(), 4) << run.last_box();
-    EXPECT_EQ(run.m().cb_url.items(), (std::vector<std::string>{"/cgi-bin"}));
-    EXPECT_EQ(run.m().ed_user.text(), "www-data");
+    EXPECT_EQ(run.m().cgi_url_combo.items(), (std::vector<std::string>{"/cgi-bin"}));
+    EXPECT_EQ(run.m().web_user_edit.text(), "www-data");
     EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/config/shop.conf", 200).status, 200);
     EXPECT_EQ(http_get_until(site.port, "/tradewell/sample/db/README", 403).status, 403);
 

@@ -45,45 +45,45 @@ namespace {
 using forms::Kind;
 using wizard::FixedMachine;
 using wizard::MainForm;
-using wizard::ScriptedSteps;
+using wizard::ScriptedPages;
 
 namespace fs = std::filesystem;
 
 // The steps that read the server's roots fill the lists of pages 3 and 4 as
 // the real ones do: two aliases with their directories, two cgi-bins.
-struct RootsFound : ScriptedSteps {
+struct RootsFound : ScriptedPages {
     std::string root;   // holds the directories the rows name
     // The server check fails as the real one does: the buttons disabled
     // while it waits for the network, then a message, page 1 again.
     bool no_server = false;
 
-    void CheckServer(wizard::Wizard& w) override {
-        if (!no_server) return ScriptedSteps::CheckServer(w);
-        calls.push_back("CheckServer");
-        w.butt_dis();
+    void find_server(wizard::Wizard& w) override {
+        if (!no_server) return ScriptedPages::find_server(w);
+        calls.push_back("find_server");
+        w.disable_buttons();
         bool answered = false;
         w.event_loop().add_timer(0.2, [&] { answered = true; });
         w.event_loop().run_until([&] { return answered; });
         w.error("Can't connect to the web server on port 80.");
-        w.butt_en(true);
-        w.installer().Step = wizard::kParametersPage;
+        w.enable_buttons(true);
+        w.state().step = wizard::kParametersPage;
     }
 
-    void ReadAliases(wizard::Wizard& w) override {
-        ScriptedSteps::ReadAliases(w);
+    void read_aliases(wizard::Wizard& w) override {
+        ScriptedPages::read_aliases(w);
         MainForm& m = w.form();
-        m.cb_twins_url.set_items({"/tradewell", "/shop"});
-        m.cb_twins_path.set_items({root + "/alpha", root + "/beta"});
-        m.cb_twins_url.set_index(0);
-        m.cb_twins_path.set_index(0);
-        m.ed_tw_path.set_text(root + "/alpha");
-        w.installer().AliasUsable = {"YES", "YES"};
-        m.cb_path.set_items({root + "/gamma", root + "/beta"});
-        m.cb_url.set_items({"/cgi-bin/", "/scripts/"});
-        m.cb_path.set_index(0);
-        m.cb_url.set_index(0);
-        m.ed_user.set_text("www-data");
-        w.installer().RootsRead = true;
+        m.alias_url_combo.set_items({"/tradewell", "/shop"});
+        m.alias_dir_combo.set_items({root + "/alpha", root + "/beta"});
+        m.alias_url_combo.set_index(0);
+        m.alias_dir_combo.set_index(0);
+        m.install_dir_edit.set_text(root + "/alpha");
+        w.state().alias_usable = {true, true};
+        m.cgi_dir_combo.set_items({root + "/gamma", root + "/beta"});
+        m.cgi_url_combo.set_items({"/cgi-bin/", "/scripts/"});
+        m.cgi_dir_combo.set_index(0);
+        m.cgi_url_combo.set_index(0);
+        m.web_user_edit.set_text("www-data");
+        w.state().cgi_bins_read = true;
     }
 };
 
@@ -323,11 +323,11 @@ public:   // the cases' tables act through the fixture too
     void next_to(int page) {
         while (page_shown() < page) {
             const int from = page_shown();
-            if (from == wizard::kParametersPage && m().ed_email.text().empty()) {
-                click(m().ed_email);
+            if (from == wizard::kParametersPage && m().email_edit.text().empty()) {
+                click(m().email_edit);
                 type("admin@example.com");
             }
-            click(m().b_next);
+            click(m().next_button);
             ASSERT_TRUE(wait_until([&] { return page_shown() != from; })) << "Next on page " << from;
         }
         ASSERT_EQ(page_shown(), page);
@@ -448,30 +448,30 @@ TEST_F(WindowTest, EveryPageIsWholeAndReachedByThePointer) {
     EXPECT_STREQ(window().label(), "Velcora Tradewell 3.41 setup");
     EXPECT_EQ(on_screen(window(), 0, 0).x, (Fl::w() - 401) / 2);
     EXPECT_EQ(on_screen(window(), 0, 0).y, (Fl::h() - 308) / 2);
-    EXPECT_STREQ(widget(m().b_back).label(), "<< Back");
-    EXPECT_STREQ(widget(m().b_cancel).label(), "Cancel");
-    EXPECT_FALSE(widget(m().b_back).active());
+    EXPECT_STREQ(widget(m().back_button).label(), "<< Back");
+    EXPECT_STREQ(widget(m().cancel_button).label(), "Cancel");
+    EXPECT_FALSE(widget(m().back_button).active());
     EXPECT_EQ(page_shown(), 0);
 
     const char* names[] = {"page-0-welcome", "page-1-parameters", "page-2-server",
                            "page-3-directory", "page-4-cgi-bin", "page-5-finish"};
-    m().mem_www.lines = {"Web server: lighttpd/1.4.69", "Tradewell can be installed on this server."};
+    m().verdict_memo.lines = {"Web server: lighttpd/1.4.69", "Tradewell can be installed on this server."};
     for (int page = 0; page <= 5; ++page) {
         next_to(page);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(widget(m().b_back).active() != 0, page != 0);
-        EXPECT_STREQ(widget(m().b_next).label(), page == 5 ? "Finish" : "Next >>");
+        EXPECT_EQ(widget(m().back_button).active() != 0, page != 0);
+        EXPECT_STREQ(widget(m().next_button).label(), page == 5 ? "Finish" : "Next >>");
         expect_texts_whole(m().form, names[page]);
         screenshot(window(), names[page]);
     }
 
     // The verdict memo has no border: its edge is the page's own colour.
     next_to(5);
-    click(m().b_back);
-    click(m().b_back);
-    click(m().b_back);
+    click(m().back_button);
+    click(m().back_button);
+    click(m().back_button);
     ASSERT_EQ(page_shown(), 2);
-    const Fl_Widget& memo = widget(m().mem_www);
+    const Fl_Widget& memo = widget(m().verdict_memo);
     const Pixels shown = pixels(window());
     const Rgb page = shown.at(memo.x() - 3, memo.y() + 4);
     for (int x = memo.x(); x < memo.x() + memo.w(); ++x) {
@@ -483,16 +483,16 @@ TEST_F(WindowTest, EveryPageIsWholeAndReachedByThePointer) {
     }
 
     // Back to the welcome page and on to the end: Finish ends the run.
-    click(m().b_back);
-    click(m().b_back);
+    click(m().back_button);
+    click(m().back_button);
     EXPECT_EQ(page_shown(), 0);
-    EXPECT_FALSE(widget(m().b_back).active());
+    EXPECT_FALSE(widget(m().back_button).active());
     next_to(5);
-    click(m().b_next);
+    click(m().next_button);
     EXPECT_TRUE(backend.quitting());
     EXPECT_FALSE(window().shown());
     EXPECT_EQ(backend.run(), 0);
-    EXPECT_EQ(steps.calls.back(), "VerifyInstallation");
+    EXPECT_EQ(steps.calls.back(), "finish_installation");
 }
 
 TEST_F(WindowTest, RadioPairsSwitchByQuickAndSlowClicks) {
@@ -507,8 +507,8 @@ TEST_F(WindowTest, RadioPairsSwitchByQuickAndSlowClicks) {
         const bool& use_existing;
     };
     const Case cases[] = {
-        {3, m().rb_exalias, m().rb_newalias, m().p_exalias, m().p_newalias, wizard_->installer().UseExistingAlias},
-        {4, m().rb_ex, m().rb_new, m().p_cgi_ex, m().p_cgi_new, wizard_->installer().UseExistingCgi},
+        {3, m().existing_alias_radio, m().new_alias_radio, m().existing_alias_panel, m().new_alias_panel, wizard_->state().use_existing_alias},
+        {4, m().existing_cgi_radio, m().new_cgi_radio, m().existing_cgi_panel, m().new_cgi_panel, wizard_->state().use_existing_cgi},
     };
     for (const Case& c : cases) {
         next_to(c.page);
@@ -532,7 +532,7 @@ TEST_F(WindowTest, RadioPairsSwitchByQuickAndSlowClicks) {
         }
     }
     // Next stays usable after the pair went back to an existing alias.
-    EXPECT_TRUE(widget(m().b_next).active());
+    EXPECT_TRUE(widget(m().next_button).active());
 }
 
 TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
@@ -542,7 +542,7 @@ TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
     ASSERT_FALSE(HasFatalFailure());
 
     // The host-name list drops under its field, inside the window; a click picks a row.
-    auto& combo = static_cast<ComboWidget&>(widget(m().cb_cname));
+    auto& combo = static_cast<ComboWidget&>(widget(m().host_combo));
     EXPECT_STREQ(combo.input().value(), "www.example.com");
     Point menu_at{}, menu_size{};
     pick_row(combo.button(), 1, 2, &menu_at, &menu_size, "page-1-host-names");
@@ -553,76 +553,76 @@ TEST_F(WindowTest, ListsAndFieldsTakeThePointerAndTheKeys) {
     EXPECT_GE(menu_at.x, frame.x);
     EXPECT_LE(menu_at.x + menu_size.x, frame.x + window().w());
     EXPECT_LE(menu_at.y + menu_size.y, frame.y + window().h());
-    EXPECT_EQ(m().cb_cname.text(), "shop.example.com");
+    EXPECT_EQ(m().host_combo.text(), "shop.example.com");
     EXPECT_STREQ(combo.input().value(), "shop.example.com");
     // A name the list does not hold is typed into the field.
     click(combo.input());
     key("ctrl+a");
     type("host.example.org");
-    EXPECT_EQ(m().cb_cname.text(), "host.example.org");
+    EXPECT_EQ(m().host_combo.text(), "host.example.org");
     // Alt+Down drops the list from the keyboard; the keys choose in it.
     in_next_list([&](Fl_Window&) {
         key("Down");
         key("Return");
     });
     key("alt+Down");
-    EXPECT_EQ(m().cb_cname.text(), "www.example.com");
+    EXPECT_EQ(m().host_combo.text(), "www.example.com");
 
     // Keys typed in the window pass the filter of each edit.
-    click(m().ed_port);
+    click(m().port_edit);
     key("End");
     type("8a0 8");
-    EXPECT_EQ(m().ed_port.text(), "80808");
+    EXPECT_EQ(m().port_edit.text(), "80808");
     key("BackSpace");
-    EXPECT_EQ(m().ed_port.text(), "8080");
-    click(m().ed_email);
+    EXPECT_EQ(m().port_edit.text(), "8080");
+    click(m().email_edit);
     type("ad min@example.com");
-    EXPECT_EQ(m().ed_email.text(), "admin@example.com");
-    EXPECT_STREQ(static_cast<Fl_Input&>(widget(m().ed_email)).value(), "admin@example.com");
+    EXPECT_EQ(m().email_edit.text(), "admin@example.com");
+    EXPECT_STREQ(static_cast<Fl_Input&>(widget(m().email_edit)).value(), "admin@example.com");
 
     // The drop-down lists of pages 3 and 4 keep their pairs on one row.
     next_to(3);
     ASSERT_FALSE(HasFatalFailure());
-    pick_row(widget(m().cb_twins_path), 1, 2);
-    EXPECT_EQ(m().cb_twins_url.index(), 1);
-    EXPECT_EQ(static_cast<Fl_Choice&>(widget(m().cb_twins_url)).value(), 1);
-    EXPECT_EQ(m().ed_tw_path.text(), steps.root + "/beta");
-    pick_row(widget(m().cb_twins_url), 0, 2);
-    EXPECT_EQ(m().cb_twins_path.index(), 0);
-    EXPECT_EQ(m().ed_tw_path.text(), steps.root + "/alpha");
-    click(m().rb_newalias);
-    click(m().ed_twinst_newurl);
+    pick_row(widget(m().alias_dir_combo), 1, 2);
+    EXPECT_EQ(m().alias_url_combo.index(), 1);
+    EXPECT_EQ(static_cast<Fl_Choice&>(widget(m().alias_url_combo)).value(), 1);
+    EXPECT_EQ(m().install_dir_edit.text(), steps.root + "/beta");
+    pick_row(widget(m().alias_url_combo), 0, 2);
+    EXPECT_EQ(m().alias_dir_combo.index(), 0);
+    EXPECT_EQ(m().install_dir_edit.text(), steps.root + "/alpha");
+    click(m().new_alias_radio);
+    click(m().new_alias_url_edit);
     type("/tw");
-    EXPECT_EQ(m().ed_twinst_newurl.text(), "/tw");
+    EXPECT_EQ(m().new_alias_url_edit.text(), "/tw");
     in_next_window([&](Fl_Window&) {
         wizard_->directory_dialog().change_directory(steps.root + "/beta");
-        click(wizard_->directory_dialog().b_ok);
+        click(wizard_->directory_dialog().ok_button);
     });
-    click(m().b_tw_newpath);
-    EXPECT_EQ(m().ed_twinst_newpath.text(), steps.root + "/beta");
-    click(m().rb_exalias);
+    click(m().new_alias_dir_button);
+    EXPECT_EQ(m().new_alias_dir_edit.text(), steps.root + "/beta");
+    click(m().existing_alias_radio);
 
     next_to(4);
     ASSERT_FALSE(HasFatalFailure());
-    pick_row(widget(m().cb_url), 1, 2);
-    EXPECT_EQ(m().cb_path.index(), 1);
-    EXPECT_EQ(static_cast<Fl_Choice&>(widget(m().cb_path)).value(), 1);
-    click(m().ed_user);
+    pick_row(widget(m().cgi_url_combo), 1, 2);
+    EXPECT_EQ(m().cgi_dir_combo.index(), 1);
+    EXPECT_EQ(static_cast<Fl_Choice&>(widget(m().cgi_dir_combo)).value(), 1);
+    click(m().web_user_edit);
     key("ctrl+a");
     type("lighttpd");
-    EXPECT_EQ(m().ed_user.text(), "lighttpd");
-    click(m().rb_new);
-    click(m().ed_cgi_url);
+    EXPECT_EQ(m().web_user_edit.text(), "lighttpd");
+    click(m().new_cgi_radio);
+    click(m().new_cgi_url_edit);
     type("/cgi-tw/");
-    EXPECT_EQ(m().ed_cgi_url.text(), "/cgi-tw/");
+    EXPECT_EQ(m().new_cgi_url_edit.text(), "/cgi-tw/");
 
     // Rows are text, not menu paths: "/" opens no submenu, "@" and "&" stay.
-    click(m().b_back);
+    click(m().back_button);
     ASSERT_EQ(page_shown(), 3);
-    m().cb_twins_path.set_items({"/srv/www", "/srv/a@b/x_y&z"});
-    m().cb_twins_path.set_index(1);
+    m().alias_dir_combo.set_items({"/srv/www", "/srv/a@b/x_y&z"});
+    m().alias_dir_combo.set_index(1);
     backend.sync();
-    auto& rows = static_cast<Fl_Choice&>(widget(m().cb_twins_path));
+    auto& rows = static_cast<Fl_Choice&>(widget(m().alias_dir_combo));
     ASSERT_EQ(rows.size(), 3);   // two rows and the menu's end
     EXPECT_FALSE(rows.menu()[0].submenu());
     EXPECT_FALSE(rows.menu()[1].submenu());
@@ -634,21 +634,21 @@ TEST_F(WindowTest, UnpackOnlyPageByThePointer) {
     machine.platform = 1;
     start();
     ASSERT_FALSE(HasFatalFailure());
-    click(m().b_next);
+    click(m().next_button);
     ASSERT_EQ(page_shown(), 2);
-    EXPECT_STREQ(widget(m().b_next).label(), "Finish");
-    EXPECT_FALSE(widget(m().b_back).active());
+    EXPECT_STREQ(widget(m().next_button).label(), "Finish");
+    EXPECT_FALSE(widget(m().back_button).active());
     expect_texts_whole(m().form, "page-2-unpack-only");
     screenshot(window(), "page-2-unpack-only");
     wizard::DirectoryDialog& dialog = wizard_->directory_dialog();
     in_next_window([&](Fl_Window&) {
         dialog.change_directory(steps.root + "/alpha");
-        click(dialog.b_ok);
+        click(dialog.ok_button);
     });
-    click(m().b_ex);
-    EXPECT_EQ(m().ed_ex.text(), steps.root + "/alpha");
-    click(m().b_next);
-    EXPECT_EQ(steps.calls, std::vector<std::string>{"Extract"});
+    click(m().extract_dir_button);
+    EXPECT_EQ(m().extract_dir_edit.text(), steps.root + "/alpha");
+    click(m().next_button);
+    EXPECT_EQ(steps.calls, std::vector<std::string>{"unpack_only"});
     EXPECT_TRUE(backend.quitting());
     EXPECT_EQ(backend.run(), 0);
 }
@@ -658,15 +658,15 @@ TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter)
     ASSERT_FALSE(HasFatalFailure());
     next_to(4);
     ASSERT_FALSE(HasFatalFailure());
-    click(m().rb_new);
+    click(m().new_cgi_radio);
     wizard::DirectoryDialog& dialog = wizard_->directory_dialog();
     dialog.change_directory(steps.root);   // where the person left it last time
     const std::string& root = steps.root;
     // The dialog's window is made when it is first shown.
-    auto list = [&]() -> DirectoryBrowser& { return static_cast<DirectoryBrowser&>(widget(dialog.lb_dir)); };
+    auto list = [&]() -> DirectoryBrowser& { return static_cast<DirectoryBrowser&>(widget(dialog.directory_list)); };
     auto row_of = [&](const std::string& path) {
-        for (std::size_t i = 0; i < dialog.lb_dir.rows.size(); ++i) {
-            if (dialog.lb_dir.rows[i].path == path) return static_cast<int>(i);
+        for (std::size_t i = 0; i < dialog.directory_list.rows.size(); ++i) {
+            if (dialog.directory_list.rows[i].path == path) return static_cast<int>(i);
         }
         ADD_FAILURE() << "no row " << path;
         return 0;
@@ -674,14 +674,14 @@ TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter)
     auto at_row = [&](const std::string& path) {
         return on_screen(list(), list().w() / 3, list().row_middle(row_of(path)) - list().y());
     };
-    auto selected = [&] { return dialog.lb_dir.rows.at(static_cast<std::size_t>(list().value() - 1)).path; };
+    auto selected = [&] { return dialog.directory_list.rows.at(static_cast<std::size_t>(list().value() - 1)).path; };
 
     in_next_window([&](Fl_Window& d) {
         fl_font(FL_HELVETICA_BOLD, 12);   // a frame's title, and room for its buttons
         EXPECT_GE(d.w(), static_cast<int>(fl_width("Select directory")) + 4 * 24);
         screenshot(d, "select-directory");
         expect_texts_whole(dialog.form, "Select directory");
-        EXPECT_TRUE(wait_until([&] { return focused(dialog.lb_dir); })) << "the list has the keyboard";
+        EXPECT_TRUE(wait_until([&] { return focused(dialog.directory_list); })) << "the list has the keyboard";
 
         // A click selects; only a double click enters.
         Point p = at_row(root + "/beta");
@@ -722,23 +722,23 @@ TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter)
         settle();
         EXPECT_EQ(selected(), root + "/gamma/inner");
         EXPECT_EQ(dialog.directory(), root + "/gamma");
-        click(dialog.b_ok);
+        click(dialog.ok_button);
     });
-    click(m().b_cgi_path);
-    EXPECT_EQ(m().ed_cgi_path.text(), root + "/gamma");
+    click(m().new_cgi_dir_button);
+    EXPECT_EQ(m().new_cgi_dir_edit.text(), root + "/gamma");
 
     // Making a subdirectory: the name is typed at once, Enter makes it; the
     // second time the box says it exists and the focus goes back to the button.
     std::string exists_text;
     in_next_window([&](Fl_Window&) {
         in_next_window([&](Fl_Window& made) {
-            expect_texts_whole(dialog.mkdir.form, "Make subdirectory");
+            expect_texts_whole(dialog.subdirectory.form, "Make subdirectory");
             screenshot(made, "make-subdirectory");
-            EXPECT_TRUE(wait_until([&] { return focused(dialog.mkdir.ed_mkdir); }));
+            EXPECT_TRUE(wait_until([&] { return focused(dialog.subdirectory.name_edit); }));
             type("made");
             key("Return");
         });
-        click(dialog.b_mdir);
+        click(dialog.make_subdirectory_button);
         EXPECT_TRUE(fs::is_directory(root + "/gamma/made"));
         EXPECT_EQ(row_of(root + "/gamma/made") > 0, true);
         EXPECT_EQ(dialog.directory(), root + "/gamma");
@@ -748,16 +748,16 @@ TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter)
             type("made");
             key("Return");
         });
-        click(dialog.b_mdir);
-        EXPECT_TRUE(wait_until([&] { return focused(dialog.b_mdir); })) << "focus back on Make subdirectory";
-        click(dialog.b_cancel);
+        click(dialog.make_subdirectory_button);
+        EXPECT_TRUE(wait_until([&] { return focused(dialog.make_subdirectory_button); })) << "focus back on Make subdirectory";
+        click(dialog.cancel_button);
     });
-    click(m().b_cgi_path);
+    click(m().new_cgi_dir_button);
     EXPECT_EQ(exists_text, "Directory already exists");
-    EXPECT_EQ(m().ed_cgi_path.text(), root + "/gamma");
+    EXPECT_EQ(m().new_cgi_dir_edit.text(), root + "/gamma");
 
     // Kept inside the alias directory: its parent cannot be entered.
-    click(m().b_back);
+    click(m().back_button);
     ASSERT_EQ(page_shown(), 3);
     in_next_window([&](Fl_Window&) {
         EXPECT_EQ(dialog.directory(), root + "/alpha");
@@ -765,10 +765,10 @@ TEST_F(WindowTest, DirectoryDialogSelectsOnAClickAndEntersOnADoubleClickOrEnter)
         person->double_click(p.x, p.y);
         settle();
         EXPECT_EQ(dialog.directory(), root + "/alpha");
-        click(dialog.b_ok);
+        click(dialog.ok_button);
     });
-    click(m().b_tw_path);
-    EXPECT_EQ(m().ed_tw_path.text(), root + "/alpha");
+    click(m().install_dir_button);
+    EXPECT_EQ(m().install_dir_edit.text(), root + "/alpha");
 }
 
 // After each message box of the pages the keyboard is where the page wants
@@ -789,56 +789,56 @@ TEST_F(WindowTest, FocusAfterEachMessageBox) {
          [](WindowTest&) {},
          [](WindowTest& t) {
              t.next_to(1);
-             t.click(t.m().ed_email);
+             t.click(t.m().email_edit);
              t.type("bad");
-             t.click(t.m().b_next);
+             t.click(t.m().next_button);
          },
          std::string("bad") + wizard::text::kNotValidEmail, "Cancel",
-         [](MainForm& f) -> forms::Component& { return f.ed_email; }, "admin@example.com",
-         [](MainForm& f) { return f.ed_email.text(); }},
+         [](MainForm& f) -> forms::Component& { return f.email_edit; }, "admin@example.com",
+         [](MainForm& f) { return f.email_edit.text(); }},
         {"no computer name",
          [](WindowTest& t) { t.machine.host.reset(); },
-         [](WindowTest& t) { t.click(t.m().b_next); },
+         [](WindowTest& t) { t.click(t.m().next_button); },
          "Setup can't determine your computer name.", "OK",
-         [](MainForm& f) -> forms::Component& { return f.cb_cname; }, "shop.example.com",
-         [](MainForm& f) { return f.cb_cname.text(); }},
+         [](MainForm& f) -> forms::Component& { return f.host_combo; }, "shop.example.com",
+         [](MainForm& f) { return f.host_combo.text(); }},
         {"the server check failed: Next again",
          [](WindowTest& t) { t.steps.no_server = true; },
          [](WindowTest& t) {
              t.next_to(1);
-             t.click(t.m().ed_email);
+             t.click(t.m().email_edit);
              t.type("admin@example.com");
-             t.click(t.m().b_next);
+             t.click(t.m().next_button);
          },
          "Can't connect to the web server on port 80.", "Cancel",
-         [](MainForm& f) -> forms::Component& { return f.b_next; }, "",
+         [](MainForm& f) -> forms::Component& { return f.next_button; }, "",
          [](MainForm&) { return std::string(); }},
         {"Cancel answered No",
          [](WindowTest&) {},
          [](WindowTest& t) {
              t.next_to(1);
-             t.click(t.m().b_cancel);
+             t.click(t.m().cancel_button);
          },
          "Setup is not complete. If you quit setup program", "No",
-         [](MainForm& f) -> forms::Component& { return f.b_cancel; }, "",
+         [](MainForm& f) -> forms::Component& { return f.cancel_button; }, "",
          [](MainForm&) { return std::string(); }},
         {"alias directory missing",
          [](WindowTest& t) { t.steps.root = "/nonexistent-tradewell-root"; },
          [](WindowTest& t) {
              t.next_to(3);
-             t.pick_row(t.widget(t.m().cb_twins_path), 1, 2);
+             t.pick_row(t.widget(t.m().alias_dir_combo), 1, 2);
          },
          "Directory /nonexistent-tradewell-root/beta not exists.", "Cancel",
-         [](MainForm& f) -> forms::Component& { return f.cb_twins_path; }, "",
+         [](MainForm& f) -> forms::Component& { return f.alias_dir_combo; }, "",
          [](MainForm&) { return std::string(); }},
         {"unpacking directory missing",
          [](WindowTest& t) { t.machine.platform = 1; },
          [](WindowTest& t) {
-             t.click(t.m().b_next);
-             t.click(t.m().b_next);
+             t.click(t.m().next_button);
+             t.click(t.m().next_button);
          },
          "Directory  not exists.", "Cancel",
-         [](MainForm& f) -> forms::Component& { return f.b_next; }, "",
+         [](MainForm& f) -> forms::Component& { return f.next_button; }, "",
          [](MainForm&) { return std::string(); }},
     };
     for (const Case& c : cases) {
@@ -890,12 +890,12 @@ TEST_F(WindowTest, CloseAndEscapeAreRefusedCancelYesEnds) {
         screenshot(box, "cancel-question");
         click(box_button(box, "No"));
     });
-    click(m().b_cancel);
+    click(m().cancel_button);
     EXPECT_FALSE(backend.quitting());
     EXPECT_TRUE(window().shown());
 
     answer_box("Yes", nullptr);
-    click(m().b_cancel);
+    click(m().cancel_button);
     EXPECT_TRUE(backend.quitting());
     EXPECT_FALSE(window().shown());
     EXPECT_EQ(backend.run(), 1);

@@ -2,18 +2,18 @@
 
 namespace installer::probes {
 
-CheckServerResult CheckServer(Verify& verify, Detect& detect, const std::string& name, const std::string& port_text,
+ServerCheck check_server(NameCheck& verify, ServerProbe& detect, const std::string& name, const std::string& port_text,
                               const std::string& admin_email, bool is_nt,
                               const std::function<void(const std::string&)>& status) {
-    CheckServerResult result;
+    ServerCheck result;
     status(kVerifyingNameStatus);
-    if (!verify.CheckComputerName(name)) {
+    if (!verify.reaches_this_machine(name)) {
         status("");
         result.message = invalid_computer_name_message(name);
         return result;
     }
     status(kDetectingServerStatus);
-    ServerProbe probe = detect.ProbeServer(name, port_text);
+    ServerAnswer probe = detect.ask(name, port_text);
     if (!probe.found) {
         result.message = no_server_message(port_text);
         return result;
@@ -21,9 +21,9 @@ CheckServerResult CheckServer(Verify& verify, Detect& detect, const std::string&
     status("");
     result.passed = true;
     result.server_value = probe.server;
-    result.server = SetServerFromHeader(probe.server, is_nt);
-    result.verdict = ShowServerVerdict(result.server);
-    result.summary = Summary(name, admin_email, probe.server);
+    result.server = identify_server(probe.server, is_nt);
+    result.verdict = verdict_for(result.server);
+    result.summary = report_summary(name, admin_email, probe.server);
     return result;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 const std::string kNameThatCannotResolve = std::string(64, 'a') + ".invalid";  // refused without a DNS query
 
-TEST(CheckServer, StepOutcomesWithTheirStatusLinesAndMessages) {
+TEST(ServerCheck, StepOutcomesWithTheirStatusLinesAndMessages) {
     ScratchDir dir;
     Lighttpd server(dir.path(), {}, {}, "server.tag = \"Microsoft-IIS/4.0\"\n");
     ASSERT_TRUE(server.ok()) << server.error_log();
@@ -37,10 +37,10 @@ TEST(CheckServer, StepOutcomesWithTheirStatusLinesAndMessages) {
     };
     for (const Case& c : cases) {
         port::PollEventLoop loop;
-        Verify verify(loop, 10);
-        Detect detect(loop, 10);
+        NameCheck verify(loop, 10);
+        ServerProbe detect(loop, 10);
         std::vector<std::string> statuses;
-        CheckServerResult result = CheckServer(verify, detect, c.name, c.port, "admin@example.com", true,
+        ServerCheck result = check_server(verify, detect, c.name, c.port, "admin@example.com", true,
                                                [&](const std::string& text) { statuses.push_back(text); });
         EXPECT_EQ(result.passed, c.passed) << c.name << ":" << c.port;
         EXPECT_EQ(result.message, c.message);
@@ -48,19 +48,19 @@ TEST(CheckServer, StepOutcomesWithTheirStatusLinesAndMessages) {
     }
 }
 
-TEST(CheckServer, PassedStepCarriesTheVerdictAndTheSummary) {
+TEST(ServerCheck, PassedStepCarriesTheVerdictAndTheSummary) {
     ScratchDir dir;
     Lighttpd server(dir.path(), {}, {}, "server.tag = \"Microsoft-IIS/3.0\"\n");
     ASSERT_TRUE(server.ok()) << server.error_log();
     port::PollEventLoop loop;
-    Verify verify(loop, 10);
-    Detect detect(loop, 10);
-    CheckServerResult result = CheckServer(verify, detect, "localhost", std::to_string(server.port()),
+    NameCheck verify(loop, 10);
+    ServerProbe detect(loop, 10);
+    ServerCheck result = check_server(verify, detect, "localhost", std::to_string(server.port()),
                                            "admin@example.com", true, [](const std::string&) {});
     ASSERT_TRUE(result.passed) << result.message;
     EXPECT_EQ(result.server_value, "Microsoft-IIS/3.0");
-    EXPECT_FALSE(result.server.UnknownServer);
-    EXPECT_EQ(result.server.ServerVersion, "3.0");
+    EXPECT_FALSE(result.server.unknown);
+    EXPECT_EQ(result.server.version, "3.0");
     ASSERT_EQ(result.verdict.memo_lines.size(), 1u);
     EXPECT_NE(result.verdict.memo_lines[0].find("Microsoft Internet Information Server version 3.0 is running"),
               std::string::npos);

@@ -4,7 +4,7 @@
 
 namespace installer::probes {
 
-bool Verify::CheckComputerName(const std::string& name) {
+bool NameCheck::reaches_this_machine(const std::string& name) {
     std::string address = port::resolve_ipv4(name);
     if (address.empty()) return false;
 

@@ -1,6 +1,6 @@
-// TVerify: does a computer name reach this very machine?
+// NameCheck: does a computer name reach this very machine?
 //
-// CheckComputerName resolves the name to its first IPv4 address, listens on
+// reaches_this_machine resolves the name to its first IPv4 address, listens on
 // that address on a port the system chooses (binding fails for an address
 // that is not this machine's), connects to the name on that port and waits
 // until the connection is both made and accepted. True only then. A name that
@@ -15,12 +15,12 @@
 
 namespace installer::probes {
 
-class Verify {
+class NameCheck {
 public:
-    explicit Verify(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
+    explicit NameCheck(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
         : loop_(loop), wait_seconds_(wait_seconds) {}
 
-    bool CheckComputerName(const std::string& name);
+    bool reaches_this_machine(const std::string& name);
 
 private:
     port::EventLoop& loop_;

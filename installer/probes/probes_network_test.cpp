@@ -45,7 +45,7 @@ std::string installed_lighttpd_version() {
     return out.substr(slash + 1, out.find(' ', slash) - slash - 1);
 }
 
-TEST(ProbeServer, LighttpdWithItsOwnOrAnotherServerTag) {
+TEST(ask, LighttpdWithItsOwnOrAnotherServerTag) {
     struct Case {
         std::string tag;  // empty: lighttpd's own Server header
         std::string expected_value;
@@ -64,16 +64,16 @@ TEST(ProbeServer, LighttpdWithItsOwnOrAnotherServerTag) {
         Lighttpd server(dir.path(), {}, {}, c.tag.empty() ? "" : "server.tag = \"" + c.tag + "\"\n");
         ASSERT_TRUE(server.ok()) << server.error_log();
         port::PollEventLoop loop;
-        ServerProbe probe = Detect(loop, kGenerousWait).ProbeServer("127.0.0.1", std::to_string(server.port()));
+        ServerAnswer probe = ServerProbe(loop, kGenerousWait).ask("127.0.0.1", std::to_string(server.port()));
         EXPECT_TRUE(probe.found) << c.tag;
         EXPECT_EQ(probe.server, c.expected_value);
-        ServerIdentity identity = SetServerFromHeader(probe.server, true);
-        EXPECT_EQ(identity.UnknownServer, c.unknown) << c.tag;
-        EXPECT_EQ(identity.ServerVersion, c.version) << c.tag;
+        ServerIdentity identity = identify_server(probe.server, true);
+        EXPECT_EQ(identity.unknown, c.unknown) << c.tag;
+        EXPECT_EQ(identity.version, c.version) << c.tag;
     }
 }
 
-TEST(ProbeServer, KeepsTheHeadOfAnswersOfAnyLength) {
+TEST(ask, KeepsTheHeadOfAnswersOfAnyLength) {
     const std::string filler(2000, 'x');
     struct Case {
         const char* name;
@@ -94,21 +94,21 @@ TEST(ProbeServer, KeepsTheHeadOfAnswersOfAnyLength) {
     for (const Case& c : cases) {
         CannedHttpServer server(c.answer);
         port::PollEventLoop loop;
-        ServerProbe probe = Detect(loop, kGenerousWait).ProbeServer("127.0.0.1", std::to_string(server.port()));
+        ServerAnswer probe = ServerProbe(loop, kGenerousWait).ask("127.0.0.1", std::to_string(server.port()));
         EXPECT_TRUE(probe.found) << c.name;
         EXPECT_EQ(probe.server, c.expected_value) << c.name;
     }
 }
 
-TEST(ProbeServer, SendsAWellFormedRequest) {
+TEST(ask, SendsAWellFormedRequest) {
     CannedHttpServer server("HTTP/1.0 200 OK\r\nServer: lighttpd/1.4.69\r\n\r\n");
     port::PollEventLoop loop;
     std::string port_text = std::to_string(server.port());
-    ASSERT_TRUE(Detect(loop, kGenerousWait).ProbeServer("localhost", port_text).found);
+    ASSERT_TRUE(ServerProbe(loop, kGenerousWait).ask("localhost", port_text).found);
     EXPECT_EQ(server.requests(), std::vector<std::string>{"GET / HTTP/1.0\r\nHost: localhost:" + port_text + "\r\n\r\n"});
 }
 
-TEST(ProbeServer, NothingFoundWhereNoServerAnswers) {
+TEST(ask, NothingFoundWhereNoServerAnswers) {
     CannedHttpServer silent("", true);
     struct Case {
         const char* name;
@@ -123,7 +123,7 @@ TEST(ProbeServer, NothingFoundWhereNoServerAnswers) {
     };
     for (const Case& c : cases) {
         port::PollEventLoop loop;
-        ServerProbe probe = Detect(loop, kShortWait).ProbeServer(c.host, c.port);
+        ServerAnswer probe = ServerProbe(loop, kShortWait).ask(c.host, c.port);
         EXPECT_FALSE(probe.found) << c.name;
         EXPECT_EQ(probe.server, "") << c.name;
     }
@@ -131,7 +131,7 @@ TEST(ProbeServer, NothingFoundWhereNoServerAnswers) {
 
 // lighttpd with the shop as CGI, the shop under a sandbox that forbids
 // sockets, and the shop's file lying in the document root, served as it is.
-class RequestProgramThroughLighttpd : public ::testing::Test {
+class ProgramRequestThroughLighttpd : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string denied = dir.file("denied-shop");
@@ -154,7 +154,7 @@ protected:
     std::unique_ptr<Lighttpd> server;
 };
 
-TEST_F(RequestProgramThroughLighttpd, ClassifiesThePageThatComesBack) {
+TEST_F(ProgramRequestThroughLighttpd, ClassifiesThePageThatComesBack) {
     struct Case {
         const char* path;
         ProgramCheck expected;
@@ -170,22 +170,22 @@ TEST_F(RequestProgramThroughLighttpd, ClassifiesThePageThatComesBack) {
         port::PollEventLoop loop;
         std::string received;
         ProgramCheck result =
-            CgiVerify(loop, kGenerousWait).RequestProgram("127.0.0.1", std::to_string(server->port()), c.path, received);
+            ProgramProbe(loop, kGenerousWait).request("127.0.0.1", std::to_string(server->port()), c.path, received);
         EXPECT_EQ(result, c.expected) << c.path << "\n" << received.substr(0, 2000);
         EXPECT_EQ(received.rfind("HTTP/1.0 ", 0), 0u) << c.path;  // the whole answer, status line included
     }
 }
 
-TEST_F(RequestProgramThroughLighttpd, StoppedServerGivesNoPage) {
+TEST_F(ProgramRequestThroughLighttpd, StoppedServerGivesNoPage) {
     std::string port_text = std::to_string(server->port());
     server.reset();
     port::PollEventLoop loop;
     std::string received = "stale";
-    EXPECT_EQ(CgiVerify(loop, kShortWait).RequestProgram("127.0.0.1", port_text, "/cgi-bin/shop", received), kNoPage);
+    EXPECT_EQ(ProgramProbe(loop, kShortWait).request("127.0.0.1", port_text, "/cgi-bin/shop", received), kNoPage);
     EXPECT_EQ(received, "");
 }
 
-TEST(RequestProgram, NoPageWithoutACompleteAnswer) {
+TEST(request, NoPageWithoutACompleteAnswer) {
     CannedHttpServer silent("", true);
     struct Case {
         const char* name;
@@ -201,22 +201,22 @@ TEST(RequestProgram, NoPageWithoutACompleteAnswer) {
     for (const Case& c : cases) {
         port::PollEventLoop loop;
         std::string received;
-        EXPECT_EQ(CgiVerify(loop, kShortWait).RequestProgram(c.host, c.port, c.path, received), kNoPage) << c.name;
+        EXPECT_EQ(ProgramProbe(loop, kShortWait).request(c.host, c.port, c.path, received), kNoPage) << c.name;
     }
     // Only the first case may have reached the server, with a well-formed request.
     EXPECT_EQ(silent.requests(), std::vector<std::string>{"GET /cgi-bin/shop HTTP/1.0\r\nHost: 127.0.0.1:" +
                                                           std::to_string(silent.port()) + "\r\n\r\n"});
 }
 
-TEST(RequestProgram, BothMarkersCountAsPassed) {
+TEST(request, BothMarkersCountAsPassed) {
     CannedHttpServer server("HTTP/1.0 200 OK\r\n\r\n<!-- TEST FAILED -->\n<!-- TEST PASSED -->\n");
     port::PollEventLoop loop;
     std::string received;
-    EXPECT_EQ(CgiVerify(loop, kGenerousWait).RequestProgram("127.0.0.1", std::to_string(server.port()), "/x", received),
+    EXPECT_EQ(ProgramProbe(loop, kGenerousWait).request("127.0.0.1", std::to_string(server.port()), "/x", received),
               kPassed);
 }
 
-TEST(CheckComputerName, NamesThatReachThisMachineAndNamesThatDoNot) {
+TEST(reaches_this_machine, NamesThatReachThisMachineAndNamesThatDoNot) {
     struct Case {
         std::string name;
         bool expected;
@@ -232,7 +232,7 @@ TEST(CheckComputerName, NamesThatReachThisMachineAndNamesThatDoNot) {
     };
     for (const Case& c : cases) {
         port::PollEventLoop loop;
-        EXPECT_EQ(Verify(loop, kGenerousWait).CheckComputerName(c.name), c.expected) << c.name;
+        EXPECT_EQ(NameCheck(loop, kGenerousWait).reaches_this_machine(c.name), c.expected) << c.name;
     }
 }
 
@@ -248,7 +248,7 @@ std::set<std::string> names_in_hosts_file() {
     return names;
 }
 
-TEST(CheckComputerName, ThisMachinesOwnName) {
+TEST(reaches_this_machine, ThisMachinesOwnName) {
     char name[256] = {};
     ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
     // Looked up only when the hosts file knows it: a name server must not be asked.
@@ -258,7 +258,7 @@ TEST(CheckComputerName, ThisMachinesOwnName) {
     // Tests listen on loopback addresses only.
     if (address.rfind("127.", 0) != 0) GTEST_SKIP() << name << " is " << address << ", not a loopback address";
     port::PollEventLoop loop;
-    EXPECT_TRUE(Verify(loop, kGenerousWait).CheckComputerName(name));
+    EXPECT_TRUE(NameCheck(loop, kGenerousWait).reaches_this_machine(name));
 }
 
 }  // namespace

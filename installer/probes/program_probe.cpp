@@ -14,7 +14,7 @@ ProgramCheck classify_page(const std::string& page) {
     return kNoMarker;
 }
 
-ProgramCheck CgiVerify::RequestProgram(const std::string& host, const std::string& port, const std::string& path,
+ProgramCheck ProgramProbe::request(const std::string& host, const std::string& port, const std::string& path,
                                        std::string& received) {
     received.clear();
     std::string request = http_get_request(host, port, path);

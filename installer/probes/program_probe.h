@@ -1,6 +1,6 @@
-// TCGIVerify: does the installed shop program run under the web server?
+// ProgramProbe: does the installed shop program run under the web server?
 //
-// RequestProgram sends a well-formed GET for `path` (http_exchange.h) and
+// `request` sends a well-formed GET for `path` (http_exchange.h) and
 // collects the whole answer, headers included (http_fetch.h). The answer is
 // classified by the self-test page's markers, searched anywhere in it, case
 // as written:
@@ -23,12 +23,12 @@ namespace installer::probes {
 
 enum ProgramCheck { kPassed = 0, kFailed = 1, kNoMarker = 2, kNoPage = 3 };
 
-class CgiVerify {
+class ProgramProbe {
 public:
-    explicit CgiVerify(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
+    explicit ProgramProbe(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
         : loop_(loop), wait_seconds_(wait_seconds) {}
 
-    ProgramCheck RequestProgram(const std::string& host, const std::string& port, const std::string& path,
+    ProgramCheck request(const std::string& host, const std::string& port, const std::string& path,
                                 std::string& received);
 
 private:

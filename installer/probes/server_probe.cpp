@@ -5,7 +5,7 @@
 
 namespace installer::probes {
 
-ServerProbe Detect::ProbeServer(const std::string& host, const std::string& port) {
+ServerAnswer ServerProbe::ask(const std::string& host, const std::string& port) {
     std::string request = http_get_request(host, port, "/");
     if (request.empty()) return {};
 

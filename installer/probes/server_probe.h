@@ -1,6 +1,6 @@
-// TDetect: which web server answers on a host and port?
+// ServerProbe: which web server answers on a host and port?
 //
-// ProbeServer connects, sends a well-formed "GET /" (http_exchange.h) and
+// `ask` connects, sends a well-formed "GET /" (http_exchange.h) and
 // keeps the head of the answer, up to the empty line that ends it or the
 // first kMaxHeadBytes bytes, whichever comes first; the exchange is over then,
 // or when the server closes. `found` is false when no connection could be
@@ -17,19 +17,19 @@
 
 namespace installer::probes {
 
-struct ServerProbe {
+struct ServerAnswer {
     bool found = false;
     std::string server;
 };
 
-class Detect {
+class ServerProbe {
 public:
     static constexpr std::size_t kMaxHeadBytes = 8192;
 
-    explicit Detect(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
+    explicit ServerProbe(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
         : loop_(loop), wait_seconds_(wait_seconds) {}
 
-    ServerProbe ProbeServer(const std::string& host, const std::string& port);
+    ServerAnswer ask(const std::string& host, const std::string& port);
 
 private:
     port::EventLoop& loop_;

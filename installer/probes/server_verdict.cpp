@@ -25,7 +25,7 @@ const char* product_name(ServerProduct product) {
 
 }  // namespace
 
-ServerIdentity SetServerFromHeader(const std::string& server_value, bool is_nt) {
+ServerIdentity identify_server(const std::string& server_value, bool is_nt) {
     if (!is_nt) return {};
     if (server_value.find("Microsoft-IIS") != std::string::npos)
         return {false, server_value.size() > 14 ? server_value.substr(14) : std::string(), ServerProduct::iis};
@@ -38,8 +38,8 @@ ServerIdentity SetServerFromHeader(const std::string& server_value, bool is_nt) 
     return {};
 }
 
-ServerVerdict ShowServerVerdict(const ServerIdentity& server) {
-    if (server.UnknownServer)
+ServerVerdict verdict_for(const ServerIdentity& server) {
+    if (server.unknown)
         return {{"Setup has detected unknown web server running on this computer. If more than one web server is "
                  "running on this computer, press \"Back\" button, and select corresponding port for another web "
                  "server.",
@@ -47,14 +47,14 @@ ServerVerdict ShowServerVerdict(const ServerIdentity& server) {
                 true,
                 "Finish"};
     return {{std::string("Setup has determined that ") + product_name(server.product) + " version " +
-             server.ServerVersion +
+             server.version +
              " is running on this computer. If this is correct, press \"Next\" button to continue. Otherwise, press "
              "\"Back\" button, and select corresponding port for another web server or \"Cancel\" for exit setup."},
             false,
             "Next >>"};
 }
 
-std::string Summary(const std::string& host, const std::string& admin_email, const std::string& server_value) {
+std::string report_summary(const std::string& host, const std::string& admin_email, const std::string& server_value) {
     return "Host: " + host + "\r\n" + "Admin email: " + admin_email + "\r\n" + "Web server: " + server_value +
            "\r\n" + "Tradewell version: " + "3.41";
 }

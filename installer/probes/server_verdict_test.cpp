@@ -5,7 +5,7 @@
 namespace installer::probes {
 namespace {
 
-TEST(SetServerFromHeader, ProductAndVersionFromTheServerValue) {
+TEST(identify_server, ProductAndVersionFromTheServerValue) {
     struct Case {
         const char* value;
         bool is_nt;
@@ -28,15 +28,15 @@ TEST(SetServerFromHeader, ProductAndVersionFromTheServerValue) {
         {"lighttpd/1.4.69", false, true, "0", ServerProduct::unknown},
     };
     for (const Case& c : cases) {
-        ServerIdentity server = SetServerFromHeader(c.value, c.is_nt);
-        EXPECT_EQ(server.UnknownServer, c.unknown) << c.value;
-        EXPECT_EQ(server.ServerVersion, c.version) << c.value;
+        ServerIdentity server = identify_server(c.value, c.is_nt);
+        EXPECT_EQ(server.unknown, c.unknown) << c.value;
+        EXPECT_EQ(server.version, c.version) << c.value;
         EXPECT_EQ(server.product, c.product) << c.value;
     }
 }
 
-TEST(ShowServerVerdict, UnknownServerOffersOnlyTheUnpacking) {
-    ServerVerdict verdict = ShowServerVerdict(SetServerFromHeader("nginx/1.22.1", true));
+TEST(verdict_for, UnknownServerOffersOnlyTheUnpacking) {
+    ServerVerdict verdict = verdict_for(identify_server("nginx/1.22.1", true));
     EXPECT_EQ(verdict.memo_lines,
               (std::vector<std::string>{
                   "Setup has detected unknown web server running on this computer. If more than one web server is "
@@ -47,7 +47,7 @@ TEST(ShowServerVerdict, UnknownServerOffersOnlyTheUnpacking) {
     EXPECT_EQ(verdict.next_caption, "Finish");
 }
 
-TEST(ShowServerVerdict, SupportedServerIsNamedWithItsVersion) {
+TEST(verdict_for, SupportedServerIsNamedWithItsVersion) {
     struct Case {
         const char* value;
         const char* named;
@@ -58,7 +58,7 @@ TEST(ShowServerVerdict, SupportedServerIsNamedWithItsVersion) {
         {"Apache/2.4.62 (Debian)", "Apache HTTP Server version 2.4.62"},
     };
     for (const Case& c : cases) {
-        ServerVerdict verdict = ShowServerVerdict(SetServerFromHeader(c.value, true));
+        ServerVerdict verdict = verdict_for(identify_server(c.value, true));
         EXPECT_EQ(verdict.memo_lines,
                   std::vector<std::string>{
                       std::string("Setup has determined that ") + c.named +
@@ -71,7 +71,7 @@ TEST(ShowServerVerdict, SupportedServerIsNamedWithItsVersion) {
 }
 
 TEST(CheckServerTexts, SummaryAndMessages) {
-    EXPECT_EQ(Summary("www.example.com", "admin@example.com", "lighttpd/1.4.69"),
+    EXPECT_EQ(report_summary("www.example.com", "admin@example.com", "lighttpd/1.4.69"),
               "Host: www.example.com\r\nAdmin email: admin@example.com\r\nWeb server: lighttpd/1.4.69\r\n"
               "Tradewell version: 3.41");
     EXPECT_EQ(invalid_computer_name_message("www"), "www is a not valid name of this computer.");

@@ -142,7 +142,7 @@ private:
         const engine::ServerFound found = engine_->find_server(plan_);
         if (!went_through(found)) return false;
         show_lines(found.verdict.memo_lines);
-        if (!found.server.UnknownServer) return true;
+        if (!found.server.unknown) return true;
         if (!need(a_.extract_dir, "extract_dir", "the wizard can only unpack here")) return false;
         const auto target = directory(*a_.extract_dir, "extract_dir");
         if (!target) return false;

@@ -44,7 +44,7 @@ public:
         engine::ServerFound found;
         found.done = true;
         found.step = found.page = engine::kVerdictPage;
-        found.server.UnknownServer = script_.unknown;
+        found.server.unknown = script_.unknown;
         found.verdict.memo_lines = {"Server: test/1.0", ""};
         return found;
     }

@@ -30,8 +30,8 @@ forms::Button& dialog_button(forms::Form& f, forms::Component& parent, const cha
 // Wide enough for the caption in a window frame, and for long directory names.
 constexpr forms::Geometry kDirformArea{0, 0, 320, 300};
 
-forms::Component& dir_panel(forms::Form& f) {
-    auto& p = f.add<forms::Component>(f, Kind::panel, "dir_panel", kDirformArea);
+forms::Component& directory_panel(forms::Form& f) {
+    auto& p = f.add<forms::Component>(f, Kind::panel, "directory_panel", kDirformArea);
     p.bevel = forms::Bevel::lowered_in;
     return p;
 }
@@ -52,46 +52,46 @@ std::string clean_subdirectory_name(std::string_view typed) {
     return std::string(trim_blanks(name));
 }
 
-MkdirForm::MkdirForm(forms::Backend& backend)
-    : form(backend, "TMkdirform", "Make subdirectory", {0, 0, 320, 74}),
-      ed_mkdir(form.add<forms::Edit>(form, Kind::edit, "ed_mkdir", {136, 9, 176, 22})),
-      b_mkdir_ok(dialog_button(form, form, "b_mkdir_ok", {156, 42, 75, 25}, "Ok", forms::ModalResult::ok)),
-      b_mkdir_cancel(dialog_button(form, form, "b_mkdir_cancel", {237, 42, 75, 25}, "Cancel",
+SubdirectoryDialog::SubdirectoryDialog(forms::Backend& backend)
+    : form(backend, "subdirectory_dialog", "Make subdirectory", {0, 0, 320, 74}),
+      name_edit(form.add<forms::Edit>(form, Kind::edit, "name_edit", {136, 9, 176, 22})),
+      ok_button(dialog_button(form, form, "ok_button", {156, 42, 75, 25}, "Ok", forms::ModalResult::ok)),
+      cancel_button(dialog_button(form, form, "cancel_button", {237, 42, 75, 25}, "Cancel",
                                    forms::ModalResult::cancel)) {
-    auto& l = form.add<forms::Label>(form, Kind::label, "l_mkdir", {8, 11, 124, 18});
+    auto& l = form.add<forms::Label>(form, Kind::label, "name_label", {8, 11, 124, 18});
     l.caption = "Subdirectory name:";
     l.word_wrap = false;
-    b_mkdir_ok.is_default = true;
+    ok_button.is_default = true;
     form.on_show = [this] {
-        ed_mkdir.set_text("");
-        form.set_focus(&ed_mkdir);
+        name_edit.set_text("");
+        form.set_focus(&name_edit);
     };
 }
 
 DirectoryDialog::DirectoryDialog(forms::Backend& backend, std::string first_directory)
-    : form(backend, "TDirform", "Select directory", kDirformArea),
-      cb_drive(form.add<forms::ListChoice>(dir_panel(form), Kind::drive_list, "cb_drive", {8, 8, 304, 22})),
-      lb_dir(form.add<forms::DirectoryList>(*form.find("dir_panel"), Kind::directory_list, "lb_dir",
+    : form(backend, "directory_dialog", "Select directory", kDirformArea),
+      drive_combo(form.add<forms::ListChoice>(directory_panel(form), Kind::drive_list, "drive_combo", {8, 8, 304, 22})),
+      directory_list(form.add<forms::DirectoryList>(*form.find("directory_panel"), Kind::directory_list, "directory_list",
                                             {8, 36, 304, 222})),
-      b_mdir(dialog_button(form, *form.find("dir_panel"), "b_mdir", {8, 266, 130, 25},
+      make_subdirectory_button(dialog_button(form, *form.find("directory_panel"), "make_subdirectory_button", {8, 266, 130, 25},
                            "Make subdirectory", forms::ModalResult::none)),
-      b_ok(dialog_button(form, *form.find("dir_panel"), "b_ok", {156, 266, 75, 25}, "Ok",
+      ok_button(dialog_button(form, *form.find("directory_panel"), "ok_button", {156, 266, 75, 25}, "Ok",
                          forms::ModalResult::ok)),
-      b_cancel(dialog_button(form, *form.find("dir_panel"), "b_cancel", {237, 266, 75, 25}, "Cancel",
+      cancel_button(dialog_button(form, *form.find("directory_panel"), "cancel_button", {237, 266, 75, 25}, "Cancel",
                              forms::ModalResult::cancel)),
-      mkdir(backend) {
-    b_ok.is_default = true;
-    cb_drive.set_items(port::mount_points());
-    cb_drive.on_change = [this] { change_directory(cb_drive.text()); };
-    lb_dir.on_change = [this](const std::string& requested) { change_directory(requested); };
-    b_mdir.on_click = [this] { make_subdirectory(); };
+      subdirectory(backend) {
+    ok_button.is_default = true;
+    drive_combo.set_items(port::mount_points());
+    drive_combo.on_change = [this] { change_directory(drive_combo.text()); };
+    directory_list.on_change = [this](const std::string& requested) { change_directory(requested); };
+    make_subdirectory_button.on_click = [this] { make_subdirectory(); };
     form.on_show = [this] {
         if (restricted) {
             change_directory(start_directory);
         } else {
-            change_directory(lb_dir.directory);   // refreshes the rows
+            change_directory(directory_list.directory);   // refreshes the rows
         }
-        form.set_focus(&lb_dir);
+        form.set_focus(&directory_list);
     };
     const auto first = port::canonical_directory(first_directory);
     show_directory(first ? *first : "/");
@@ -99,7 +99,7 @@ DirectoryDialog::DirectoryDialog(forms::Backend& backend, std::string first_dire
 
 std::optional<std::string> DirectoryDialog::choose() {
     if (form.backend().show_modal(form) != forms::ModalResult::ok) return std::nullopt;
-    return lb_dir.directory;
+    return directory_list.directory;
 }
 
 void DirectoryDialog::change_directory(std::string_view requested) {
@@ -108,45 +108,45 @@ void DirectoryDialog::change_directory(std::string_view requested) {
         const auto start = port::canonical_directory(start_directory);
         if (start && (!target || !is_within(*start, *target))) target = start;
     }
-    show_directory(target ? *target : lb_dir.directory);
+    show_directory(target ? *target : directory_list.directory);
 }
 
 void DirectoryDialog::show_directory(const std::string& canonical) {
-    lb_dir.directory = canonical;
-    lb_dir.rows.clear();
+    directory_list.directory = canonical;
+    directory_list.rows.clear();
     int depth = 0;
-    lb_dir.rows.push_back({"/", "/", depth});
+    directory_list.rows.push_back({"/", "/", depth});
     std::string path;
     for (std::size_t begin = 1; begin < canonical.size();) {
         const std::size_t end = std::min(canonical.find('/', begin), canonical.size());
         path += "/" + canonical.substr(begin, end - begin);
-        lb_dir.rows.push_back({canonical.substr(begin, end - begin), path, ++depth});
+        directory_list.rows.push_back({canonical.substr(begin, end - begin), path, ++depth});
         begin = end + 1;
     }
-    lb_dir.selected = depth;   // the current directory's row
+    directory_list.selected = depth;   // the current directory's row
     ++depth;
     for (const std::string& name : port::subdirectories(canonical)) {
-        lb_dir.rows.push_back({name, (canonical == "/" ? "" : canonical) + "/" + name, depth});
+        directory_list.rows.push_back({name, (canonical == "/" ? "" : canonical) + "/" + name, depth});
     }
     // The drive list shows the file system that holds the directory.
     int drive = -1;
     std::size_t longest = 0;
-    for (std::size_t i = 0; i < cb_drive.items().size(); ++i) {
-        const std::string& mount = cb_drive.items()[i];
+    for (std::size_t i = 0; i < drive_combo.items().size(); ++i) {
+        const std::string& mount = drive_combo.items()[i];
         if (is_within(mount, canonical) && mount.size() >= longest) {
             longest = mount.size();
             drive = static_cast<int>(i);
         }
     }
-    cb_drive.set_index(drive);
+    drive_combo.set_index(drive);
 }
 
 void DirectoryDialog::make_subdirectory() {
-    if (form.backend().show_modal(mkdir.form) != forms::ModalResult::ok) return;
-    mkdir.ed_mkdir.set_text(clean_subdirectory_name(mkdir.ed_mkdir.text()));
-    const std::string name = mkdir.ed_mkdir.text();
+    if (form.backend().show_modal(subdirectory.form) != forms::ModalResult::ok) return;
+    subdirectory.name_edit.set_text(clean_subdirectory_name(subdirectory.name_edit.text()));
+    const std::string name = subdirectory.name_edit.text();
     if (name.empty()) return;
-    const std::string parent = lb_dir.directory == "/" ? "" : lb_dir.directory;
+    const std::string parent = directory_list.directory == "/" ? "" : directory_list.directory;
     const std::string path = parent + "/" + name;
     const bool separator = name.find_first_of("/\\") != std::string::npos;
     if (!separator && port::is_directory(path)) {
@@ -154,7 +154,7 @@ void DirectoryDialog::make_subdirectory() {
         return;
     }
     if (separator || !port::make_directory(path)) error(text::kCantCreateDirectory);
-    show_directory(lb_dir.directory);
+    show_directory(directory_list.directory);
 }
 
 void DirectoryDialog::error(const char* message) {

@@ -27,12 +27,12 @@ bool is_within(std::string_view start, std::string_view directory);
 // The name of the make-subdirectory dialog after it closed with Ok.
 std::string clean_subdirectory_name(std::string_view typed);
 
-struct MkdirForm {
-    explicit MkdirForm(forms::Backend& backend);
+struct SubdirectoryDialog {
+    explicit SubdirectoryDialog(forms::Backend& backend);
     forms::Form form;
-    forms::Edit& ed_mkdir;
-    forms::Button& b_mkdir_ok;
-    forms::Button& b_mkdir_cancel;
+    forms::Edit& name_edit;
+    forms::Button& ok_button;
+    forms::Button& cancel_button;
 };
 
 class DirectoryDialog {
@@ -48,15 +48,15 @@ public:
     // What the list does when the user asks for `requested`.
     void change_directory(std::string_view requested);
     void make_subdirectory();
-    const std::string& directory() const { return lb_dir.directory; }
+    const std::string& directory() const { return directory_list.directory; }
 
     forms::Form form;
-    forms::ListChoice& cb_drive;
-    forms::DirectoryList& lb_dir;
-    forms::Button& b_mdir;
-    forms::Button& b_ok;
-    forms::Button& b_cancel;
-    MkdirForm mkdir;
+    forms::ListChoice& drive_combo;
+    forms::DirectoryList& directory_list;
+    forms::Button& make_subdirectory_button;
+    forms::Button& ok_button;
+    forms::Button& cancel_button;
+    SubdirectoryDialog subdirectory;
 
 private:
     void show_directory(const std::string& canonical);

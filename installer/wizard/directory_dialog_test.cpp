@@ -72,7 +72,7 @@ struct DialogTest : ::testing::Test {
         dialog.restricted = true;
         ui.queue_dialog([&](forms::Form&) {
             dialog.change_directory(requested);
-            ui.press(dialog.b_ok);
+            ui.press(dialog.ok_button);
         });
         auto chosen = dialog.choose();
         dialog.restricted = false;
@@ -110,13 +110,13 @@ TEST_F(DialogTest, RestrictedDialogOpensOnItsStartAndDrivesJumpBack) {
     dialog.restricted = true;
     ui.queue_dialog([&](forms::Form&) {
         EXPECT_EQ(dialog.directory(), www);
-        ASSERT_FALSE(dialog.cb_drive.items().empty());
-        EXPECT_EQ(dialog.cb_drive.items().front(), "/");
-        ui.pick(dialog.cb_drive, 0);
+        ASSERT_FALSE(dialog.drive_combo.items().empty());
+        EXPECT_EQ(dialog.drive_combo.items().front(), "/");
+        ui.pick(dialog.drive_combo, 0);
         EXPECT_EQ(dialog.directory(), www);
-        ui.pick(dialog.lb_dir, 0);   // the root row
+        ui.pick(dialog.directory_list, 0);   // the root row
         EXPECT_EQ(dialog.directory(), www);
-        ui.press(dialog.b_cancel);
+        ui.press(dialog.cancel_button);
     });
     EXPECT_EQ(dialog.choose(), std::nullopt);
 }
@@ -124,12 +124,12 @@ TEST_F(DialogTest, RestrictedDialogOpensOnItsStartAndDrivesJumpBack) {
 TEST_F(DialogTest, UnrestrictedDialogKeepsWhereItWasLeft) {
     ui.queue_dialog([&](forms::Form&) {
         dialog.change_directory(root + "/srv/www2");
-        ui.press(dialog.b_ok);
+        ui.press(dialog.ok_button);
     });
     EXPECT_EQ(dialog.choose(), root + "/srv/www2");
     ui.queue_dialog([&](forms::Form&) {
         EXPECT_EQ(dialog.directory(), root + "/srv/www2");
-        ui.press(dialog.b_ok);
+        ui.press(dialog.ok_button);
     });
     EXPECT_EQ(dialog.choose(), root + "/srv/www2");
 }
@@ -137,29 +137,29 @@ TEST_F(DialogTest, UnrestrictedDialogKeepsWhereItWasLeft) {
 TEST_F(DialogTest, ListRowsAreAncestorsThenSubdirectories) {
     dialog.change_directory(www);
     std::vector<std::string> paths;
-    for (const auto& row : dialog.lb_dir.rows) paths.push_back(row.path);
+    for (const auto& row : dialog.directory_list.rows) paths.push_back(row.path);
     ASSERT_GE(paths.size(), 2u);
     EXPECT_EQ(paths.front(), "/");
     EXPECT_EQ(paths[paths.size() - 2], www);
     EXPECT_EQ(paths.back(), www + "/shop");
     // The current directory's row is selected; selecting another only marks it.
-    EXPECT_EQ(dialog.lb_dir.selected, static_cast<int>(paths.size() - 2));
+    EXPECT_EQ(dialog.directory_list.selected, static_cast<int>(paths.size() - 2));
     const int shop = static_cast<int>(paths.size() - 1);
-    ASSERT_TRUE(dialog.lb_dir.select(shop));
+    ASSERT_TRUE(dialog.directory_list.select(shop));
     EXPECT_EQ(dialog.directory(), www);
-    EXPECT_FALSE(dialog.lb_dir.select(shop + 1));
-    EXPECT_EQ(dialog.lb_dir.selected, shop);
+    EXPECT_FALSE(dialog.directory_list.select(shop + 1));
+    EXPECT_EQ(dialog.directory_list.selected, shop);
     // Picking it enters it, and its own row is selected then.
-    ASSERT_TRUE(ui.pick(dialog.lb_dir, shop));
+    ASSERT_TRUE(ui.pick(dialog.directory_list, shop));
     EXPECT_EQ(dialog.directory(), www + "/shop");
-    EXPECT_EQ(dialog.lb_dir.rows.at(static_cast<std::size_t>(dialog.lb_dir.selected)).path, www + "/shop");
+    EXPECT_EQ(dialog.directory_list.rows.at(static_cast<std::size_t>(dialog.directory_list.selected)).path, www + "/shop");
 }
 
 TEST_F(DialogTest, TheListHasTheKeyboardWhenTheDialogOpens) {
-    dialog.form.set_focus(&dialog.b_cancel);
+    dialog.form.set_focus(&dialog.cancel_button);
     ui.queue_dialog([&](forms::Form& shown) {
-        EXPECT_EQ(shown.focus(), &dialog.lb_dir);
-        ui.press(dialog.b_cancel);
+        EXPECT_EQ(shown.focus(), &dialog.directory_list);
+        ui.press(dialog.cancel_button);
     });
     EXPECT_EQ(dialog.choose(), std::nullopt);
 }
@@ -189,13 +189,13 @@ TEST_F(DialogTest, MakeSubdirectoryCases) {
         const auto before = ui.boxes().size();
         const auto entries_before = std::distance(fs::directory_iterator(www + "/shop"), fs::directory_iterator());
         ui.queue_dialog([&](forms::Form& mk) {
-            EXPECT_EQ(&mk, &dialog.mkdir.form);
-            EXPECT_EQ(dialog.mkdir.ed_mkdir.text(), "") << "emptied on show";
-            EXPECT_EQ(mk.focus(), &dialog.mkdir.ed_mkdir);
-            ui.type(dialog.mkdir.ed_mkdir, c.typed);
-            ui.press(c.ok ? dialog.mkdir.b_mkdir_ok : dialog.mkdir.b_mkdir_cancel);
+            EXPECT_EQ(&mk, &dialog.subdirectory.form);
+            EXPECT_EQ(dialog.subdirectory.name_edit.text(), "") << "emptied on show";
+            EXPECT_EQ(mk.focus(), &dialog.subdirectory.name_edit);
+            ui.type(dialog.subdirectory.name_edit, c.typed);
+            ui.press(c.ok ? dialog.subdirectory.ok_button : dialog.subdirectory.cancel_button);
         });
-        ASSERT_TRUE(ui.press(dialog.b_mdir));
+        ASSERT_TRUE(ui.press(dialog.make_subdirectory_button));
         EXPECT_EQ(dialog.directory(), www + "/shop");
         if (c.message != nullptr) {
             ASSERT_EQ(ui.boxes().size(), before + 1);
@@ -210,7 +210,7 @@ TEST_F(DialogTest, MakeSubdirectoryCases) {
         if (c.created != nullptr) {
             EXPECT_TRUE(fs::is_directory(www + "/shop/" + c.created));
             bool listed = false;
-            for (const auto& row : dialog.lb_dir.rows) listed = listed || row.label == c.created;
+            for (const auto& row : dialog.directory_list.rows) listed = listed || row.label == c.created;
             EXPECT_TRUE(listed) << "the list is refreshed";
         }
     }
@@ -223,10 +223,10 @@ TEST_F(DialogTest, MakeSubdirectoryFailsWithoutRights) {
     fs::permissions(www + "/shop/db", fs::perms::owner_read | fs::perms::owner_exec);
     dialog.change_directory(www + "/shop/db");
     ui.queue_dialog([&](forms::Form&) {
-        ui.type(dialog.mkdir.ed_mkdir, "x");
-        ui.press(dialog.mkdir.b_mkdir_ok);
+        ui.type(dialog.subdirectory.name_edit, "x");
+        ui.press(dialog.subdirectory.ok_button);
     });
-    ui.press(dialog.b_mdir);
+    ui.press(dialog.make_subdirectory_button);
     fs::permissions(www + "/shop/db", fs::perms::owner_all);
     ASSERT_EQ(ui.boxes().size(), 1u);
     EXPECT_EQ(ui.boxes().back().text, "Can't create directory");

@@ -80,10 +80,10 @@ struct EmailField : ::testing::Test {
 TEST_F(EmailField, TakesEveryKeyOfAnOrdinaryAddress) {
     for (const AddressCase& c : kAddresses) {
         if (c.problem) continue;
-        main.ed_email.set_text("");
+        main.email_edit.set_text("");
         const int beeps_before = backend.beeps();
-        ASSERT_TRUE(backend.type(main.ed_email, c.address)) << c.address;
-        EXPECT_EQ(main.ed_email.text(), c.address);
+        ASSERT_TRUE(backend.type(main.email_edit, c.address)) << c.address;
+        EXPECT_EQ(main.email_edit.text(), c.address);
         EXPECT_EQ(backend.beeps(), beeps_before) << c.address;
     }
 }
@@ -99,10 +99,10 @@ TEST_F(EmailField, BeepsAtKeysNoAddressHolds) {
         {"caf\xe9@x.y", "caf@x.y", 1},
     };
     for (const Case& c : cases) {
-        main.ed_email.set_text("");
+        main.email_edit.set_text("");
         const int beeps_before = backend.beeps();
-        ASSERT_TRUE(backend.type(main.ed_email, c.typed)) << c.typed;
-        EXPECT_EQ(main.ed_email.text(), c.kept) << c.typed;
+        ASSERT_TRUE(backend.type(main.email_edit, c.typed)) << c.typed;
+        EXPECT_EQ(main.email_edit.text(), c.kept) << c.typed;
         EXPECT_EQ(backend.beeps() - beeps_before, c.beeps) << c.typed;
     }
 }

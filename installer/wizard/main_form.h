@@ -10,7 +10,7 @@
 
 namespace installer::wizard {
 
-// The pages by their index in MainForm::pages, which is the Step they show.
+// The pages by their index in MainForm::pages, which is the step they show.
 constexpr int kParametersPage = 1;
 constexpr int kVerdictPage = 2;
 constexpr int kAliasPage = 3;
@@ -21,48 +21,48 @@ struct MainForm {
     explicit MainForm(forms::Backend& backend);
 
     forms::Form form;
-    forms::Button& b_back;
-    forms::Button& b_next;
-    forms::Button& b_cancel;
-    forms::Label& sb;
-    std::array<forms::Component*, 6> pages;   // p_0 .. p_5
+    forms::Button& back_button;
+    forms::Button& next_button;
+    forms::Button& cancel_button;
+    forms::Label& status_bar;
+    std::array<forms::Component*, 6> pages;   // welcome, parameters, verdict, alias, cgi-bin, finish
 
-    forms::Memo& welcome_text;
+    forms::Memo& welcome_memo;
 
-    forms::ListChoice& cb_cname;
-    forms::ValidatingEdit& ed_port;
-    forms::ValidatingEdit& ed_email;
+    forms::ListChoice& host_combo;
+    forms::ValidatingEdit& port_edit;
+    forms::ValidatingEdit& email_edit;
 
-    forms::Memo& mem_www;
-    forms::Label& l_ex;
-    forms::Edit& ed_ex;
-    forms::Button& b_ex;
+    forms::Memo& verdict_memo;
+    forms::Label& extract_dir_label;
+    forms::Edit& extract_dir_edit;
+    forms::Button& extract_dir_button;
 
-    forms::RadioButton& rb_exalias;
-    forms::RadioButton& rb_newalias;
-    forms::Component& p_exalias;
-    forms::ListChoice& cb_twins_url;
-    forms::ListChoice& cb_twins_path;
-    forms::Edit& ed_tw_path;
-    forms::Button& b_tw_path;
-    forms::Component& p_newalias;
-    forms::Edit& ed_twinst_newurl;
-    forms::Edit& ed_twinst_newpath;
-    forms::Button& b_tw_newpath;
+    forms::RadioButton& existing_alias_radio;
+    forms::RadioButton& new_alias_radio;
+    forms::Component& existing_alias_panel;
+    forms::ListChoice& alias_url_combo;
+    forms::ListChoice& alias_dir_combo;
+    forms::Edit& install_dir_edit;
+    forms::Button& install_dir_button;
+    forms::Component& new_alias_panel;
+    forms::Edit& new_alias_url_edit;
+    forms::Edit& new_alias_dir_edit;
+    forms::Button& new_alias_dir_button;
 
-    forms::Edit& ed_user;
-    forms::RadioButton& rb_ex;
-    forms::RadioButton& rb_new;
-    forms::Component& p_cgi_ex;
-    forms::ListChoice& cb_path;
-    forms::ListChoice& cb_url;
-    forms::Component& p_cgi_new;
-    forms::Edit& ed_cgi_path;
-    forms::Button& b_cgi_path;
-    forms::Edit& ed_cgi_url;
+    forms::Edit& web_user_edit;
+    forms::RadioButton& existing_cgi_radio;
+    forms::RadioButton& new_cgi_radio;
+    forms::Component& existing_cgi_panel;
+    forms::ListChoice& cgi_dir_combo;
+    forms::ListChoice& cgi_url_combo;
+    forms::Component& new_cgi_panel;
+    forms::Edit& new_cgi_dir_edit;
+    forms::Button& new_cgi_dir_button;
+    forms::Edit& new_cgi_url_edit;
 
-    forms::Memo& Memo1;
-    forms::Label& finish_url;
+    forms::Memo& restart_memo;
+    forms::Label& finish_address_label;
 };
 
 }  // namespace installer::wizard

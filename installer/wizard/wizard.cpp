@@ -12,97 +12,93 @@ constexpr const char* kArchiveName = "data.tw";
 
 }  // namespace
 
-Wizard::Wizard(forms::Backend& backend, const port::Machine& machine, StepOperations& operations,
+Wizard::Wizard(forms::Backend& backend, const port::Machine& machine, PageOperations& operations,
                std::string_view program_path)
     : backend_(backend),
       machine_(machine),
       operations_(operations),
-      main_(backend),
-      dirform_(backend, port::directory_part(program_path)) {
-    // FormCreate.
-    installer_.SetupDir = port::directory_part(program_path);
-    installer_.ArchivePath = installer_.SetupDir + "/" + kArchiveName;
-    installer_.RequiredCount = 145;
-    installer_.Step = 0;
+      form_(backend),
+      directory_dialog_(backend, port::directory_part(program_path)) {
+    state_.setup_dir = port::directory_part(program_path);
+    state_.archive_path = state_.setup_dir + "/" + kArchiveName;
+    state_.required_count = 145;
+    state_.step = 0;
     extract_only_ = false;
     wire();
 }
 
 void Wizard::wire() {
-    MainForm& m = main_;
-    m.b_back.on_click = [this] { b_backClick(); };
-    m.b_next.on_click = [this] { b_nextClick(); };
-    m.b_cancel.on_click = [this] { b_cancelClick(); };
-    m.b_tw_path.on_click = [this] { b_tw_pathClick(); };
-    m.b_cgi_path.on_click = [this] { b_cgi_pathClick(); };
-    m.b_tw_newpath.on_click = [this] { b_tw_newpathClick(); };
-    m.b_ex.on_click = [this] { b_exClick(); };
-    m.rb_ex.on_click = [this] { rb_cgiClick(main_.rb_ex); };
-    m.rb_new.on_click = [this] { rb_cgiClick(main_.rb_new); };
-    m.rb_exalias.on_click = [this] { rb_aliasClick(main_.rb_exalias); };
-    m.rb_newalias.on_click = [this] { rb_aliasClick(main_.rb_newalias); };
-    m.cb_path.on_change = [this] { cb_cgi_Change(main_.cb_path); };
-    m.cb_url.on_change = [this] { cb_cgi_Change(main_.cb_url); };
-    m.cb_twins_url.on_change = [this] { cb_alias_change(main_.cb_twins_url); };
-    m.cb_twins_path.on_change = [this] { cb_alias_change(main_.cb_twins_path); };
+    MainForm& m = form_;
+    m.back_button.on_click = [this] { on_back(); };
+    m.next_button.on_click = [this] { on_next(); };
+    m.cancel_button.on_click = [this] { on_cancel(); };
+    m.install_dir_button.on_click = [this] { on_choose_install_dir(); };
+    m.new_cgi_dir_button.on_click = [this] { on_choose_new_cgi_dir(); };
+    m.new_alias_dir_button.on_click = [this] { on_choose_new_alias_dir(); };
+    m.extract_dir_button.on_click = [this] { on_choose_extract_dir(); };
+    m.existing_cgi_radio.on_click = [this] { on_cgi_choice(form_.existing_cgi_radio); };
+    m.new_cgi_radio.on_click = [this] { on_cgi_choice(form_.new_cgi_radio); };
+    m.existing_alias_radio.on_click = [this] { on_alias_choice(form_.existing_alias_radio); };
+    m.new_alias_radio.on_click = [this] { on_alias_choice(form_.new_alias_radio); };
+    m.cgi_dir_combo.on_change = [this] { on_cgi_row_change(form_.cgi_dir_combo); };
+    m.cgi_url_combo.on_change = [this] { on_cgi_row_change(form_.cgi_url_combo); };
+    m.alias_url_combo.on_change = [this] { on_alias_row_change(form_.alias_url_combo); };
+    m.alias_dir_combo.on_change = [this] { on_alias_row_change(form_.alias_dir_combo); };
 }
 
-void Wizard::show() { backend_.show_main(main_.form); }
+void Wizard::show() { backend_.show_main(form_.form); }
 
-void Wizard::butt_en(bool next) {
-    main_.b_next.enabled = true;
-    main_.b_back.enabled = true;
-    main_.b_cancel.enabled = true;
-    main_.b_next.caption = next ? text::kNext : text::kFinish;
+void Wizard::enable_buttons(bool more_pages) {
+    form_.next_button.enabled = true;
+    form_.back_button.enabled = true;
+    form_.cancel_button.enabled = true;
+    form_.next_button.caption = more_pages ? text::kNext : text::kFinish;
 }
 
-void Wizard::butt_dis() {
-    main_.b_next.enabled = false;
-    main_.b_back.enabled = false;
-    main_.b_cancel.enabled = false;
+void Wizard::disable_buttons() {
+    form_.next_button.enabled = false;
+    form_.back_button.enabled = false;
+    form_.cancel_button.enabled = false;
 }
 
-void Wizard::status(std::string_view text) {
-    main_.sb.caption.assign(text);
-    if (on_status) on_status(text);
-}
+void Wizard::show_status(std::string_view text) { form_.status_bar.caption.assign(text); }
 
 void Wizard::error(std::string_view text, forms::ButtonSet buttons) {
     backend_.message_box(text, forms::Icon::error, buttons);
 }
 
-void Wizard::finish(int exit_status) { backend_.quit(exit_status); }
+void Wizard::end_run(int exit_status) { backend_.quit(exit_status); }
 
 void Wizard::show_page(int number) {
-    for (std::size_t i = 0; i < main_.pages.size(); ++i) {
-        main_.pages[i]->visible = static_cast<int>(i) == number;
+    for (std::size_t i = 0; i < form_.pages.size(); ++i) {
+        form_.pages[i]->visible = static_cast<int>(i) == number;
     }
 }
 
-void Wizard::backPanels() {
-    show_page(installer_.Step);
-    main_.b_back.enabled = installer_.Step != 0;
-    main_.b_next.caption = text::kNext;
+void Wizard::show_current_page() {
+    show_page(state_.step);
+    form_.back_button.enabled = state_.step != 0;
+    form_.next_button.caption = text::kNext;
 }
 
-void Wizard::b_backClick() {
+void Wizard::on_back() {
     const FocusBefore before = focus_before();
-    installer_.Step = installer_.Step - 1;
-    backPanels();
+    state_.step = state_.step - 1;
+    show_current_page();
     keep_focus(before);
 }
 
 Wizard::FocusBefore Wizard::focus_before() const {
-    return {main_.form.focus(), main_.form.focus_requests()};
+    return {form_.form.focus(), form_.form.focus_requests()};
 }
 
 void Wizard::keep_focus(const FocusBefore& before) {
-    forms::Form& f = main_.form;
+    forms::Form& f = form_.form;
     if (backend_.quitting() || f.focus_requests() != before.requests) return;   // asked for elsewhere
     if (before.component != nullptr && before.component->usable()) {
         f.set_focus(before.component);
-    } else if (main_.b_next.usable()) {
-        f.set_focus(&main_.b_next);
+    } else if (form_.next_button.usable()) {
+        f.set_focus(&form_.next_button);
     }
 }
 
@@ -110,32 +106,32 @@ void Wizard::not_exists(const std::string& directory) {
     error(std::string(text::kDirectory) + directory + text::kNotExists);
 }
 
-void Wizard::extract_finish() {
-    Installer& s = installer_;
-    s.InstallDir = main_.ed_ex.text();
-    if (!port::is_directory(s.InstallDir)) {
-        not_exists(s.InstallDir);
+void Wizard::finish_unpack_only() {
+    WizardState& s = state_;
+    const std::string directory = form_.extract_dir_edit.text();
+    if (!port::is_directory(directory)) {
+        not_exists(directory);
         return;
     }
-    butt_dis();
-    const int result = operations_.Extract(*this);
+    disable_buttons();
+    const int result = operations_.unpack_only(*this, directory);
     if (backend_.quitting()) return;
     // Whatever happened, the page can be used again: Finish to retry, Cancel to leave.
-    butt_en(false);
-    main_.b_back.enabled = false;
+    enable_buttons(false);
+    form_.back_button.enabled = false;
     switch (result) {
         case 0:
-            if (s.ExtractedCount < s.RequiredCount) {
+            if (s.extracted_count < s.required_count) {
                 error(text::kCantUnpack);
                 return;
             }
-            finish(kExitCompleted);
+            end_run(kExitCompleted);
             return;
         case 1:
-            error(std::string(text::kNoPrivileges) + s.InstallDir + text::kNoPrivilegesEnd);
+            error(std::string(text::kNoPrivileges) + directory + text::kNoPrivilegesEnd);
             return;
         case 2:
-            not_exists(s.InstallDir);
+            not_exists(directory);
             return;
         default:
             error(text::kCantUnzip);
@@ -143,166 +139,166 @@ void Wizard::extract_finish() {
     }
 }
 
-void Wizard::b_nextClick() {
+void Wizard::on_next() {
     const FocusBefore before = focus_before();
     step_machine();
     keep_focus(before);
 }
 
 void Wizard::step_machine() {
-    Installer& s = installer_;
+    WizardState& s = state_;
     if (extract_only_) {
-        extract_finish();
+        finish_unpack_only();
         return;
     }
-    if (s.Step == 0) {
-        s.IsNT = machine_.platform_id() == port::kMultiUserPlatform;
-        if (!s.IsNT) {
-            main_.pages[0]->visible = false;
-            main_.pages[2]->visible = true;
-            main_.mem_www.lines.emplace_back(text::kOtherPlatform);
-            butt_en(false);
-            main_.b_back.enabled = false;
+    if (s.step == 0) {
+        s.is_nt = machine_.platform_id() == port::kMultiUserPlatform;
+        if (!s.is_nt) {
+            form_.pages[0]->visible = false;
+            form_.pages[2]->visible = true;
+            form_.verdict_memo.lines.emplace_back(text::kOtherPlatform);
+            enable_buttons(false);
+            form_.back_button.enabled = false;
             extract_only_ = true;
             return;
         }
         if (!machine_.start_sockets()) {
             error(text::kNoTcpIp);
-            finish(kExitAbandoned);
+            end_run(kExitAbandoned);
             return;
         }
-        if (!LoadAPI()) {
+        if (!load_setup_library()) {
             error(text::kNoSetupLibrary);
-            finish(kExitAbandoned);
+            end_run(kExitAbandoned);
             return;
         }
-        DetectComputerNames();
+        detect_computer_names();
     }
-    if (s.Step == 1) {
-        const std::string address = main_.ed_email.text();
+    if (s.step == 1) {
+        const std::string address = form_.email_edit.text();
         if (const auto problem = EmailProblem(address)) {
             error(text::not_valid_email(address, *problem));
-            main_.ed_email.set_text("");
-            main_.form.set_focus(&main_.ed_email);
+            form_.email_edit.set_text("");
+            form_.form.set_focus(&form_.email_edit);
             return;
         }
-        s.AdminEmail = address;
+        s.admin_email = address;
     }
-    s.Step = s.Step + 1;
-    if (s.Step == 2) operations_.CheckServer(*this);
+    s.step = s.step + 1;
+    if (s.step == 2) operations_.find_server(*this);
     if (backend_.quitting()) return;
-    if (s.Step == 3) operations_.ReadAliases(*this);
+    if (s.step == 3) operations_.read_aliases(*this);
     if (backend_.quitting()) return;
-    if (s.Step == 4) operations_.InstallPackage(*this);
+    if (s.step == 4) operations_.install_package(*this);
     if (backend_.quitting()) return;
-    if (s.Step == 5) operations_.InstallCgi(*this);
+    if (s.step == 5) operations_.install_program(*this);
     if (backend_.quitting()) return;
-    if (s.Step == 6) operations_.VerifyInstallation(*this);
+    if (s.step == 6) operations_.finish_installation(*this);
     if (backend_.quitting()) return;
-    status("");
+    show_status("");
 }
 
-void Wizard::b_cancelClick() {
+void Wizard::on_cancel() {
     const forms::Answer answer =
         backend_.message_box(text::kCancelQuestion, forms::Icon::confirmation, forms::ButtonSet::yes_no);
     if (answer != forms::Answer::yes) return;
-    operations_.Abandon(*this);
-    finish(kExitAbandoned);
+    operations_.abandon(*this);
+    end_run(kExitAbandoned);
 }
 
 void Wizard::choose_into(forms::Edit& edit) {
-    if (auto chosen = dirform_.choose()) edit.set_text(*chosen);
+    if (auto chosen = directory_dialog_.choose()) edit.set_text(*chosen);
 }
 
-void Wizard::b_tw_pathClick() {
-    dirform_.start_directory = main_.cb_twins_path.text();
-    dirform_.restricted = installer_.UseExistingAlias;
-    choose_into(main_.ed_tw_path);
-    dirform_.restricted = false;
+void Wizard::on_choose_install_dir() {
+    directory_dialog_.start_directory = form_.alias_dir_combo.text();
+    directory_dialog_.restricted = state_.use_existing_alias;
+    choose_into(form_.install_dir_edit);
+    directory_dialog_.restricted = false;
 }
 
-void Wizard::b_cgi_pathClick() { choose_into(main_.ed_cgi_path); }
-void Wizard::b_tw_newpathClick() { choose_into(main_.ed_twinst_newpath); }
-void Wizard::b_exClick() { choose_into(main_.ed_ex); }
+void Wizard::on_choose_new_cgi_dir() { choose_into(form_.new_cgi_dir_edit); }
+void Wizard::on_choose_new_alias_dir() { choose_into(form_.new_alias_dir_edit); }
+void Wizard::on_choose_extract_dir() { choose_into(form_.extract_dir_edit); }
 
-void Wizard::rb_cgiClick(const forms::RadioButton& sender) {
+void Wizard::on_cgi_choice(const forms::RadioButton& sender) {
     const bool existing = sender.caption == "Use existing cgi-bin";
-    installer_.UseExistingCgi = existing;
-    if (installer_.RootsRead) {
-        main_.p_cgi_new.visible = !existing;
-        main_.p_cgi_ex.visible = existing;
+    state_.use_existing_cgi = existing;
+    if (state_.cgi_bins_read) {
+        form_.new_cgi_panel.visible = !existing;
+        form_.existing_cgi_panel.visible = existing;
     }
 }
 
-void Wizard::rb_aliasClick(const forms::RadioButton& sender) {
+void Wizard::on_alias_choice(const forms::RadioButton& sender) {
     if (sender.caption == "Use existing") {
-        main_.p_newalias.visible = false;
-        main_.p_exalias.visible = true;
-        installer_.UseExistingAlias = true;
-        b_nextCheck();
+        form_.new_alias_panel.visible = false;
+        form_.existing_alias_panel.visible = true;
+        state_.use_existing_alias = true;
+        check_alias_row();
     } else {
-        main_.p_exalias.visible = false;
-        main_.p_newalias.visible = true;
-        installer_.UseExistingAlias = false;
-        main_.b_next.enabled = true;
+        form_.existing_alias_panel.visible = false;
+        form_.new_alias_panel.visible = true;
+        state_.use_existing_alias = false;
+        form_.next_button.enabled = true;
     }
 }
 
-void Wizard::cb_cgi_Change(const forms::ListChoice& sender) {
-    if (sender.name() == "cb_path") {
-        main_.cb_url.set_index(main_.cb_path.index());
+void Wizard::on_cgi_row_change(const forms::ListChoice& sender) {
+    if (&sender == &form_.cgi_dir_combo) {
+        form_.cgi_url_combo.set_index(form_.cgi_dir_combo.index());
     } else {
-        main_.cb_path.set_index(main_.cb_url.index());
+        form_.cgi_dir_combo.set_index(form_.cgi_url_combo.index());
     }
 }
 
-void Wizard::cb_alias_change(const forms::ListChoice& sender) {
-    if (sender.name() == "cb_twins_path") {
-        main_.cb_twins_url.set_index(main_.cb_twins_path.index());
+void Wizard::on_alias_row_change(const forms::ListChoice& sender) {
+    if (&sender == &form_.alias_dir_combo) {
+        form_.alias_url_combo.set_index(form_.alias_dir_combo.index());
     } else {
-        main_.cb_twins_path.set_index(main_.cb_twins_url.index());
+        form_.alias_dir_combo.set_index(form_.alias_url_combo.index());
     }
-    b_nextCheck();
-    main_.ed_tw_path.set_text(main_.cb_twins_path.text());
+    check_alias_row();
+    form_.install_dir_edit.set_text(form_.alias_dir_combo.text());
 }
 
-void Wizard::b_nextCheck() {
-    const int row = main_.cb_twins_url.index();
-    const auto& marks = installer_.AliasUsable;
+void Wizard::check_alias_row() {
+    const int row = form_.alias_url_combo.index();
+    const auto& marks = state_.alias_usable;
     const bool usable = row >= 0 && static_cast<std::size_t>(row) < marks.size() &&
-                        marks[static_cast<std::size_t>(row)] == "YES";
+                        marks[static_cast<std::size_t>(row)];
     if (!usable) {
-        main_.b_next.enabled = false;
+        form_.next_button.enabled = false;
         return;
     }
-    main_.b_next.enabled = true;
-    const std::string directory = main_.cb_twins_path.text();
+    form_.next_button.enabled = true;
+    const std::string directory = form_.alias_dir_combo.text();
     if (!port::is_directory(directory)) {
-        main_.b_next.enabled = false;
+        form_.next_button.enabled = false;
         not_exists(directory);
     }
 }
 
-bool Wizard::LoadAPI() { return port::load_setup_library(installer_.SetupDir, setup_api_); }
+bool Wizard::load_setup_library() { return port::load_setup_library(state_.setup_dir, setup_entry_points_); }
 
-void Wizard::DetectComputerNames() {
-    butt_dis();
-    main_.cb_cname.set_items({});
-    main_.cb_cname.set_text("");
-    main_.ed_port.set_text("80");
-    main_.pages[0]->visible = false;
-    main_.pages[1]->visible = true;
-    status(text::kDetecting);
-    status("");
+void Wizard::detect_computer_names() {
+    disable_buttons();
+    form_.host_combo.set_items({});
+    form_.host_combo.set_text("");
+    form_.port_edit.set_text("80");
+    form_.pages[0]->visible = false;
+    form_.pages[1]->visible = true;
+    show_status(text::kDetecting);
+    show_status("");
     const auto host = machine_.host_name();
     if (host) {
-        main_.cb_cname.set_items(machine_.computer_names(*host));
-        main_.cb_cname.set_index(0);
+        form_.host_combo.set_items(machine_.computer_names(*host));
+        form_.host_combo.set_index(0);
     } else {
         error(text::kNoComputerName, forms::ButtonSet::ok);
-        main_.form.set_focus(&main_.cb_cname);   // the name is typed there
+        form_.form.set_focus(&form_.host_combo);   // the name is typed there
     }
-    butt_en(true);
+    enable_buttons(true);
 }
 
 }  // namespace installer::wizard

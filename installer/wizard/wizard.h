@@ -2,18 +2,17 @@
 //
 // One Wizard lives for the program's run. It is built with the backend that
 // shows its forms, the machine whose answers it asks for (platform, sockets,
-// names), the step operations that do the installation's work, and the path
+// names), the page operations that do the installation's work, and the path
 // of the running program (its directory holds setup.so and data.tw). Next
-// runs `b_nextClick`: the current page's check, then `Step` + 1 and the
-// operation of the page being entered; an operation that fails sets `Step`
-// back. After Next or Back the keyboard focus is where it was (Next when that
-// is no longer usable), or where the handler asked for it: the e-mail field
-// after the address was refused, the computer-name field when no name was
-// found. The run ends only through `finish`: status 0 once an installation
-// or an unpacking is complete, 1 for Cancel and for the checks that end it.
-// Every way of closing the window from outside is refused.
+// runs `on_next`: the current page's check, then the step counter + 1 and
+// the operation of the page being entered; an operation that fails sets the
+// counter back. After Next or Back the keyboard focus is where it was (Next
+// when that is no longer usable), or where the handler asked for it: the
+// e-mail field after the address was refused, the computer-name field when
+// no name was found. The run ends only through `end_run`: status 0 once an
+// installation or an unpacking is complete, 1 for Cancel and for the checks
+// that end it. Every way of closing the window from outside is refused.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +20,9 @@
 #include "installer/port/machine.h"
 #include "installer/port/setup_library.h"
 #include "installer/wizard/directory_dialog.h"
-#include "installer/wizard/installer_state.h"
 #include "installer/wizard/main_form.h"
-#include "installer/wizard/step_operations.h"
+#include "installer/wizard/page_operations.h"
+#include "installer/wizard/wizard_state.h"
 
 namespace installer::wizard {
 
@@ -32,7 +31,7 @@ constexpr int kExitAbandoned = 1;
 
 class Wizard {
 public:
-    Wizard(forms::Backend& backend, const port::Machine& machine, StepOperations& operations,
+    Wizard(forms::Backend& backend, const port::Machine& machine, PageOperations& operations,
            std::string_view program_path);
     Wizard(const Wizard&) = delete;
     Wizard& operator=(const Wizard&) = delete;
@@ -41,41 +40,39 @@ public:
     void show();
 
     // What the step operations work with.
-    Installer& installer() { return installer_; }
-    MainForm& form() { return main_; }
-    DirectoryDialog& directory_dialog() { return dirform_; }
+    WizardState& state() { return state_; }
+    MainForm& form() { return form_; }
+    DirectoryDialog& directory_dialog() { return directory_dialog_; }
     forms::Backend& backend() { return backend_; }
     port::EventLoop& event_loop() { return backend_.event_loop(); }
-    const port::SetupEntryPoints& setup_api() const { return setup_api_; }
+    const port::SetupEntryPoints& setup_entry_points() const { return setup_entry_points_; }
     bool extract_only() const { return extract_only_; }
 
-    // Hears every text put into the status bar (an unattended run prints it).
-    std::function<void(std::string_view text)> on_status;
-
-    void butt_en(bool next);
-    void butt_dis();
-    void status(std::string_view text);
+    // Next, Back and Cancel enabled, Next reading "Next >>" when `more_pages`, else "Finish".
+    void enable_buttons(bool more_pages);
+    void disable_buttons();
+    void show_status(std::string_view text);
     // An error box with the given buttons.
     void error(std::string_view text, forms::ButtonSet buttons = forms::ButtonSet::cancel);
-    void finish(int exit_status);
-    void backPanels();
+    void end_run(int exit_status);
+    void show_current_page();
     void show_page(int number);
 
     // The handlers.
-    void b_backClick();
-    void b_nextClick();
-    void b_cancelClick();
-    void b_tw_pathClick();
-    void b_cgi_pathClick();
-    void b_tw_newpathClick();
-    void b_exClick();
-    void rb_cgiClick(const forms::RadioButton& sender);
-    void rb_aliasClick(const forms::RadioButton& sender);
-    void cb_cgi_Change(const forms::ListChoice& sender);
-    void cb_alias_change(const forms::ListChoice& sender);
-    void b_nextCheck();
-    bool LoadAPI();
-    void DetectComputerNames();
+    void on_back();
+    void on_next();
+    void on_cancel();
+    void on_choose_install_dir();
+    void on_choose_new_cgi_dir();
+    void on_choose_new_alias_dir();
+    void on_choose_extract_dir();
+    void on_cgi_choice(const forms::RadioButton& sender);
+    void on_alias_choice(const forms::RadioButton& sender);
+    void on_cgi_row_change(const forms::ListChoice& sender);
+    void on_alias_row_change(const forms::ListChoice& sender);
+    void check_alias_row();
+    bool load_setup_library();
+    void detect_computer_names();
 
 private:
     // The focus before a handler ran: a step may disable the control that
@@ -89,17 +86,17 @@ private:
     void keep_focus(const FocusBefore& before);
     void step_machine();
     void wire();
-    void extract_finish();
+    void finish_unpack_only();
     void not_exists(const std::string& directory);
     void choose_into(forms::Edit& edit);
 
     forms::Backend& backend_;
     const port::Machine& machine_;
-    StepOperations& operations_;
-    MainForm main_;
-    DirectoryDialog dirform_;
-    Installer installer_;
-    port::SetupEntryPoints setup_api_;
+    PageOperations& operations_;
+    MainForm form_;
+    DirectoryDialog directory_dialog_;
+    WizardState state_;
+    port::SetupEntryPoints setup_entry_points_;
     bool extract_only_ = false;
 };
 

@@ -24,7 +24,7 @@ struct WizardTest : ::testing::Test {
     std::unique_ptr<forms::HeadlessBackend> backend = std::make_unique<forms::HeadlessBackend>(loop);
     forms::HeadlessBackend& ui() { return *backend; }
     FixedMachine machine;
-    ScriptedSteps steps;
+    ScriptedPages steps;
     ScratchDir scratch;
     std::string program = std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer";
     std::unique_ptr<Wizard> wizard;
@@ -41,8 +41,8 @@ struct WizardTest : ::testing::Test {
         wizard.reset();
         backend = std::make_unique<forms::HeadlessBackend>(loop);
     }
-    bool next() { return ui().press(m().b_next); }
-    bool back() { return ui().press(m().b_back); }
+    bool next() { return ui().press(m().next_button); }
+    bool back() { return ui().press(m().back_button); }
     int page() {
         int shown = -1;
         for (int i = 0; i < 6; ++i) {
@@ -56,7 +56,7 @@ struct WizardTest : ::testing::Test {
     void to_parameters_page() {
         ASSERT_TRUE(next());
         ASSERT_EQ(page(), 1);
-        ui().type(m().ed_email, "admin@example.com");
+        ui().type(m().email_edit, "admin@example.com");
     }
     struct Box {
         std::string text;
@@ -74,16 +74,16 @@ struct WizardTest : ::testing::Test {
 };
 
 TEST_F(WizardTest, FormCreateSetsStateFromTheProgramPath) {
-    const Installer& s = w().installer();
-    EXPECT_EQ(s.SetupDir, SETUP_DOUBLE_COMPLETE_DIR);
-    EXPECT_EQ(s.ArchivePath, std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/data.tw");
-    EXPECT_EQ(s.RequiredCount, 145);
-    EXPECT_EQ(s.Step, 0);
+    const WizardState& s = w().state();
+    EXPECT_EQ(s.setup_dir, SETUP_DOUBLE_COMPLETE_DIR);
+    EXPECT_EQ(s.archive_path, std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/data.tw");
+    EXPECT_EQ(s.required_count, 145);
+    EXPECT_EQ(s.step, 0);
     EXPECT_EQ(m().form.caption, "Velcora Tradewell 3.41 setup");
     EXPECT_EQ(m().form.geometry.w, 401);
     EXPECT_EQ(m().form.geometry.h, 308);
     EXPECT_EQ(page(), 0);
-    EXPECT_FALSE(m().b_back.enabled);
+    EXPECT_FALSE(m().back_button.enabled);
 }
 
 // The pages' state table, one press after another, every operation succeeding.
@@ -109,19 +109,19 @@ TEST_F(WizardTest, EachPressShowsThePageOfTheStateTable) {
     w();
     for (const Row& r : rows) {
         if (std::string(r.press) == "Next") {
-            if (page() == 1) ui().type(m().ed_email, "a@b.c");
+            if (page() == 1) ui().type(m().email_edit, "a@b.c");
             ASSERT_TRUE(next()) << r.page;
         } else {
             ASSERT_TRUE(back()) << r.page;
         }
         EXPECT_EQ(page(), r.page);
-        EXPECT_EQ(w().installer().Step, r.step);
-        EXPECT_EQ(m().b_next.caption, r.next_caption) << r.page;
-        EXPECT_TRUE(m().b_next.enabled) << r.page;
-        EXPECT_EQ(m().b_back.enabled, r.back_enabled) << r.page;
-        EXPECT_TRUE(m().b_cancel.enabled) << r.page;
+        EXPECT_EQ(w().state().step, r.step);
+        EXPECT_EQ(m().next_button.caption, r.next_caption) << r.page;
+        EXPECT_TRUE(m().next_button.enabled) << r.page;
+        EXPECT_EQ(m().back_button.enabled, r.back_enabled) << r.page;
+        EXPECT_TRUE(m().cancel_button.enabled) << r.page;
     }
-    EXPECT_EQ(steps.calls, (std::vector<std::string>{"CheckServer", "ReadAliases", "InstallPackage", "InstallCgi"}));
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"find_server", "read_aliases", "install_package", "install_program"}));
     EXPECT_TRUE(ui().boxes().empty());
     EXPECT_FALSE(ui().exit_status());
 }
@@ -142,21 +142,21 @@ TEST_F(WizardTest, AFailingOperationKeepsItsPage) {
         int presses;   // Next presses after page 1
         int page;
     } cases[] = {
-        {"CheckServer", 1, 1, 1},
-        {"ReadAliases", 2, 2, 2},
-        {"InstallPackage", 3, 3, 3},
-        {"InstallCgi", 4, 4, 4},
-        {"InstallCgi", 3, 4, 3},
-        {"VerifyInstallation", 5, 5, 5},
-        {"VerifyInstallation", 4, 5, 4},
+        {"find_server", 1, 1, 1},
+        {"read_aliases", 2, 2, 2},
+        {"install_package", 3, 3, 3},
+        {"install_program", 4, 4, 4},
+        {"install_program", 3, 4, 3},
+        {"finish_installation", 5, 5, 5},
+        {"finish_installation", 4, 5, 4},
     };
     for (const Case& c : cases) {
         wizard.reset();
-        steps = ScriptedSteps{};
+        steps = ScriptedPages{};
         steps.fail_back_to[c.operation] = c.back_to;
         to_parameters_page();
         for (int i = 0; i < c.presses; ++i) ASSERT_TRUE(next()) << c.operation;
-        EXPECT_EQ(w().installer().Step, c.back_to) << c.operation;
+        EXPECT_EQ(w().state().step, c.back_to) << c.operation;
         EXPECT_EQ(page(), c.page) << c.operation;
         EXPECT_EQ(steps.calls.back(), c.operation);
         EXPECT_FALSE(ui().exit_status()) << c.operation;
@@ -165,10 +165,10 @@ TEST_F(WizardTest, AFailingOperationKeepsItsPage) {
 
 TEST_F(WizardTest, DetectComputerNamesListsReverseNamesInOrder) {
     ASSERT_TRUE(next());
-    EXPECT_EQ(m().cb_cname.items(), (std::vector<std::string>{"www.example.com", "shop.example.com"}));
-    EXPECT_EQ(m().cb_cname.text(), "www.example.com");
-    EXPECT_EQ(m().ed_port.text(), "80");
-    EXPECT_EQ(m().sb.caption, "");
+    EXPECT_EQ(m().host_combo.items(), (std::vector<std::string>{"www.example.com", "shop.example.com"}));
+    EXPECT_EQ(m().host_combo.text(), "www.example.com");
+    EXPECT_EQ(m().port_edit.text(), "80");
+    EXPECT_EQ(m().status_bar.caption, "");
     EXPECT_TRUE(ui().boxes().empty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(WizardTest, UnresolvableHostLeavesTheListEmptyWithoutMessage) {
     machine.addresses.clear();
     ASSERT_TRUE(next());
     EXPECT_EQ(page(), 1);
-    EXPECT_TRUE(m().cb_cname.items().empty());
+    EXPECT_TRUE(m().host_combo.items().empty());
     EXPECT_TRUE(ui().boxes().empty());
 }
 
@@ -197,13 +197,13 @@ TEST_F(WizardTest, EveryMessageWithItsIconAndButtons) {
         {"setup library lacks an entry point",
          [](WizardTest& t) { t.program = std::string(SETUP_DOUBLE_INCOMPLETE_DIR) + "/installer"; t.next(); },
          {{"Error occurs during loading setup.so", Icon::error, ButtonSet::cancel}}, 1},
-        {"e-mail rejected", [](WizardTest& t) { t.next(); t.ui().type(t.m().ed_email, "@x.y"); t.next(); },
+        {"e-mail rejected", [](WizardTest& t) { t.next(); t.ui().type(t.m().email_edit, "@x.y"); t.next(); },
          {{"@x.y is a not valid email address\n\rNothing stands before the \"@\".", Icon::error, ButtonSet::cancel}}, std::nullopt},
-        {"cancel answered no", [](WizardTest& t) { t.ui().queue_answer(Answer::no); t.ui().press(t.m().b_cancel); },
+        {"cancel answered no", [](WizardTest& t) { t.ui().queue_answer(Answer::no); t.ui().press(t.m().cancel_button); },
          {{"Setup is not complete. If you quit setup program\n\rnow, Velcora Tradewell will not be installed.\n\r\n\r"
            "Are you sure to exit setup ?", Icon::confirmation, ButtonSet::yes_no}},
          std::nullopt},
-        {"cancel answered yes", [](WizardTest& t) { t.ui().queue_answer(Answer::yes); t.ui().press(t.m().b_cancel); },
+        {"cancel answered yes", [](WizardTest& t) { t.ui().queue_answer(Answer::yes); t.ui().press(t.m().cancel_button); },
          {{"Setup is not complete. If you quit setup program\n\rnow, Velcora Tradewell will not be installed.\n\r\n\r"
            "Are you sure to exit setup ?", Icon::confirmation, ButtonSet::yes_no}},
          1},
@@ -221,16 +221,16 @@ TEST_F(WizardTest, EveryMessageWithItsIconAndButtons) {
 
 TEST_F(WizardTest, RejectedEmailIsEmptiedAndFocused) {
     ASSERT_TRUE(next());
-    ui().type(m().ed_email, "a.b@c");
+    ui().type(m().email_edit, "a.b@c");
     ASSERT_TRUE(next());
     EXPECT_EQ(page(), 1);
-    EXPECT_EQ(w().installer().Step, 1);
-    EXPECT_EQ(m().ed_email.text(), "");
-    EXPECT_EQ(m().form.focus(), &m().ed_email);
+    EXPECT_EQ(w().state().step, 1);
+    EXPECT_EQ(m().email_edit.text(), "");
+    EXPECT_EQ(m().form.focus(), &m().email_edit);
     EXPECT_TRUE(steps.calls.empty());
-    ui().type(m().ed_email, "a@b.c");
+    ui().type(m().email_edit, "a@b.c");
     ASSERT_TRUE(next());
-    EXPECT_EQ(w().installer().AdminEmail, "a@b.c");
+    EXPECT_EQ(w().state().admin_email, "a@b.c");
     EXPECT_EQ(page(), 2);
 }
 
@@ -243,39 +243,39 @@ TEST_F(WizardTest, FocusAfterNextAndBack) {
     } cases[] = {
         {"no host name: the name is typed next",
          [](WizardTest& t) { t.machine.host.reset(); t.next(); },
-         [](MainForm& f) -> forms::Component* { return &f.cb_cname; }},
+         [](MainForm& f) -> forms::Component* { return &f.host_combo; }},
         {"a failed step: Next again",
          [](WizardTest& t) {
-             t.steps.fail_back_to["CheckServer"] = 1;
+             t.steps.fail_back_to["find_server"] = 1;
              t.to_parameters_page();
              t.next();
          },
-         [](MainForm& f) -> forms::Component* { return &f.b_next; }},
+         [](MainForm& f) -> forms::Component* { return &f.next_button; }},
         {"the edit used stays in use after a failed step",
          [](WizardTest& t) {
-             t.steps.fail_back_to["CheckServer"] = 1;
+             t.steps.fail_back_to["find_server"] = 1;
              t.to_parameters_page();
-             t.m().form.note_focus(&t.m().ed_port);   // Enter pressed in the port field
-             t.w().b_nextClick();
+             t.m().form.note_focus(&t.m().port_edit);   // Enter pressed in the port field
+             t.w().on_next();
          },
-         [](MainForm& f) -> forms::Component* { return &f.ed_port; }},
+         [](MainForm& f) -> forms::Component* { return &f.port_edit; }},
         {"Back onto the welcome page: Back is disabled, Next has it",
          [](WizardTest& t) { t.next(); t.back(); },
-         [](MainForm& f) -> forms::Component* { return &f.b_next; }},
+         [](MainForm& f) -> forms::Component* { return &f.next_button; }},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
         machine = FixedMachine{};
-        steps = ScriptedSteps{};
+        steps = ScriptedPages{};
         c.act(*this);
         EXPECT_EQ(m().form.focus(), c.focus(m()));
     }
 }
 
 TEST_F(WizardTest, LoadApiFindsTheThreeEntryPoints) {
-    ASSERT_TRUE(w().LoadAPI());
-    const auto& api = w().setup_api();
+    ASSERT_TRUE(w().load_setup_library());
+    const auto& api = w().setup_entry_points();
     ASSERT_TRUE(api.fat_check && api.valid_user && api.add_security);
     EXPECT_EQ(api.fat_check("F:"), 1);
     EXPECT_EQ(api.valid_user("nobody"), 0);
@@ -284,10 +284,10 @@ TEST_F(WizardTest, LoadApiFindsTheThreeEntryPoints) {
 
 TEST_F(WizardTest, BackToWelcomeRepeatsTheChecks) {
     ASSERT_TRUE(next());
-    m().cb_cname.set_text("typed.example");
+    m().host_combo.set_text("typed.example");
     ASSERT_TRUE(back());
     EXPECT_EQ(page(), 0);
-    EXPECT_FALSE(m().b_back.enabled);
+    EXPECT_FALSE(m().back_button.enabled);
     machine.sockets = false;
     ASSERT_TRUE(next());
     EXPECT_EQ(ui().exit_status(), 1);
@@ -309,14 +309,14 @@ struct UnpackOnlyTest : WizardTest {
 
 TEST_F(UnpackOnlyTest, OtherPlatformOffersUnpackingOnly) {
     EXPECT_EQ(page(), 2);
-    EXPECT_EQ(w().installer().Step, 0);
+    EXPECT_EQ(w().state().step, 0);
     EXPECT_TRUE(w().extract_only());
-    EXPECT_EQ(m().b_next.caption, "Finish");
-    EXPECT_TRUE(m().b_next.enabled);
-    EXPECT_FALSE(m().b_back.enabled);
-    EXPECT_EQ(m().mem_www.lines, std::vector<std::string>{text::kOtherPlatform});
-    EXPECT_TRUE(m().l_ex.showing() && m().ed_ex.showing() && m().b_ex.showing());
-    EXPECT_EQ(w().setup_api().fat_check, nullptr);
+    EXPECT_EQ(m().next_button.caption, "Finish");
+    EXPECT_TRUE(m().next_button.enabled);
+    EXPECT_FALSE(m().back_button.enabled);
+    EXPECT_EQ(m().verdict_memo.lines, std::vector<std::string>{text::kOtherPlatform});
+    EXPECT_TRUE(m().extract_dir_label.showing() && m().extract_dir_edit.showing() && m().extract_dir_button.showing());
+    EXPECT_EQ(w().setup_entry_points().fat_check, nullptr);
     EXPECT_TRUE(ui().boxes().empty());
 }
 
@@ -336,13 +336,13 @@ TEST_F(UnpackOnlyTest, FinishActsOnTheUnpackingResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         restart();
-        steps = ScriptedSteps{};
+        steps = ScriptedPages{};
         steps.extract_result = c.result;
         steps.extracted = c.extracted;
         ASSERT_TRUE(next());
-        m().ed_ex.set_text(dir);
+        m().extract_dir_edit.set_text(dir);
         ASSERT_TRUE(next());
-        EXPECT_EQ(steps.calls, std::vector<std::string>{"Extract"});
+        EXPECT_EQ(steps.calls, std::vector<std::string>{"unpack_only"});
         if (c.message == nullptr) {
             EXPECT_EQ(ui().exit_status(), kExitCompleted);
             EXPECT_TRUE(ui().boxes().empty());
@@ -353,20 +353,20 @@ TEST_F(UnpackOnlyTest, FinishActsOnTheUnpackingResult) {
         expect_boxes({{expected, Icon::error, ButtonSet::cancel}});
         EXPECT_FALSE(ui().exit_status());
         // The page can be used again: Finish to retry, Cancel to leave.
-        EXPECT_TRUE(m().b_next.enabled);
-        EXPECT_TRUE(m().b_cancel.enabled);
-        EXPECT_FALSE(m().b_back.enabled);
-        EXPECT_EQ(m().b_next.caption, "Finish");
+        EXPECT_TRUE(m().next_button.enabled);
+        EXPECT_TRUE(m().cancel_button.enabled);
+        EXPECT_FALSE(m().back_button.enabled);
+        EXPECT_EQ(m().next_button.caption, "Finish");
         EXPECT_EQ(page(), 2);
     }
 }
 
 TEST_F(UnpackOnlyTest, MissingDirectoryIsRefusedBeforeUnpacking) {
-    m().ed_ex.set_text(scratch.file("absent"));
+    m().extract_dir_edit.set_text(scratch.file("absent"));
     ASSERT_TRUE(next());
     expect_boxes({{"Directory " + scratch.file("absent") + " not exists.", Icon::error, ButtonSet::cancel}});
     EXPECT_TRUE(steps.calls.empty());
-    EXPECT_TRUE(m().b_next.enabled);
+    EXPECT_TRUE(m().next_button.enabled);
 }
 
 struct AliasPageTest : WizardTest {
@@ -378,9 +378,9 @@ struct AliasPageTest : WizardTest {
         ASSERT_TRUE(next());
         ASSERT_TRUE(next());
         ASSERT_EQ(page(), 3);
-        w().installer().AliasUsable = {"YES", "NO", "YES"};
-        m().cb_twins_url.set_items({"/", "/scripts", "/gone"});
-        m().cb_twins_path.set_items({present, scratch.path(), scratch.file("gone")});
+        w().state().alias_usable = {true, false, true};
+        m().alias_url_combo.set_items({"/", "/scripts", "/gone"});
+        m().alias_dir_combo.set_items({present, scratch.path(), scratch.file("gone")});
     }
 };
 
@@ -391,20 +391,20 @@ TEST_F(AliasPageTest, NextFollowsTheMarkAndTheDirectory) {
         bool next_enabled;
         const char* message_dir;
     } cases[] = {
-        {"cb_twins_url", 1, false, nullptr},
-        {"cb_twins_url", 0, true, nullptr},
-        {"cb_twins_path", 2, false, "gone"},
-        {"cb_twins_path", 0, true, nullptr},
+        {"alias_url_combo", 1, false, nullptr},
+        {"alias_url_combo", 0, true, nullptr},
+        {"alias_dir_combo", 2, false, "gone"},
+        {"alias_dir_combo", 0, true, nullptr},
     };
     std::size_t boxes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         auto& list = *static_cast<forms::ListChoice*>(m().form.find(c.list));
         ASSERT_TRUE(ui().pick(list, c.row));
-        EXPECT_EQ(m().cb_twins_url.index(), c.row);
-        EXPECT_EQ(m().cb_twins_path.index(), c.row);
-        EXPECT_EQ(m().b_next.enabled, c.next_enabled);
-        EXPECT_EQ(m().ed_tw_path.text(), m().cb_twins_path.items()[static_cast<std::size_t>(c.row)]);
+        EXPECT_EQ(m().alias_url_combo.index(), c.row);
+        EXPECT_EQ(m().alias_dir_combo.index(), c.row);
+        EXPECT_EQ(m().next_button.enabled, c.next_enabled);
+        EXPECT_EQ(m().install_dir_edit.text(), m().alias_dir_combo.items()[static_cast<std::size_t>(c.row)]);
         if (c.message_dir != nullptr) {
             ++boxes;
             ASSERT_EQ(ui().boxes().size(), boxes);
@@ -415,45 +415,45 @@ TEST_F(AliasPageTest, NextFollowsTheMarkAndTheDirectory) {
 }
 
 TEST_F(AliasPageTest, RadioButtonsSwapTheSubPanels) {
-    ui().pick(m().cb_twins_url, 1);
-    ASSERT_FALSE(m().b_next.enabled);
-    ASSERT_TRUE(ui().press(m().rb_newalias));
-    EXPECT_TRUE(m().p_newalias.visible);
-    EXPECT_FALSE(m().p_exalias.visible);
-    EXPECT_FALSE(w().installer().UseExistingAlias);
-    EXPECT_TRUE(m().b_next.enabled);
-    EXPECT_FALSE(m().rb_exalias.checked);
-    ASSERT_TRUE(ui().press(m().rb_exalias));
-    EXPECT_TRUE(m().p_exalias.visible);
-    EXPECT_FALSE(m().p_newalias.visible);
-    EXPECT_TRUE(w().installer().UseExistingAlias);
-    EXPECT_FALSE(m().b_next.enabled) << "the selected alias is still unusable";
+    ui().pick(m().alias_url_combo, 1);
+    ASSERT_FALSE(m().next_button.enabled);
+    ASSERT_TRUE(ui().press(m().new_alias_radio));
+    EXPECT_TRUE(m().new_alias_panel.visible);
+    EXPECT_FALSE(m().existing_alias_panel.visible);
+    EXPECT_FALSE(w().state().use_existing_alias);
+    EXPECT_TRUE(m().next_button.enabled);
+    EXPECT_FALSE(m().existing_alias_radio.checked);
+    ASSERT_TRUE(ui().press(m().existing_alias_radio));
+    EXPECT_TRUE(m().existing_alias_panel.visible);
+    EXPECT_FALSE(m().new_alias_panel.visible);
+    EXPECT_TRUE(w().state().use_existing_alias);
+    EXPECT_FALSE(m().next_button.enabled) << "the selected alias is still unusable";
 }
 
 TEST_F(WizardTest, CgiRadioButtonsSwapOnlyWhenRootsWereRead) {
     w();
     for (bool roots_read : {false, true}) {
         SCOPED_TRACE(roots_read);
-        w().installer().RootsRead = roots_read;
-        m().p_cgi_ex.visible = false;
-        m().p_cgi_new.visible = true;
-        w().rb_cgiClick(m().rb_ex);
-        EXPECT_TRUE(w().installer().UseExistingCgi);
-        EXPECT_EQ(m().p_cgi_ex.visible, roots_read);
-        EXPECT_EQ(m().p_cgi_new.visible, !roots_read);
-        w().rb_cgiClick(m().rb_new);
-        EXPECT_FALSE(w().installer().UseExistingCgi);
-        EXPECT_FALSE(m().p_cgi_ex.visible);
-        EXPECT_TRUE(m().p_cgi_new.visible);
+        w().state().cgi_bins_read = roots_read;
+        m().existing_cgi_panel.visible = false;
+        m().new_cgi_panel.visible = true;
+        w().on_cgi_choice(m().existing_cgi_radio);
+        EXPECT_TRUE(w().state().use_existing_cgi);
+        EXPECT_EQ(m().existing_cgi_panel.visible, roots_read);
+        EXPECT_EQ(m().new_cgi_panel.visible, !roots_read);
+        w().on_cgi_choice(m().new_cgi_radio);
+        EXPECT_FALSE(w().state().use_existing_cgi);
+        EXPECT_FALSE(m().existing_cgi_panel.visible);
+        EXPECT_TRUE(m().new_cgi_panel.visible);
     }
-    m().cb_path.set_items({"/a", "/b"});
-    m().cb_url.set_items({"/cgi-a/", "/cgi-b/"});
+    m().cgi_dir_combo.set_items({"/a", "/b"});
+    m().cgi_url_combo.set_items({"/cgi-a/", "/cgi-b/"});
     w().show_page(4);
-    m().p_cgi_ex.visible = true;
-    ASSERT_TRUE(ui().pick(m().cb_url, 1));
-    EXPECT_EQ(m().cb_path.index(), 1);
-    ASSERT_TRUE(ui().pick(m().cb_path, 0));
-    EXPECT_EQ(m().cb_url.index(), 0);
+    m().existing_cgi_panel.visible = true;
+    ASSERT_TRUE(ui().pick(m().cgi_url_combo, 1));
+    EXPECT_EQ(m().cgi_dir_combo.index(), 1);
+    ASSERT_TRUE(ui().pick(m().cgi_dir_combo, 0));
+    EXPECT_EQ(m().cgi_url_combo.index(), 0);
 }
 
 TEST_F(WizardTest, DirectoryButtonsFillTheirEdits) {
@@ -462,16 +462,16 @@ TEST_F(WizardTest, DirectoryButtonsFillTheirEdits) {
         auto& d = w().directory_dialog();
         EXPECT_EQ(&dialog, &d.form);
         d.change_directory(scratch.file("cgi"));
-        ui().press(d.b_ok);
+        ui().press(d.ok_button);
     });
     w().show_page(4);
-    m().p_cgi_ex.visible = false;
-    m().p_cgi_new.visible = true;
-    ASSERT_TRUE(ui().press(m().b_cgi_path));
-    EXPECT_EQ(m().ed_cgi_path.text(), std::filesystem::canonical(scratch.file("cgi")).string());
-    ui().queue_dialog([&](forms::Form&) { ui().press(w().directory_dialog().b_cancel); });
-    ASSERT_TRUE(ui().press(m().b_cgi_path));
-    EXPECT_EQ(m().ed_cgi_path.text(), std::filesystem::canonical(scratch.file("cgi")).string());
+    m().existing_cgi_panel.visible = false;
+    m().new_cgi_panel.visible = true;
+    ASSERT_TRUE(ui().press(m().new_cgi_dir_button));
+    EXPECT_EQ(m().new_cgi_dir_edit.text(), std::filesystem::canonical(scratch.file("cgi")).string());
+    ui().queue_dialog([&](forms::Form&) { ui().press(w().directory_dialog().cancel_button); });
+    ASSERT_TRUE(ui().press(m().new_cgi_dir_button));
+    EXPECT_EQ(m().new_cgi_dir_edit.text(), std::filesystem::canonical(scratch.file("cgi")).string());
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ struct FixedMachine : port::Machine {
     }
 };
 
-// Step operations that keep their contracts: each succeeds (shows its page)
-// unless the test makes it fail, which sets Step back as the real one does.
-struct ScriptedSteps : StepOperations {
+// Page operations that keep their contracts: each succeeds (shows its page)
+// unless the test makes it fail, which sets the step back as the real one does.
+struct ScriptedPages : PageOperations {
     std::vector<std::string> calls;
-    std::map<std::string, int> fail_back_to;   // operation -> Step it sets on failure
+    std::map<std::string, int> fail_back_to;   // operation -> the step it sets on failure
     int extract_result = 0;
     int extracted = 145;
 
@@ -50,25 +50,25 @@ struct ScriptedSteps : StepOperations {
         calls.push_back(name);
         auto failure = fail_back_to.find(name);
         if (failure != fail_back_to.end()) {
-            w.installer().Step = failure->second;
+            w.state().step = failure->second;
             w.show_page(failure->second);
             return false;
         }
         w.show_page(page);
-        if (finish_caption) w.form().b_next.caption = text::kFinish;
+        if (finish_caption) w.form().next_button.caption = text::kFinish;
         return true;
     }
-    void CheckServer(Wizard& w) override { run(w, "CheckServer", 2); }
-    void ReadAliases(Wizard& w) override { run(w, "ReadAliases", 3); }
-    void InstallPackage(Wizard& w) override { run(w, "InstallPackage", 4); }
-    void InstallCgi(Wizard& w) override { run(w, "InstallCgi", 5, true); }
-    void VerifyInstallation(Wizard& w) override {
-        if (run(w, "VerifyInstallation", 5)) w.finish(kExitCompleted);
+    void find_server(Wizard& w) override { run(w, "find_server", 2); }
+    void read_aliases(Wizard& w) override { run(w, "read_aliases", 3); }
+    void install_package(Wizard& w) override { run(w, "install_package", 4); }
+    void install_program(Wizard& w) override { run(w, "install_program", 5, true); }
+    void finish_installation(Wizard& w) override {
+        if (run(w, "finish_installation", 5)) w.end_run(kExitCompleted);
     }
-    int Extract(Wizard& w) override {
-        calls.push_back("Extract");
-        EXPECT_FALSE(w.form().b_next.enabled) << "buttons are disabled while unpacking";
-        w.installer().ExtractedCount = extracted;
+    int unpack_only(Wizard& w, const std::string&) override {
+        calls.push_back("unpack_only");
+        EXPECT_FALSE(w.form().next_button.enabled) << "buttons are disabled while unpacking";
+        w.state().extracted_count = extracted;
         return extract_result;
     }
 };
