@@ -8,9 +8,7 @@
 #   scripts/scale-out.sh stop [ROOT]     stops and removes all of it
 #
 # ROOT (default $BUILD/scale-out) holds the bricks, the servers' files and
-# what stop needs. start starts glusterd if none runs (with a working
-# directory of its own under ROOT, bound to the loopback address that this
-# machine's name resolves to), creates the replica-3 volume $VOLUME on three
+# what stop needs. start creates the replica-3 volume $VOLUME on three
 # bricks under ROOT with the option group db-workload, and mounts it at
 # ROOT/shop three times: once here for the administrator and once inside each
 # web server's own mount namespace, so that both servers find the shop under
@@ -19,7 +17,15 @@
 # Postfix's smtp-sink on 127.0.0.1:$MAIL_PORT as the merchant's mail server,
 # and serves /cgi-bin/shop and the shops' pages on 127.0.0.1:$PORT and
 # 127.0.0.1:$PORT2. stop undoes everything start did, also after a start
-# that failed half-way, and stops glusterd only if start started it.
+# that failed half-way.
+#
+# A machine has one glusterd, which every volume's bricks ask on port 24007.
+# When none runs, start starts it as the package would (state in
+# /var/lib/glusterd), but bound to the loopback address that this machine's
+# name resolves to; stop stops it again once no volume is left and a start
+# of this script started it. Runs of the script take turns on glusterd by a
+# lock file, so that several setups (tests, benchmarks) may come and go at
+# once.
 #
 # Environment: BUILD (default build; the program is $BUILD/bin/shop),
 # VOLUME (default tradewell), PORT (default 8080), PORT2 (default PORT + 1),
@@ -76,16 +82,19 @@ stop_pid_file() {
   rm -f "$1"
 }
 
+# Runs of the script take turns on glusterd: `take_turn` waits for the lock
+# (on descriptor 9), `end_turn` lets it go. Daemons started meanwhile must
+# not keep the descriptor.
+turns=/run/lock/tradewell-scale-out.lock
+started_glusterd=/run/lock/tradewell-scale-out.glusterd
+take_turn() { exec 9> "$turns"; flock 9; }
+end_turn() { exec 9>&-; }
+
 start_glusterd() {
-  state=$root/glusterd
-  mkdir -p "$state/working" "$state/run"
-  # The option groups (db-workload among them) come with the package.
-  [ -d /var/lib/glusterd/groups ] && cp -R /var/lib/glusterd/groups "$state/working/"
-  cat > "$state/glusterd.vol" <<VOL
+  cat > "$root/glusterd.vol" <<VOL
 volume management
     type mgmt/glusterd
-    option working-directory $state/working
-    option run-directory $state/run
+    option working-directory /var/lib/glusterd
     option transport-type socket
     option transport.socket.bind-address $address
     option transport.socket.listen-port 24007
@@ -93,8 +102,15 @@ volume management
     option event-threads 1
 end-volume
 VOL
-  glusterd -f "$state/glusterd.vol" -p "$state/glusterd.pid" -l "$state/glusterd.log" < /dev/null > /dev/null 2>&1
-  wait_until glusterd_answers || die "glusterd did not start (see $state/glusterd.log)"
+  glusterd -f "$root/glusterd.vol" -p "$started_glusterd" < /dev/null > /dev/null 2>&1 9>&-
+  wait_until glusterd_answers || die "glusterd did not start (see /var/log/glusterfs/glusterd.log)"
+}
+
+# glusterd, when a start of this script started it and no volume is left.
+stop_glusterd_if_unused() {
+  [ -f "$started_glusterd" ] || return 0
+  cli volume list 2>&1 | grep -q '^No volumes present' || return 0
+  stop_pid_file "$started_glusterd"
 }
 
 # Web server $1 on port $2: lighttpd in a mount namespace of its own, in
@@ -132,6 +148,7 @@ start() {
   : > "$root/.scale-out"
   # A start that fails leaves nothing behind.
   trap 'say "start failed, undoing it"; stop' EXIT
+  take_turn
   glusterd_answers || start_glusterd
   ! cli volume info "$VOLUME" > /dev/null 2>&1 || die "glusterd has a volume named $VOLUME already"
 
@@ -143,6 +160,7 @@ start() {
   # let a run read tables older than the last one wrote.
   cli volume set "$VOLUME" group db-workload >/dev/null
   cli volume start "$VOLUME" >/dev/null
+  end_turn
 
   mkdir -p "$shared" "$root/mail"
   mount_volume "$root/admin-client"
@@ -186,6 +204,7 @@ stop() {
   stop_pid_file "$root/smtp-sink.pid"
   mountpoint -q "$shared" && umount "$shared"
   stop_pid_file "$root/admin-client.pid"
+  take_turn
   if [ -f "$root/volume" ]; then
     VOLUME=$(cat "$root/volume")
     cli volume stop "$VOLUME" force >/dev/null
@@ -195,7 +214,8 @@ stop() {
       rm -f "/var/log/glusterfs/bricks/$(echo "$root/bricks/$brick" | sed 's|^/||; s|/|-|g').log"
     done
   fi
-  stop_pid_file "$root/glusterd/glusterd.pid"
+  stop_glusterd_if_unused
+  end_turn
   set -e
   rm -rf "$root"
 }
