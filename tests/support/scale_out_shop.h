@@ -5,12 +5,12 @@
 // and once for the test, on free ports of 127.0.0.1. The constructor starts
 // it (`ok()` tells, `output()` shows what the script said); the destructor
 // stops and removes all of it however the test ends, glusterd included when
-// the script started it.
+// the script started it and no other volume is left.
 //
 // `missing()` names what this machine lacks for it (root, /dev/fuse, the
-// programs), for a test to skip with that reason. There is one glusterd per
-// machine, so the objects take turns, across test processes too, by a lock
-// file in the system's temporary directory.
+// programs), for a test to skip with that reason. The objects take turns,
+// across test processes too, by a lock file in the system's temporary
+// directory, so that two such tests never share the machine's two cores.
 //
 // `shared_dir(name)` is a new directory on the volume, as both web servers
 // (and the test) see it, ending in "/". `bricks_online()` lists each
