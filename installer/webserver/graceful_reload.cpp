@@ -68,7 +68,7 @@ void graceful_reload(const ReloadTarget& target, RootWrite& outcome) {
     }
     using Clock = std::chrono::steady_clock;
     auto give_up = Clock::now() + std::chrono::seconds(readable_log ? kReloadWaitSeconds : 1);
-    std::optional<Clock::time_point> gone_since;
+    bool gone = false;
     while (Clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (readable_log) {
@@ -78,13 +78,15 @@ void graceful_reload(const ReloadTarget& target, RootWrite& outcome) {
                 return;
             }
         }
-        if (port::process_alive(target.pid)) continue;
-        // A server that restarts as a new process says so in its log a moment later.
-        if (!gone_since) gone_since = Clock::now();
-        if (!readable_log || Clock::now() - *gone_since > std::chrono::seconds(kGoneGraceSeconds)) {
-            outcome.note = target.server_name + " stopped when it was told to reload" + recorded_reason(target, offset);
-            return;
-        }
+        // A server that restarts as a new process (a daemon forks again) says
+        // so in its log later, on a busy machine seconds later: only the log
+        // tells, until the wait is over.
+        if (!port::process_alive(target.pid)) gone = true;
+        if (gone && !readable_log) break;
+    }
+    if (gone) {
+        outcome.note = target.server_name + " stopped when it was told to reload" + recorded_reason(target, offset);
+        return;
     }
     if (readable_log) {
         outcome.note = target.server_name + " did not say it serves again within " +

@@ -7,8 +7,8 @@
 // is watched: the reload is done once the log shows `started_marker` after
 // what it held before (the line the server writes when it serves again),
 // whether or not the process told is still the one serving. It failed when
-// the process ended and the marker has not come kGoneGraceSeconds after, or
-// the marker has not come within kReloadWaitSeconds; the note then says so and quotes the last lines the
+// the marker has not come within kReloadWaitSeconds (the note says whether
+// the process told had ended meanwhile); the note then says so and quotes the last lines the
 // server wrote to its log, its own recorded reason. Without an error log
 // that is a readable file, the reload counts as done when the process still
 // runs a moment after the signal.
@@ -20,7 +20,6 @@
 namespace installer {
 
 inline constexpr int kReloadWaitSeconds = 15;
-inline constexpr int kGoneGraceSeconds = 3;
 
 struct ReloadTarget {
     std::string server_name;  // "lighttpd", "apache2": for the note
