@@ -181,13 +181,18 @@ TEST_F(ShopOnGlusterfs, VolumeFaultsAreToldAsWhatTheyAre) {
   const std::vector<std::string> first_order = {"NEWORDER", "buyer", order_text(0), "2", tea(0), cup(0)};
   {
     SCOPED_TRACE("the volume's options reset: the clients cache metadata and small files");
+    // LOGIN, which stores nothing, waits for each server's client to take
+    // the new options.
+    const std::vector<std::string> login = {"LOGIN", "buyer", "pw"};
+    const std::string refusal = "Could not use directory '" + database +
+                                "': its GlusterFS mount caches what other web servers change "
+                                "(performance.stat-prefetch, performance.quick-read). Please turn these caches off.\n";
     ASSERT_EQ(shop->gluster("volume reset " + shop->volume() + " all").status, 0);
-    EXPECT_EQ(post_until(1, database, first_order, "Could not use"),
-              "Could not use directory '" + database +
-                  "': its GlusterFS mount caches what other web servers change (performance.stat-prefetch, "
-                  "performance.quick-read). Please turn these caches off.\n");
+    for (int server : {0, 1}) EXPECT_EQ(post_until(server, database, login, "Could not use"), refusal);
+    EXPECT_EQ(post(1, database, first_order), refusal);
     ASSERT_EQ(shop->gluster("volume set " + shop->volume() + " group db-workload").status, 0);
-    EXPECT_EQ(post_until(1, database, first_order, "Ok"), "Ok\n0\n");
+    for (int server : {0, 1}) EXPECT_EQ(post_until(server, database, login, "Ok"), "Ok\nSTOP=OK\n");
+    EXPECT_EQ(post(1, database, first_order), "Ok\n0\n");
   }
   {
     SCOPED_TRACE("a mount with the kernel's caches of attributes and names");
