@@ -199,7 +199,10 @@ TEST_F(ShopOnGlusterfs, VolumeFaultsAreToldAsWhatTheyAre) {
     ScratchDir here;
     const std::string mount_point = here.path() + "/shop";
     std::filesystem::create_directory(mount_point);
-    ASSERT_EQ(run_shell("mount -t glusterfs \"$(hostname):/" + shop->volume() + "\" " + mount_point).status, 0);
+    ASSERT_EQ(run_shell("mount -t glusterfs -o log-file=" + here.file("mount.log") + " \"$(hostname):/" +
+                        shop->volume() + "\" " + mount_point)
+                  .status,
+              0);
     const std::string cached = mount_point + database.substr(shop->mount_point().size());
     ProcessResult run = run_shop_request({.body = request_body({"x", "y", cached, "LOGIN", "buyer", "pw"})});
     run_shell("umount " + mount_point);
