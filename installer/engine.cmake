@@ -1,14 +1,15 @@
 # The installation engine (installer/engine/): an installation carried out
-# from a plan without any window, its steps reporting as values; with what
-# it decides and proves: the safeguards it sets, the administrator password,
-# the checks through the web server.
+# from a plan without any window, its steps reporting as values, with what
+# the steps decide and write: URL rules, the journal that undoes a run, the
+# program copy, the configuration rewrite, the rights, the safeguards, the
+# administrator password, the checks through the web server, the report.
 file(GLOB engine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp)
 file(GLOB engine_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*_test.cpp)
 list(REMOVE_ITEM engine_sources ${engine_tests})
 add_library(installer_engine STATIC ${engine_sources})
 target_include_directories(installer_engine PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_engine PUBLIC
-  installer_probes installer_webserver installer_package installer_steps installer_machine shop_common)
+  installer_probes installer_webserver installer_package installer_port shop_common shop_port)
 
 if(TRADEWELL_TESTS)
   add_executable(engine_test ${engine_tests})

@@ -4,7 +4,7 @@
 //   installer [--server-config FILE] [--registry FILE] [--report HOST:PORT]
 //   installer --answers FILE [the same options]
 //
-// The options are those of install_steps/install_options.h; the answers
+// The options are those of engine/options.h; the answers
 // file may give server_config and report itself (unattended/answers.h).
 #include <cstdio>
 #include <optional>
@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "installer/install_steps/install_options.h"
-#include "installer/install_steps/install_steps.h"
+#include "installer/engine/options.h"
 #include "installer/port/directories.h"
-#include "installer/port/fltk_backend.h"
 #include "installer/port/machine.h"
 #include "installer/unattended/answers_file.h"
+#include "installer/window/fltk_backend.h"
+#include "installer/wizard/engine_steps.h"
 #include "installer/wizard/wizard.h"
 
 namespace {
@@ -31,15 +31,14 @@ void print_line(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    namespace install_steps = installer::install_steps;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::optional<std::string> answers_file;
     if (arguments.size() >= 2 && arguments[0] == "--answers") {
         answers_file = arguments[1];
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
-    install_steps::InstallOptions options;
-    if (auto refused = install_steps::parse_install_options(arguments, options)) {
+    installer::engine::InstallOptions options;
+    if (auto refused = installer::engine::parse_install_options(arguments, options)) {
         std::fprintf(stderr, "installer: cannot use the argument \"%s\"\n"
                              "usage: installer [--answers FILE] [--server-config FILE] [--registry FILE] "
                              "[--report HOST:PORT]\n",
@@ -55,8 +54,8 @@ int main(int argc, char** argv) {
         return installer::unattended::run_answers(*answers, options, machine, installer::port::program_path(),
                                                   print_line);
     }
-    installer::port::FltkBackend backend;
-    install_steps::InstallSteps steps(options);
+    installer::window::FltkBackend backend;
+    installer::wizard::EngineSteps steps(options);
     installer::wizard::Wizard wizard(backend, machine, steps, installer::port::program_path());
     wizard.show();
     return backend.run();

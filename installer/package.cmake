@@ -31,10 +31,9 @@ set_target_properties(unzip PROPERTIES
 # unzip.so beside itself (run path $ORIGIN), wherever the pair is copied.
 add_library(installer_package STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/package/zip_master.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/port/target_directory.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp)
 target_include_directories(installer_package PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_package PUBLIC unzip zip_layout shop_port installer_machine installer_trusted_path)
+target_link_libraries(installer_package PUBLIC unzip zip_layout installer_port shop_port)
 function(link_unzip target)
   target_link_libraries(${target} PRIVATE installer_package)
   set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")

@@ -1,23 +1,12 @@
-# The installer's event loop and sockets (installer/port/) and its three
-# network probes with the server verdict (installer/probes/).
-add_library(installer_sockets STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/port/poll_event_loop.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/port/async_socket.cpp)
-target_include_directories(installer_sockets PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-
+# The installer's three network probes with the server verdict
+# (installer/probes/).
 file(GLOB probes_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/probes/*.cpp)
 file(GLOB probes_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/probes/*_test.cpp)
 list(REMOVE_ITEM probes_sources ${probes_tests})
 add_library(installer_probes STATIC ${probes_sources})
-target_link_libraries(installer_probes PUBLIC installer_sockets)
+target_link_libraries(installer_probes PUBLIC installer_port)
 
 if(TRADEWELL_TESTS)
-  add_executable(sockets_test
-    ${CMAKE_CURRENT_SOURCE_DIR}/port/poll_event_loop_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/port/async_socket_test.cpp)
-  target_link_libraries(sockets_test PRIVATE installer_sockets test_support GTest::gtest_main)
-  gtest_discover_tests(sockets_test DISCOVERY_MODE PRE_TEST)
-
   add_executable(probes_test ${probes_tests})
   target_link_libraries(probes_test PRIVATE installer_probes test_support GTest::gtest_main)
   add_dependencies(probes_test shop deny_syscall)

@@ -6,16 +6,7 @@ add_library(installer_unattended STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/unattended/answers_file.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unattended/unattended_run.cpp)
 target_include_directories(installer_unattended PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_unattended PUBLIC installer_engine installer_install_steps installer_wizard)
-
-# build/bin/installer (made with the window, when FLTK is there) takes
-# --answers; the program is defined by a later fragment.
-function(link_installer_unattended)
-  if(TARGET installer)
-    target_link_libraries(installer PRIVATE installer_unattended)
-  endif()
-endfunction()
-cmake_language(DEFER CALL link_installer_unattended)
+target_link_libraries(installer_unattended PUBLIC installer_engine installer_forms installer_port)
 
 if(TRADEWELL_TESTS)
   add_executable(unattended_test

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "installer/port/trusted_path.h"
-#include "installer/steps/messages.h"
+#include "installer/engine/messages.h"
 
 namespace installer::engine {
 
@@ -43,7 +43,7 @@ std::optional<std::string> Installation::begin_run(const std::string& install_di
         journal_->rollback();
         journal_.reset();
     }
-    steps::JournalStart start = steps::InstallJournal::begin(install_dir);
+    JournalStart start = InstallJournal::begin(install_dir);
     if (!start.journal) return start.refusal;
     journal_.emplace(std::move(*start.journal));
     journal_place_ = install_dir;
@@ -53,7 +53,7 @@ std::optional<std::string> Installation::begin_run(const std::string& install_di
 std::optional<std::string> Installation::note_writes(const std::vector<std::string>& paths) {
     if (!journal_) return std::nullopt;  // nothing is written outside a journal's run
     for (const std::string& path : paths)
-        if (auto refused = journal_->will_write(path)) return steps::write_refused(path, *refused);
+        if (auto refused = journal_->will_write(path)) return write_refused(path, *refused);
     return std::nullopt;
 }
 
@@ -71,7 +71,7 @@ std::optional<Message> Installation::abandon() {
     }
     config_before_.reset();
     if (!left) return std::nullopt;
-    return Message{steps::not_undone(*left), MessageKind::error_ok};
+    return Message{not_undone(*left), MessageKind::error_ok};
 }
 
 ExtractOutcome Installation::unpack(const std::string& archive, const std::string& directory) {

@@ -3,7 +3,7 @@
 //
 // A run is all or nothing. Before the first write the product's server
 // configuration is saved, and an installation journal
-// (steps/install_journal.h) is begun in the installation directory, which
+// (install_journal.h) is begun in the installation directory, which
 // refuses a directory that an account other than root could change.
 // Everything the run then creates or replaces is noted first: the archive's
 // entries, the program in the cgi-bin, the shops' configurations. The tables
@@ -29,7 +29,7 @@
 #include "installer/port/event_loop.h"
 #include "installer/port/setup_library.h"
 #include "installer/probes/probe_wait.h"
-#include "installer/steps/install_journal.h"
+#include "installer/engine/install_journal.h"
 #include "installer/webserver/web_server.h"
 
 namespace installer::engine {
@@ -85,7 +85,7 @@ private:
     std::string install_url_;               // where the installation directory is served
     std::string admin_password_;            // the plan's own, else made when the program is copied
     std::optional<ConfigSnapshot> config_before_;
-    std::optional<steps::InstallJournal> journal_;
+    std::optional<InstallJournal> journal_;
     std::string journal_place_;
     std::set<std::string> databases_made_;  // the shops' database directories this run unpacked anew
     ZipMaster zip_;

@@ -7,9 +7,9 @@
 #include "installer/engine/served_checks.h"
 #include "installer/engine/trimmed.h"
 #include "installer/port/directories.h"
-#include "installer/steps/config_rewrite.h"
-#include "installer/steps/messages.h"
-#include "installer/steps/step_checks.h"
+#include "installer/engine/config_rewrite.h"
+#include "installer/engine/messages.h"
+#include "installer/engine/step_checks.h"
 #include "shop/port/file.h"
 
 namespace installer::engine {
@@ -55,20 +55,20 @@ PackageInstalled Installation::install_package(Plan& plan) {
     AliasChoice& alias = plan.alias;
     if (alias.create) {
         alias.install_dir = alias.directory;
-        if (auto refused = steps::check_new_alias(alias.url, alias.directory, server_roots(roots_)))
+        if (auto refused = check_new_alias(alias.url, alias.directory, server_roots(roots_)))
             return failure<PackageInstalled>(kAliasPage, *refused);
     } else if (alias.directory.empty()) {
         if (const Root* root = find_root(roots_, alias.url)) alias.directory = root->directory;
     }
     const std::string& install_dir = alias.install_dir;
-    if (install_dir.empty()) return failure<PackageInstalled>(kAliasPage, steps::kSelectExtractDirectory);
+    if (install_dir.empty()) return failure<PackageInstalled>(kAliasPage, kSelectExtractDirectory);
     install_url_ = install_url(alias.url, alias.create || alias.directory.empty() ? install_dir : alias.directory,
                                install_dir);
     if (port::is_directory(install_dir)) {
         if (auto refused = begin_run(install_dir)) {
             const bool writable = ::access(install_dir.c_str(), W_OK) == 0;
-            return failure<PackageInstalled>(kAliasPage, writable ? steps::install_dir_refused(*refused)
-                                                                  : *steps::extract_failure(kTargetNotWritable,
+            return failure<PackageInstalled>(kAliasPage, writable ? install_dir_refused(*refused)
+                                                                  : *extract_failure(kTargetNotWritable,
                                                                                             install_dir));
         }
     }
@@ -77,23 +77,23 @@ PackageInstalled Installation::install_package(Plan& plan) {
         const RootWrite written =
             server_ == nullptr ? RootWrite{} : server_->add_alias_root(alias.url, alias.directory);
         if (!written.written)
-            return failure<PackageInstalled>(kAliasPage, steps::cant_create_alias(written.note),
+            return failure<PackageInstalled>(kAliasPage, cant_create_alias(written.note),
                                              MessageKind::information);
         if (server_reloads_ && !written.reloaded)
-            return failure<PackageInstalled>(kAliasPage, steps::not_reloaded(written.note));
+            return failure<PackageInstalled>(kAliasPage, not_reloaded(written.note));
     }
     if (!::port::file_exists(plan.archive)) {
-        PackageInstalled outcome = failure<PackageInstalled>(kAliasPage, steps::archive_missing(plan.archive));
+        PackageInstalled outcome = failure<PackageInstalled>(kAliasPage, archive_missing(plan.archive));
         if (auto left = abandon()) outcome.messages.push_back(*left);
         outcome.run_over = true;
         return outcome;
     }
     std::optional<std::string> refused;
     if (!port::is_directory(install_dir)) {
-        refused = steps::directory_not_exists(install_dir);
+        refused = directory_not_exists(install_dir);
     } else if (!zip_.set_zip_filename(plan.archive)) {
-        for (const char* shop : {steps::kSampleShop, steps::kSecondSampleShop}) {
-            const std::string db = steps::sample_database_dir(install_dir, shop);
+        for (const char* shop : {kSampleShop, kSecondSampleShop}) {
+            const std::string db = sample_database_dir(install_dir, shop);
             if (!port::is_directory(db)) databases_made_.insert(db);
         }
         std::vector<std::string> entries;
@@ -101,7 +101,7 @@ PackageInstalled Installation::install_package(Plan& plan) {
         refused = note_writes(entries);
     }
     if (!refused)
-        refused = steps::extract_failure(unpack(plan.archive, install_dir).result, install_dir);
+        refused = extract_failure(unpack(plan.archive, install_dir).result, install_dir);
     if (refused) return failure<PackageInstalled>(kAliasPage, *refused);
     status_(kExtracted);
     PackageInstalled outcome;

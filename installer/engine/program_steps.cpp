@@ -7,12 +7,12 @@
 #include "installer/engine/trimmed.h"
 #include "installer/port/directories.h"
 #include "installer/probes/program_probe.h"
-#include "installer/steps/config_rewrite.h"
-#include "installer/steps/messages.h"
-#include "installer/steps/permissions.h"
-#include "installer/steps/program_copy.h"
-#include "installer/steps/report.h"
-#include "installer/steps/step_checks.h"
+#include "installer/engine/config_rewrite.h"
+#include "installer/engine/messages.h"
+#include "installer/engine/permissions.h"
+#include "installer/engine/program_copy.h"
+#include "installer/engine/report.h"
+#include "installer/engine/step_checks.h"
 #include "shop/port/system_facts.h"
 
 namespace installer::engine {
@@ -36,34 +36,34 @@ ProgramInstalled Installation::install_program(Plan& plan) {
         return failure<ProgramInstalled>(kCgiPage, std::move(text), kind);
     };
     if (cgi.create) {
-        if (auto refused = steps::check_new_cgi(cgi.url, cgi.directory, cgi_bins_read_, server_roots(roots_)))
+        if (auto refused = check_new_cgi(cgi.url, cgi.directory, cgi_bins_read_, server_roots(roots_)))
             return fail(*refused);
     }
     if (setup_.valid_user == nullptr || setup_.valid_user(web_user.c_str()) == 0)
-        return fail(steps::user_not_found(web_user));
-    if (!port::is_directory(cgi.directory)) return fail(steps::directory_not_exists(cgi.directory));
-    if (auto unsafe = steps::check_safe_directory(cgi.directory)) return fail(*unsafe);
+        return fail(user_not_found(web_user));
+    if (!port::is_directory(cgi.directory)) return fail(directory_not_exists(cgi.directory));
+    if (auto unsafe = check_safe_directory(cgi.directory)) return fail(*unsafe);
     if (cgi.create) {
         status_(kCreatingCgiBin);
         const RootWrite written =
             server_ == nullptr ? RootWrite{true, true, ""} : server_->add_cgi_root(cgi.url, cgi.directory);
         status_("");
-        if (server_reloads_ && written.written && !written.reloaded) return fail(steps::not_reloaded(written.note));
+        if (server_reloads_ && written.written && !written.reloaded) return fail(not_reloaded(written.note));
         if (!written.written) {
-            ProgramInstalled outcome = fail(steps::kCantCreateCgi, MessageKind::error_ok);
+            ProgramInstalled outcome = fail(kCantCreateCgi, MessageKind::error_ok);
             outcome.cgi_bin_not_created = true;
             return outcome;
         }
     }
-    if (!port::is_directory(cgi.directory)) return fail(steps::directory_not_exists(cgi.directory));
+    if (!port::is_directory(cgi.directory)) return fail(directory_not_exists(cgi.directory));
     const std::string& install_dir = plan.alias.install_dir;
-    if (note_writes({steps::installed_program(cgi.directory)})) return fail(steps::program_copy_failed(cgi.directory));
-    switch (steps::copy_file_checked(steps::unpacked_program(install_dir), steps::installed_program(cgi.directory))) {
-        case steps::kSourceMissing:
-            return failure<ProgramInstalled>(kAliasPage, steps::program_missing(install_dir));
-        case steps::kCopyFailed:
-            return fail(steps::program_copy_failed(cgi.directory));
-        case steps::kCopied:
+    if (note_writes({installed_program(cgi.directory)})) return fail(program_copy_failed(cgi.directory));
+    switch (copy_file_checked(unpacked_program(install_dir), installed_program(cgi.directory))) {
+        case kSourceMissing:
+            return failure<ProgramInstalled>(kAliasPage, program_missing(install_dir));
+        case kCopyFailed:
+            return fail(program_copy_failed(cgi.directory));
+        case kCopied:
             break;
     }
     if (admin_password_.empty()) admin_password_ = plan.admin_password;
@@ -71,45 +71,44 @@ ProgramInstalled Installation::install_program(Plan& plan) {
     ProgramInstalled outcome;
     outcome.done = true;
     outcome.step = outcome.page = kFinishPage;
-    outcome.finish_text = steps::finish_address(trimmed(plan.host), trimmed(plan.port), install_url_) + " " +
-                          steps::admin_password_note(admin_password_);
+    outcome.finish_text = finish_address(trimmed(plan.host), trimmed(plan.port), install_url_) + " " +
+                          admin_password_note(admin_password_);
     return outcome;
 }
 
 StepOutcome Installation::finish(const Plan& plan) {
     const CgiChoice& cgi = plan.cgi;
     const std::string& install_dir = plan.alias.install_dir;
-    const std::string program_url = cgi.url + "/" + steps::kProgramName;
+    const std::string program_url = cgi.url + "/" + std::string(kProgramName);
     probes::ProgramProbe verify(loop_, probe_wait_seconds_);
     std::string received;
     const probes::ProgramCheck result = verify.request(plan.host, plan.port, program_url, received);
     if (result != probes::kPassed) {
-        const std::string text = *steps::program_request_failure(result, ::port::probe_sockets().library);
+        const std::string text = *program_request_failure(result, ::port::probe_sockets().library);
         if (result != probes::kNoMarker) return failure(kFinishPage, text);
-        steps::remove_copied_program(cgi.directory);
+        remove_copied_program(cgi.directory);
         return failure(kCgiPage, text);
     }
-    const std::string cgi_script_url = steps::normalize_url(cgi.url);
-    const std::vector<std::string> shops{steps::kSampleShop, steps::kSecondSampleShop};
+    const std::string cgi_script_url = normalize_url(cgi.url);
+    const std::vector<std::string> shops{kSampleShop, kSecondSampleShop};
     std::vector<std::string> configs;
-    for (const std::string& shop : shops) configs.push_back(steps::sample_config_path(install_dir, shop));
+    for (const std::string& shop : shops) configs.push_back(sample_config_path(install_dir, shop));
     if (auto refused = note_writes(configs)) return failure(kFinishPage, *refused, MessageKind::error_ok);
-    const steps::RewriteResult sample = steps::rewrite_config(install_dir, steps::kSampleShop, cgi_script_url);
-    const steps::RewriteResult second = steps::rewrite_config(install_dir, steps::kSecondSampleShop, cgi_script_url);
-    if (auto refused = steps::config_failure(sample, second)) {
+    const RewriteResult sample = rewrite_config(install_dir, kSampleShop, cgi_script_url);
+    const RewriteResult second = rewrite_config(install_dir, kSecondSampleShop, cgi_script_url);
+    if (auto refused = config_failure(sample, second)) {
         // The cgi-bin page is shown; the next press repeats this step.
         StepOutcome outcome = failure(kFinishPage, *refused);
         outcome.page = kCgiPage;
         return outcome;
     }
     const std::string web_user = trimmed(plan.web_user);
-    const steps::SetupEntryPoints setup{setup_.fat_check, setup_.valid_user, setup_.add_security};
-    if (setup.fat_check == nullptr || setup.add_security == nullptr ||
-        !steps::set_permissions(setup, install_dir, web_user)) {
+    if (setup_.fat_check == nullptr || setup_.add_security == nullptr ||
+        !set_permissions(setup_, install_dir, web_user)) {
         // The shops could not write their tables: nothing below could pass.
-        return failure(kFinishPage, steps::rights_not_granted(web_user, install_dir), MessageKind::error_ok);
+        return failure(kFinishPage, rights_not_granted(web_user, install_dir), MessageKind::error_ok);
     }
-    std::string finished = steps::kInstallationFinished;
+    std::string finished = kInstallationFinished;
     if (server_ != nullptr && server_reloads_) {
         status_(kSecuringShops);
         const SecuringOutcome secured =
@@ -125,7 +124,7 @@ StepOutcome Installation::finish(const Plan& plan) {
     }
     databases_made_.clear();
     config_before_.reset();
-    steps::send_report(plan.report, summary_);
+    send_report(plan.report, summary_);
     StepOutcome outcome;
     outcome.messages.push_back({finished, MessageKind::information});
     outcome.done = true;

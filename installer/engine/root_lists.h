@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/steps/urls.h"
+#include "installer/engine/urls.h"
 #include "installer/webserver/web_server.h"
 
 namespace installer::engine {
@@ -15,8 +15,8 @@ inline const Root* find_root(const std::vector<Root>& roots, const std::string& 
     return nullptr;
 }
 
-inline std::vector<steps::ServerRoot> server_roots(const std::vector<Root>& roots) {
-    std::vector<steps::ServerRoot> listed;
+inline std::vector<ServerRoot> server_roots(const std::vector<Root>& roots) {
+    std::vector<ServerRoot> listed;
     for (const Root& root : roots) listed.push_back({root.url, root.directory});
     return listed;
 }

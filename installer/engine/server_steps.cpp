@@ -4,9 +4,9 @@
 #include "installer/engine/server_object.h"
 #include "installer/engine/trimmed.h"
 #include "installer/probes/check_server.h"
-#include "installer/steps/messages.h"
-#include "installer/steps/report.h"
-#include "installer/steps/step_checks.h"
+#include "installer/engine/messages.h"
+#include "installer/engine/report.h"
+#include "installer/engine/step_checks.h"
 
 namespace installer::engine {
 
@@ -52,7 +52,7 @@ AliasesRead Installation::read_aliases() {
     }
     if (!aliases_read_) {
         return failure<AliasesRead>(kVerdictPage, server_ == nullptr || why_no_aliases_.empty()
-                                                     ? std::string(steps::kAliasesUnreadable)
+                                                     ? std::string(kAliasesUnreadable)
                                                      : why_no_aliases_);
     }
     AliasesRead outcome;
@@ -63,10 +63,10 @@ AliasesRead Installation::read_aliases() {
 }
 
 StepOutcome Installation::unpack_only(const Plan& plan) {
-    if (trimmed(plan.extract_dir).empty()) return failure(kVerdictPage, steps::kSelectExtractDirectory);
-    if (auto refused = steps::extract_failure(unpack(plan.archive, plan.extract_dir).result, plan.extract_dir))
+    if (trimmed(plan.extract_dir).empty()) return failure(kVerdictPage, kSelectExtractDirectory);
+    if (auto refused = extract_failure(unpack(plan.archive, plan.extract_dir).result, plan.extract_dir))
         return failure(kVerdictPage, *refused);
-    steps::send_report(plan.report, summary_);
+    send_report(plan.report, summary_);
     StepOutcome outcome;
     outcome.done = true;
     outcome.run_over = true;

@@ -4,7 +4,7 @@
 
 #include "installer/forms/form.h"
 #include "installer/forms/headless_backend.h"
-#include "installer/forms/test_loop.h"
+#include "installer/test_doubles/test_loop.h"
 
 namespace installer::forms {
 namespace {
@@ -61,7 +61,7 @@ TEST(KeyFilter, KeyPressesOnTextCaretAndSelection) {
 }
 
 struct EditFixture : ::testing::Test {
-    TestLoop loop;
+    test_doubles::TestLoop loop;
     HeadlessBackend backend{loop};
     Form form{backend, "f", "f", {0, 0, 100, 100}};
     ValidatingEdit& edit = form.add<ValidatingEdit>(form, Kind::validating_edit, "ed", {0, 0, 50, 20});

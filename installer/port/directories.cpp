@@ -71,4 +71,11 @@ std::string directory_part(std::string_view path) {
     return std::string(path.substr(0, slash));
 }
 
+bool is_within(std::string_view start, std::string_view directory) {
+    if (directory == start) return true;
+    if (start == "/") return !directory.empty() && directory.front() == '/';
+    return directory.size() > start.size() && directory.substr(0, start.size()) == start &&
+           directory[start.size()] == '/';
+}
+
 }  // namespace installer::port

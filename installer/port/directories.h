@@ -10,6 +10,9 @@
 // systems of the mount table, "/" first, each once, in table order; just "/"
 // when the table cannot be read. `program_path` is the running program's own
 // file; `directory_part` is a path up to, not including, its last "/".
+// `is_within` tells whether `directory` is `start` or lies below it by whole
+// path components, both canonical paths: "/srv/www2" and "/tmp/srv/www" are
+// not within "/srv/www".
 #pragma once
 #include <optional>
 #include <string>
@@ -25,5 +28,6 @@ bool make_directory(std::string_view path);
 std::vector<std::string> mount_points();
 std::string program_path();
 std::string directory_part(std::string_view path);
+bool is_within(std::string_view start, std::string_view directory);
 
 }  // namespace installer::port

@@ -36,8 +36,26 @@ TEST(Directories, ListingCreationAndCanonicalPaths) {
     EXPECT_EQ(canonical_directory(root + "/" + std::string(600, 'x')), std::nullopt);
 }
 
+TEST(IsWithin, WholeComponentsOnly) {
+    struct Case {
+        const char* start;
+        const char* directory;
+        bool inside;
+    } cases[] = {
+        {"/srv/www", "/srv/www", true},
+        {"/srv/www", "/srv/www/shop", true},
+        {"/srv/www", "/srv/www2", false},
+        {"/srv/www", "/tmp/srv/www", false},
+        {"/srv/www", "/srv", false},
+        {"/srv/www", "/", false},
+        {"/", "/srv", true},
+        {"/", "/", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_within(c.start, c.directory), c.inside) << c.directory;
+}
+
 TEST(Directories, ProgramPathMountsAndDirectoryPart) {
-    EXPECT_EQ(fs::path(program_path()).filename(), "wizard_test");
+    EXPECT_EQ(fs::path(program_path()).filename(), "installer_port_test");
     EXPECT_EQ(directory_part("/opt/tradewell/installer"), "/opt/tradewell");
     EXPECT_EQ(directory_part("installer"), "");
     const auto mounts = mount_points();

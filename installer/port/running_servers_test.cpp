@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "installer/port/directories.h"
 #include "tests/support/debian_sandbox.h"
 #include "tests/support/lighttpd.h"
 
@@ -106,7 +109,9 @@ TEST(RunningServers, TheServerIsTheProcessListeningAtTheHostsAddressNotItsWorker
     EXPECT_EQ(found_pid("127.0.0.1", free_loopback_port()), 0);
     std::optional<RunningProcess> process = process_listening_on("127.0.0.1", port);
     ASSERT_TRUE(process);
-    EXPECT_EQ(process->arguments.empty() ? "" : program_name(*process), "webserver_test");
+    // This test program itself listens there.
+    EXPECT_EQ(process->arguments.empty() ? "" : program_name(*process),
+              std::filesystem::path(program_path()).filename().string());
     close(own);
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "installer/setup/setup_api.h"
-#include "installer/steps/permissions.h"
+#include "installer/engine/permissions.h"
 #include "tests/support/child_run.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
@@ -462,9 +462,9 @@ TEST(SetupLibrary, TheRightsStepGrantsBothSampleDatabases) {
   ::chmod(scratch.path().c_str(), 0755);
   for (const char* shop : {"sample", "dbfsample"})
     ASSERT_TRUE(std::filesystem::create_directories(scratch.file(shop) + "/db"));
-  const installer::steps::SetupEntryPoints setup{library().fat_check, library().valid_user, library().add_security};
+  const installer::port::SetupEntryPoints setup{library().fat_check, library().valid_user, library().add_security};
 
-  ASSERT_TRUE(installer::steps::set_permissions(setup, scratch.path(), kWebUser));
+  ASSERT_TRUE(installer::engine::set_permissions(setup, scratch.path(), kWebUser));
 
   for (const char* shop : {"sample", "dbfsample"})
     EXPECT_TRUE(web_user_can({"touch", scratch.file(shop) + "/db/user.dbf"})) << shop;
@@ -487,9 +487,9 @@ TEST(SetupLibrary, NothingInAnInstalledShopsDatabasesIsOpenToAnotherLocalUser) {
   std::string program = scratch.file("shop-program");
   std::filesystem::copy_file(shop_binary(), program);
   ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
-  const installer::steps::SetupEntryPoints setup{library().fat_check, library().valid_user, library().add_security};
+  const installer::port::SetupEntryPoints setup{library().fat_check, library().valid_user, library().add_security};
 
-  ASSERT_TRUE(installer::steps::set_permissions(setup, install, kWebUser));
+  ASSERT_TRUE(installer::engine::set_permissions(setup, install, kWebUser));
   const std::string db = install + "/sample/db";
   mode_t umask_before = ::umask(0);
   ProcessResult created = run_process(

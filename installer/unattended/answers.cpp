@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "installer/steps/report.h"
+#include "installer/engine/report.h"
 
 namespace installer::unattended {
 
@@ -124,7 +124,7 @@ std::string check_values(const Answers& answers, const std::map<std::string_view
     if (answers.port && !is_port(*answers.port)) {
         return on_line(lines.at("port"), "port is a number from 1 to 65535, not \"" + *answers.port + "\"");
     }
-    if (answers.report && !steps::parse_report_endpoint(*answers.report)) {
+    if (answers.report && !engine::parse_report_endpoint(*answers.report)) {
         return on_line(lines.at("report"), "report is host:port, not \"" + *answers.report + "\"");
     }
     // The shop keeps the administrator password of a request line of up to 31 characters.

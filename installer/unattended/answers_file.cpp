@@ -29,7 +29,7 @@ std::optional<Answers> read_answers_file(const std::string& path, const Print& p
     return std::move(parsed.answers);
 }
 
-bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print) {
+bool take_options(const Answers& answers, engine::InstallOptions& options, const Print& print) {
     const struct {
         const std::optional<std::string>& answer;
         std::string& option;
@@ -49,14 +49,14 @@ bool take_options(const Answers& answers, install_steps::InstallOptions& options
     return true;
 }
 
-int run_answers(const Answers& answers, const install_steps::InstallOptions& options, const port::Machine& machine,
+int run_answers(const Answers& answers, const engine::InstallOptions& options, const port::Machine& machine,
                 const std::string& program_path, const Print& print) {
     port::PollEventLoop loop;
     const std::string setup_dir = port::directory_part(program_path);
     const EngineMaker make_engine = [&](const port::SetupEntryPoints& setup, engine::StatusSink status) {
         return std::make_unique<engine::Installation>(loop, setup, std::move(status), options.probe_wait_seconds);
     };
-    return run_unattended(answers, install_steps::starting_plan(options, setup_dir), machine, setup_dir, make_engine,
+    return run_unattended(answers, engine::starting_plan(options, setup_dir), machine, setup_dir, make_engine,
                           print);
 }
 

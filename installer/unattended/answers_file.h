@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/install_steps/install_options.h"
+#include "installer/engine/options.h"
 #include "installer/port/machine.h"
 #include "installer/unattended/answers.h"
 #include "installer/unattended/unattended_run.h"
@@ -20,12 +20,12 @@ std::optional<Answers> read_answers_file(const std::string& path, const Print& p
 // Puts server_config, report and admin_password of the answers into the
 // installation's options; a value given both there and on the command line is refused
 // (printed, false) unless the two are the same.
-bool take_options(const Answers& answers, install_steps::InstallOptions& options, const Print& print);
+bool take_options(const Answers& answers, engine::InstallOptions& options, const Print& print);
 
 // Runs the installation of the program at `program_path` (setup.so and
 // data.tw lie beside it) on the answers; a run that does not complete is
 // undone.
-int run_answers(const Answers& answers, const install_steps::InstallOptions& options, const port::Machine& machine,
+int run_answers(const Answers& answers, const engine::InstallOptions& options, const port::Machine& machine,
                 const std::string& program_path, const Print& print);
 
 }  // namespace installer::unattended

@@ -7,11 +7,9 @@
 #include "installer/engine/root_lists.h"
 #include "installer/forms/backend.h"
 #include "installer/port/directories.h"
-#include "installer/steps/messages.h"
-#include "installer/steps/step_checks.h"
-#include "installer/wizard/directory_dialog.h"
-#include "installer/wizard/email_check.h"
-#include "installer/wizard/messages.h"
+#include "installer/engine/messages.h"
+#include "installer/engine/step_checks.h"
+#include "installer/engine/email_check.h"
 
 namespace installer::unattended {
 
@@ -38,14 +36,14 @@ public:
         };
         port::SetupEntryPoints setup;
         if (machine_.platform_id() != port::kMultiUserPlatform) {
-            print_(wizard::text::kOtherPlatform);
+            print_(engine::kOtherPlatform);
             engine_ = make_engine(setup, status);
             unpack_only_here();
             return status_;
         }
-        if (!machine_.start_sockets()) return stop_with(wizard::text::kNoTcpIp, "TCP/IP is needed");
+        if (!machine_.start_sockets()) return stop_with(engine::kNoTcpIp, "TCP/IP is needed");
         if (!port::load_setup_library(setup_dir, setup))
-            return stop_with(wizard::text::kNoSetupLibrary, "setup.so is needed beside the program");
+            return stop_with(engine::kNoSetupLibrary, "setup.so is needed beside the program");
         engine_ = make_engine(setup, status);
         if (parameters() && server() && alias() && cgi_bin() && verification()) status_ = kCompleted;
         if (status_ != kCompleted) {
@@ -109,7 +107,7 @@ private:
         const auto target = directory(*a_.extract_dir, "extract_dir");
         if (!target) return;
         const int result = engine_->unpack(plan_.archive, *target).result;
-        if (auto failure = steps::extract_failure(result, *target)) {
+        if (auto failure = engine::extract_failure(result, *target)) {
             show({{*failure}});
             stop("the unpacking did not complete");
             return;
@@ -121,17 +119,17 @@ private:
         if (a_.host) {
             plan_.host = *a_.host;
         } else {
-            print_(wizard::text::kDetecting);
+            print_(engine::kDetecting);
             const auto host = machine_.host_name();
             const std::vector<std::string> names = host ? machine_.computer_names(*host) : std::vector<std::string>{};
-            if (!host) print_(forms::message_lines(wizard::text::kNoComputerName));
+            if (!host) print_(forms::message_lines(engine::kNoComputerName));
             if (names.empty()) return stop("host is needed: no name of this computer was found");
             plan_.host = names.front();
         }
         plan_.port = a_.port.value_or("80");
         if (!need(a_.email, "email", "page 1 asks for the administrator's address")) return false;
-        if (const auto problem = wizard::EmailProblem(*a_.email)) {
-            print_(forms::message_lines(wizard::text::not_valid_email(*a_.email, *problem)));
+        if (const auto problem = engine::email_problem(*a_.email)) {
+            print_(forms::message_lines(engine::not_valid_email(*a_.email, *problem)));
             return stop("stopped on page 1 (" + std::string(kPageTopics[1]) + ")");
         }
         plan_.merchant_email = *a_.email;
@@ -163,7 +161,7 @@ private:
             const Root* root = row(read.roots, *a_.alias_url, "alias_url");
             if (root == nullptr) return false;
             if (root->usable && !port::is_directory(root->directory))
-                print_(forms::message_lines(steps::directory_not_exists(root->directory)));
+                print_(forms::message_lines(engine::directory_not_exists(root->directory)));
             if (!root->usable || !port::is_directory(root->directory))
                 return stop("alias_url: " + *a_.alias_url + " cannot take the shop's files");
             std::string install_dir = root->directory;
@@ -171,7 +169,7 @@ private:
                 const auto chosen = directory(*a_.install_dir, "install_dir");
                 if (!chosen) return false;
                 const auto within = port::canonical_directory(root->directory);
-                if (!within || !wizard::is_within(*within, *chosen))
+                if (!within || !port::is_within(*within, *chosen))
                     return stop("install_dir: " + *a_.install_dir + " cannot be chosen here (it must lie in " +
                                 root->directory + ")");
                 install_dir = *chosen;

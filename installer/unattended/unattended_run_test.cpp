@@ -7,9 +7,8 @@
 #include <map>
 
 #include "installer/unattended/answers_file.h"
-#include "installer/wizard/email_check.h"
-#include "installer/wizard/messages.h"
-#include "installer/wizard/test_doubles/wizard_doubles.h"
+#include "installer/engine/email_check.h"
+#include "installer/test_doubles/fixed_machine.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::unattended {
@@ -108,7 +107,7 @@ struct UnattendedRun : ::testing::Test {
     ScratchDir scratch;
     std::map<std::string, std::string> dirs;
     Script script;
-    wizard::FixedMachine machine;
+    test_doubles::FixedMachine machine;
     std::string setup_dir = SETUP_DOUBLE_COMPLETE_DIR;
     std::vector<std::string> printed;
 
@@ -227,7 +226,7 @@ TEST_F(UnattendedRun, ChecksBeforeTheServerStopTheRunWithTheirMessage) {
     } checks[] = {
         {"an address with a blank", [](UnattendedRun&) {}, "email = the admin@shop.example\n",
          {"the admin@shop.example is a not valid email address\n" +
-              *wizard::EmailProblem("the admin@shop.example"),
+              *engine::email_problem("the admin@shop.example"),
           "unattended: stopped on page 1 (the web server and the administrator's address)"}},
         {"no name of this computer", [](UnattendedRun& t) { t.machine.host.reset(); }, kPage1,
          {"Setup can't determine your computer name.\nEnter your computer name manually.",
@@ -239,7 +238,7 @@ TEST_F(UnattendedRun, ChecksBeforeTheServerStopTheRunWithTheirMessage) {
     };
     for (const Check& c : checks) {
         SCOPED_TRACE(c.name);
-        machine = wizard::FixedMachine{};
+        machine = test_doubles::FixedMachine{};
         setup_dir = SETUP_DOUBLE_COMPLETE_DIR;
         c.arrange(*this);
         EXPECT_EQ(run(c.answers), 1);
@@ -278,19 +277,19 @@ TEST(TakeOptions, AnswersFillTheOptionsAndConflictsAreRefused) {
     auto print = [&printed](std::string_view line) { printed.emplace_back(line); };
     const Answers answers = *parse_answers("server_config = /etc/s.conf\nreport = 127.0.0.1:9\n").answers;
 
-    install_steps::InstallOptions options;
+    engine::InstallOptions options;
     EXPECT_TRUE(take_options(answers, options, print));
     EXPECT_EQ(options.server_config, "/etc/s.conf");
     EXPECT_EQ(options.report, "127.0.0.1:9");
     EXPECT_TRUE(take_options(answers, options, print));   // the same values twice are no conflict
 
-    install_steps::InstallOptions given;
+    engine::InstallOptions given;
     given.report = "127.0.0.1:10";
     EXPECT_FALSE(take_options(answers, given, print));
     EXPECT_EQ(printed, (std::vector<std::string>{"unattended: report is given on the command line as "
                                                  "\"127.0.0.1:10\" and in the answers file as \"127.0.0.1:9\""}));
 
-    install_steps::InstallOptions untouched;
+    engine::InstallOptions untouched;
     untouched.server_config = "/etc/other.conf";
     EXPECT_TRUE(take_options(*parse_answers("").answers, untouched, print));
     EXPECT_EQ(untouched.server_config, "/etc/other.conf");

@@ -38,13 +38,6 @@ forms::Component& directory_panel(forms::Form& f) {
 
 }  // namespace
 
-bool is_within(std::string_view start, std::string_view directory) {
-    if (directory == start) return true;
-    if (start == "/") return !directory.empty() && directory.front() == '/';
-    return directory.size() > start.size() && directory.substr(0, start.size()) == start &&
-           directory[start.size()] == '/';
-}
-
 std::string clean_subdirectory_name(std::string_view typed) {
     std::string_view name = trim_blanks(typed);
     if (!name.empty() && is_separator(name.front())) name.remove_prefix(1);
@@ -106,7 +99,7 @@ void DirectoryDialog::change_directory(std::string_view requested) {
     auto target = port::canonical_directory(requested);
     if (restricted) {
         const auto start = port::canonical_directory(start_directory);
-        if (start && (!target || !is_within(*start, *target))) target = start;
+        if (start && (!target || !port::is_within(*start, *target))) target = start;
     }
     show_directory(target ? *target : directory_list.directory);
 }
@@ -133,7 +126,7 @@ void DirectoryDialog::show_directory(const std::string& canonical) {
     std::size_t longest = 0;
     for (std::size_t i = 0; i < drive_combo.items().size(); ++i) {
         const std::string& mount = drive_combo.items()[i];
-        if (is_within(mount, canonical) && mount.size() >= longest) {
+        if (port::is_within(mount, canonical) && mount.size() >= longest) {
             longest = mount.size();
             drive = static_cast<int>(i);
         }

@@ -21,9 +21,6 @@
 
 namespace installer::wizard {
 
-// Whether `directory` is `start` or lies below it, both canonical paths.
-bool is_within(std::string_view start, std::string_view directory);
-
 // The name of the make-subdirectory dialog after it closed with Ok.
 std::string clean_subdirectory_name(std::string_view typed);
 

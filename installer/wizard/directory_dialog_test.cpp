@@ -7,31 +7,13 @@
 #include <filesystem>
 
 #include "installer/forms/headless_backend.h"
-#include "installer/forms/test_loop.h"
+#include "installer/test_doubles/test_loop.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::wizard {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(IsWithin, WholeComponentsOnly) {
-    struct Case {
-        const char* start;
-        const char* directory;
-        bool inside;
-    } cases[] = {
-        {"/srv/www", "/srv/www", true},
-        {"/srv/www", "/srv/www/shop", true},
-        {"/srv/www", "/srv/www2", false},
-        {"/srv/www", "/tmp/srv/www", false},
-        {"/srv/www", "/srv", false},
-        {"/srv/www", "/", false},
-        {"/", "/srv", true},
-        {"/", "/", true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(is_within(c.start, c.directory), c.inside) << c.directory;
-}
 
 TEST(CleanSubdirectoryName, BlanksAndOneSeparatorAtEachEnd) {
     struct Case {
@@ -52,7 +34,7 @@ TEST(CleanSubdirectoryName, BlanksAndOneSeparatorAtEachEnd) {
 }
 
 struct DialogTest : ::testing::Test {
-    forms::TestLoop loop;
+    test_doubles::TestLoop loop;
     forms::HeadlessBackend ui{loop};
     ScratchDir scratch;
     std::string root = fs::canonical(scratch.path()).string();

@@ -1,6 +1,6 @@
 #include "installer/wizard/main_form.h"
 
-#include "installer/wizard/email_check.h"
+#include "installer/engine/email_check.h"
 #include "installer/wizard/messages.h"
 
 namespace installer::wizard {
@@ -108,7 +108,7 @@ MainForm::MainForm(forms::Backend& backend)
           "to abort the installation."})),
       host_combo(list(form, *pages[1], "host_combo", {8, 72, kInner, 22}, Kind::combo_box)),
       port_edit(validating(form, *pages[1], "port_edit", {8, 136, 80, 22}, "0123456789")),
-      email_edit(validating(form, *pages[1], "email_edit", {8, 190, 250, 22}, kEmailKeys)),
+      email_edit(validating(form, *pages[1], "email_edit", {8, 190, 250, 22}, engine::kEmailKeys)),
       verdict_memo(memo(form, *pages[2], "verdict_memo", {8, 8, kInner, 150}, {})),
       extract_dir_label(label(form, *pages[2], "extract_dir_label", {8, 166, kInner, 16}, "Select directory for extracting Tradewell")),
       extract_dir_edit(edit(form, *pages[2], "extract_dir_edit", {8, 186, 332, 22}, true)),

@@ -1,7 +1,9 @@
 #include "installer/wizard/wizard.h"
 
 #include "installer/port/directories.h"
-#include "installer/wizard/email_check.h"
+#include "installer/engine/email_check.h"
+#include "installer/engine/messages.h"
+#include "installer/engine/step_checks.h"
 #include "installer/wizard/messages.h"
 
 namespace installer::wizard {
@@ -102,9 +104,7 @@ void Wizard::keep_focus(const FocusBefore& before) {
     }
 }
 
-void Wizard::not_exists(const std::string& directory) {
-    error(std::string(text::kDirectory) + directory + text::kNotExists);
-}
+void Wizard::not_exists(const std::string& directory) { error(engine::directory_not_exists(directory)); }
 
 void Wizard::finish_unpack_only() {
     WizardState& s = state_;
@@ -119,23 +119,12 @@ void Wizard::finish_unpack_only() {
     // Whatever happened, the page can be used again: Finish to retry, Cancel to leave.
     enable_buttons(false);
     form_.back_button.enabled = false;
-    switch (result) {
-        case 0:
-            if (s.extracted_count < s.required_count) {
-                error(text::kCantUnpack);
-                return;
-            }
-            end_run(kExitCompleted);
-            return;
-        case 1:
-            error(std::string(text::kNoPrivileges) + directory + text::kNoPrivilegesEnd);
-            return;
-        case 2:
-            not_exists(directory);
-            return;
-        default:
-            error(text::kCantUnzip);
-            return;
+    if (auto failure = engine::extract_failure(result, directory)) {
+        error(*failure);
+    } else if (s.extracted_count < s.required_count) {
+        error(engine::kCantUnpack);
+    } else {
+        end_run(kExitCompleted);
     }
 }
 
@@ -156,19 +145,19 @@ void Wizard::step_machine() {
         if (!s.is_nt) {
             form_.pages[0]->visible = false;
             form_.pages[2]->visible = true;
-            form_.verdict_memo.lines.emplace_back(text::kOtherPlatform);
+            form_.verdict_memo.lines.emplace_back(engine::kOtherPlatform);
             enable_buttons(false);
             form_.back_button.enabled = false;
             extract_only_ = true;
             return;
         }
         if (!machine_.start_sockets()) {
-            error(text::kNoTcpIp);
+            error(engine::kNoTcpIp);
             end_run(kExitAbandoned);
             return;
         }
         if (!load_setup_library()) {
-            error(text::kNoSetupLibrary);
+            error(engine::kNoSetupLibrary);
             end_run(kExitAbandoned);
             return;
         }
@@ -176,8 +165,8 @@ void Wizard::step_machine() {
     }
     if (s.step == 1) {
         const std::string address = form_.email_edit.text();
-        if (const auto problem = EmailProblem(address)) {
-            error(text::not_valid_email(address, *problem));
+        if (const auto problem = engine::email_problem(address)) {
+            error(engine::not_valid_email(address, *problem));
             form_.email_edit.set_text("");
             form_.form.set_focus(&form_.email_edit);
             return;
@@ -288,14 +277,14 @@ void Wizard::detect_computer_names() {
     form_.port_edit.set_text("80");
     form_.pages[0]->visible = false;
     form_.pages[1]->visible = true;
-    show_status(text::kDetecting);
+    show_status(engine::kDetecting);
     show_status("");
     const auto host = machine_.host_name();
     if (host) {
         form_.host_combo.set_items(machine_.computer_names(*host));
         form_.host_combo.set_index(0);
     } else {
-        error(text::kNoComputerName, forms::ButtonSet::ok);
+        error(engine::kNoComputerName, forms::ButtonSet::ok);
         form_.form.set_focus(&form_.host_combo);   // the name is typed there
     }
     enable_buttons(true);

@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 
+#include "installer/engine/messages.h"
 #include "installer/forms/headless_backend.h"
-#include "installer/forms/test_loop.h"
+#include "installer/test_doubles/test_loop.h"
 #include "installer/wizard/messages.h"
-#include "installer/wizard/test_doubles/wizard_doubles.h"
+#include "installer/test_doubles/fixed_machine.h"
+#include "installer/test_doubles/scripted_pages.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::wizard {
@@ -20,11 +22,11 @@ using forms::ButtonSet;
 using forms::Icon;
 
 struct WizardTest : ::testing::Test {
-    forms::TestLoop loop;
+    test_doubles::TestLoop loop;
     std::unique_ptr<forms::HeadlessBackend> backend = std::make_unique<forms::HeadlessBackend>(loop);
     forms::HeadlessBackend& ui() { return *backend; }
-    FixedMachine machine;
-    ScriptedPages steps;
+    test_doubles::FixedMachine machine;
+    test_doubles::ScriptedPages steps;
     ScratchDir scratch;
     std::string program = std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer";
     std::unique_ptr<Wizard> wizard;
@@ -152,7 +154,7 @@ TEST_F(WizardTest, AFailingOperationKeepsItsPage) {
     };
     for (const Case& c : cases) {
         wizard.reset();
-        steps = ScriptedPages{};
+        steps = test_doubles::ScriptedPages{};
         steps.fail_back_to[c.operation] = c.back_to;
         to_parameters_page();
         for (int i = 0; i < c.presses; ++i) ASSERT_TRUE(next()) << c.operation;
@@ -211,7 +213,7 @@ TEST_F(WizardTest, EveryMessageWithItsIconAndButtons) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        machine = FixedMachine{};
+        machine = test_doubles::FixedMachine{};
         program = std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/installer";
         c.act(*this);
         expect_boxes(c.boxes);
@@ -266,8 +268,8 @@ TEST_F(WizardTest, FocusAfterNextAndBack) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        machine = FixedMachine{};
-        steps = ScriptedPages{};
+        machine = test_doubles::FixedMachine{};
+        steps = test_doubles::ScriptedPages{};
         c.act(*this);
         EXPECT_EQ(m().form.focus(), c.focus(m()));
     }
@@ -314,7 +316,7 @@ TEST_F(UnpackOnlyTest, OtherPlatformOffersUnpackingOnly) {
     EXPECT_EQ(m().next_button.caption, "Finish");
     EXPECT_TRUE(m().next_button.enabled);
     EXPECT_FALSE(m().back_button.enabled);
-    EXPECT_EQ(m().verdict_memo.lines, std::vector<std::string>{text::kOtherPlatform});
+    EXPECT_EQ(m().verdict_memo.lines, std::vector<std::string>{engine::kOtherPlatform});
     EXPECT_TRUE(m().extract_dir_label.showing() && m().extract_dir_edit.showing() && m().extract_dir_button.showing());
     EXPECT_EQ(w().setup_entry_points().fat_check, nullptr);
     EXPECT_TRUE(ui().boxes().empty());
@@ -336,7 +338,7 @@ TEST_F(UnpackOnlyTest, FinishActsOnTheUnpackingResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         restart();
-        steps = ScriptedPages{};
+        steps = test_doubles::ScriptedPages{};
         steps.extract_result = c.result;
         steps.extracted = c.extracted;
         ASSERT_TRUE(next());
