@@ -56,7 +56,6 @@ public:
     StepOutcome finish(const Plan& plan) override;
     std::optional<Message> abandon() override;
     ExtractOutcome unpack(const std::string& archive, const std::string& directory) override;
-    int archive_entries() const override { return static_cast<int>(zip_.entries().size()); }
 
     // The server object find_server made; none for an unknown server.
     WebServer* server() const { return server_.get(); }

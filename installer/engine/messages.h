@@ -30,7 +30,6 @@ inline constexpr const char* kSelectExtractDirectory =
 std::string no_extract_privileges(std::string_view install_dir);
 std::string directory_not_exists(std::string_view directory);
 inline constexpr const char* kCantUnzip = "Can't unzip Tradewell from archive.";
-inline constexpr const char* kCantUnpack = "Can't unpack Tradewell\n\rProbably you haven't required disk space";
 std::string archive_missing(std::string_view archive_path);
 
 // Aliases.

@@ -20,7 +20,7 @@ ServerFound Installation::find_server(const Plan& plan) {
     probes::NameCheck verify(loop_, probe_wait_seconds_);
     probes::ServerProbe detect(loop_, probe_wait_seconds_);
     const probes::ServerCheck result =
-        probes::check_server(verify, detect, plan.host, plan.port, plan.merchant_email, true,
+        probes::check_server(verify, detect, plan.host, plan.port, plan.merchant_email,
                             [this](const std::string& text) { status_(text); });
     if (!result.passed) {
         ServerFound outcome = failure<ServerFound>(kParametersPage, result.message);

@@ -27,9 +27,7 @@
 //   abandon          the run ends without success: what it wrote is undone;
 //                    the message says what could not be, if anything.
 //   unpack           the package unpacked into a directory, nothing else (a
-//                    platform the installer cannot install on);
-//                    archive_entries is the number of entries the archive
-//                    lists.
+//                    platform the installer cannot install on).
 // A step may be repeated after a failure, or after going back; a failure
 // names the page to go back to.
 #pragma once
@@ -60,7 +58,6 @@ public:
     virtual StepOutcome finish(const Plan& plan) = 0;
     virtual std::optional<Message> abandon() = 0;
     virtual ExtractOutcome unpack(const std::string& archive, const std::string& directory) = 0;
-    virtual int archive_entries() const = 0;
 };
 
 }  // namespace installer::engine

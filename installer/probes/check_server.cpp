@@ -3,7 +3,7 @@
 namespace installer::probes {
 
 ServerCheck check_server(NameCheck& verify, ServerProbe& detect, const std::string& name, const std::string& port_text,
-                              const std::string& admin_email, bool is_nt,
+                              const std::string& admin_email,
                               const std::function<void(const std::string&)>& status) {
     ServerCheck result;
     status(kVerifyingNameStatus);
@@ -21,7 +21,7 @@ ServerCheck check_server(NameCheck& verify, ServerProbe& detect, const std::stri
     status("");
     result.passed = true;
     result.server_value = probe.server;
-    result.server = identify_server(probe.server, is_nt);
+    result.server = identify_server(probe.server);
     result.verdict = verdict_for(result.server);
     result.summary = report_summary(name, admin_email, probe.server);
     return result;

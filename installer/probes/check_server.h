@@ -31,7 +31,7 @@ struct ServerCheck {
 };
 
 ServerCheck check_server(NameCheck& verify, ServerProbe& detect, const std::string& name, const std::string& port_text,
-                              const std::string& admin_email, bool is_nt,
+                              const std::string& admin_email,
                               const std::function<void(const std::string&)>& status);
 
 }  // namespace installer::probes

@@ -40,7 +40,7 @@ TEST(ServerCheck, StepOutcomesWithTheirStatusLinesAndMessages) {
         NameCheck verify(loop, 10);
         ServerProbe detect(loop, 10);
         std::vector<std::string> statuses;
-        ServerCheck result = check_server(verify, detect, c.name, c.port, "admin@example.com", true,
+        ServerCheck result = check_server(verify, detect, c.name, c.port, "admin@example.com",
                                                [&](const std::string& text) { statuses.push_back(text); });
         EXPECT_EQ(result.passed, c.passed) << c.name << ":" << c.port;
         EXPECT_EQ(result.message, c.message);
@@ -56,7 +56,7 @@ TEST(ServerCheck, PassedStepCarriesTheVerdictAndTheSummary) {
     NameCheck verify(loop, 10);
     ServerProbe detect(loop, 10);
     ServerCheck result = check_server(verify, detect, "localhost", std::to_string(server.port()),
-                                           "admin@example.com", true, [](const std::string&) {});
+                                           "admin@example.com", [](const std::string&) {});
     ASSERT_TRUE(result.passed) << result.message;
     EXPECT_EQ(result.server_value, "Microsoft-IIS/3.0");
     EXPECT_FALSE(result.server.unknown);

@@ -45,7 +45,7 @@ std::string installed_lighttpd_version() {
     return out.substr(slash + 1, out.find(' ', slash) - slash - 1);
 }
 
-TEST(ask, LighttpdWithItsOwnOrAnotherServerTag) {
+TEST(ServerProbe, LighttpdWithItsOwnOrAnotherServerTag) {
     struct Case {
         std::string tag;  // empty: lighttpd's own Server header
         std::string expected_value;
@@ -67,13 +67,13 @@ TEST(ask, LighttpdWithItsOwnOrAnotherServerTag) {
         ServerAnswer probe = ServerProbe(loop, kGenerousWait).ask("127.0.0.1", std::to_string(server.port()));
         EXPECT_TRUE(probe.found) << c.tag;
         EXPECT_EQ(probe.server, c.expected_value);
-        ServerIdentity identity = identify_server(probe.server, true);
+        ServerIdentity identity = identify_server(probe.server);
         EXPECT_EQ(identity.unknown, c.unknown) << c.tag;
         EXPECT_EQ(identity.version, c.version) << c.tag;
     }
 }
 
-TEST(ask, KeepsTheHeadOfAnswersOfAnyLength) {
+TEST(ServerProbe, KeepsTheHeadOfAnswersOfAnyLength) {
     const std::string filler(2000, 'x');
     struct Case {
         const char* name;
@@ -100,7 +100,7 @@ TEST(ask, KeepsTheHeadOfAnswersOfAnyLength) {
     }
 }
 
-TEST(ask, SendsAWellFormedRequest) {
+TEST(ServerProbe, SendsAWellFormedRequest) {
     CannedHttpServer server("HTTP/1.0 200 OK\r\nServer: lighttpd/1.4.69\r\n\r\n");
     port::PollEventLoop loop;
     std::string port_text = std::to_string(server.port());
@@ -108,7 +108,7 @@ TEST(ask, SendsAWellFormedRequest) {
     EXPECT_EQ(server.requests(), std::vector<std::string>{"GET / HTTP/1.0\r\nHost: localhost:" + port_text + "\r\n\r\n"});
 }
 
-TEST(ask, NothingFoundWhereNoServerAnswers) {
+TEST(ServerProbe, NothingFoundWhereNoServerAnswers) {
     CannedHttpServer silent("", true);
     struct Case {
         const char* name;
@@ -185,7 +185,7 @@ TEST_F(ProgramRequestThroughLighttpd, StoppedServerGivesNoPage) {
     EXPECT_EQ(received, "");
 }
 
-TEST(request, NoPageWithoutACompleteAnswer) {
+TEST(ProgramProbe, NoPageWithoutACompleteAnswer) {
     CannedHttpServer silent("", true);
     struct Case {
         const char* name;
@@ -208,7 +208,7 @@ TEST(request, NoPageWithoutACompleteAnswer) {
                                                           std::to_string(silent.port()) + "\r\n\r\n"});
 }
 
-TEST(request, BothMarkersCountAsPassed) {
+TEST(ProgramProbe, BothMarkersCountAsPassed) {
     CannedHttpServer server("HTTP/1.0 200 OK\r\n\r\n<!-- TEST FAILED -->\n<!-- TEST PASSED -->\n");
     port::PollEventLoop loop;
     std::string received;
@@ -216,7 +216,7 @@ TEST(request, BothMarkersCountAsPassed) {
               kPassed);
 }
 
-TEST(reaches_this_machine, NamesThatReachThisMachineAndNamesThatDoNot) {
+TEST(NameCheck, NamesThatReachThisMachineAndNamesThatDoNot) {
     struct Case {
         std::string name;
         bool expected;
@@ -248,7 +248,7 @@ std::set<std::string> names_in_hosts_file() {
     return names;
 }
 
-TEST(reaches_this_machine, ThisMachinesOwnName) {
+TEST(NameCheck, ThisMachinesOwnName) {
     char name[256] = {};
     ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
     // Looked up only when the hosts file knows it: a name server must not be asked.

@@ -25,8 +25,7 @@ const char* product_name(ServerProduct product) {
 
 }  // namespace
 
-ServerIdentity identify_server(const std::string& server_value, bool is_nt) {
-    if (!is_nt) return {};
+ServerIdentity identify_server(const std::string& server_value) {
     if (server_value.find("Microsoft-IIS") != std::string::npos)
         return {false, server_value.size() > 14 ? server_value.substr(14) : std::string(), ServerProduct::iis};
     for (const KnownProduct& known : kKnownProducts) {

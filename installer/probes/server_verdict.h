@@ -6,8 +6,7 @@
 // Windows server family, its version being the value from its 15th character
 // on (the first 14, "Microsoft-IIS/", are skipped by position); a value that
 // begins with "lighttpd/" or "Apache/" names that product, its version being
-// the text after the slash up to the first blank. Any other value, and every
-// value when `is_nt` (the platform check of the first page) is false, is an
+// the text after the slash up to the first blank. Any other value is an
 // unknown server with version "0".
 //
 // verdict_for: for an unknown server the two lines that offer only the
@@ -32,7 +31,7 @@ struct ServerIdentity {
     ServerProduct product = ServerProduct::unknown;
 };
 
-ServerIdentity identify_server(const std::string& server_value, bool is_nt);
+ServerIdentity identify_server(const std::string& server_value);
 
 struct ServerVerdict {
     std::vector<std::string> memo_lines;  // the verdict page's memo, line by line

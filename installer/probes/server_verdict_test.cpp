@@ -5,38 +5,35 @@
 namespace installer::probes {
 namespace {
 
-TEST(identify_server, ProductAndVersionFromTheServerValue) {
+TEST(IdentifyServer, ProductAndVersionFromTheServerValue) {
     struct Case {
         const char* value;
-        bool is_nt;
         bool unknown;
         const char* version;
         ServerProduct product;
     };
     const Case cases[] = {
-        {"Microsoft-IIS/4.0", true, false, "4.0", ServerProduct::iis},
-        {"Microsoft-IIS/3.0", true, false, "3.0", ServerProduct::iis},
-        {"Microsoft-IIS/2.0", true, false, "2.0", ServerProduct::iis},
-        {"Microsoft-IIS", true, false, "", ServerProduct::iis},
-        {"lighttpd/1.4.69", true, false, "1.4.69", ServerProduct::lighttpd},
-        {"Apache/2.4.62 (Debian)", true, false, "2.4.62", ServerProduct::apache},
-        {"Apache", true, true, "0", ServerProduct::unknown},
-        {"nginx/1.22.1", true, true, "0", ServerProduct::unknown},
-        {"My lighttpd/1.4", true, true, "0", ServerProduct::unknown},
-        {"", true, true, "0", ServerProduct::unknown},
-        {"Microsoft-IIS/4.0", false, true, "0", ServerProduct::unknown},
-        {"lighttpd/1.4.69", false, true, "0", ServerProduct::unknown},
+        {"Microsoft-IIS/4.0", false, "4.0", ServerProduct::iis},
+        {"Microsoft-IIS/3.0", false, "3.0", ServerProduct::iis},
+        {"Microsoft-IIS/2.0", false, "2.0", ServerProduct::iis},
+        {"Microsoft-IIS", false, "", ServerProduct::iis},
+        {"lighttpd/1.4.69", false, "1.4.69", ServerProduct::lighttpd},
+        {"Apache/2.4.62 (Debian)", false, "2.4.62", ServerProduct::apache},
+        {"Apache", true, "0", ServerProduct::unknown},
+        {"nginx/1.22.1", true, "0", ServerProduct::unknown},
+        {"My lighttpd/1.4", true, "0", ServerProduct::unknown},
+        {"", true, "0", ServerProduct::unknown},
     };
     for (const Case& c : cases) {
-        ServerIdentity server = identify_server(c.value, c.is_nt);
+        ServerIdentity server = identify_server(c.value);
         EXPECT_EQ(server.unknown, c.unknown) << c.value;
         EXPECT_EQ(server.version, c.version) << c.value;
         EXPECT_EQ(server.product, c.product) << c.value;
     }
 }
 
-TEST(verdict_for, UnknownServerOffersOnlyTheUnpacking) {
-    ServerVerdict verdict = verdict_for(identify_server("nginx/1.22.1", true));
+TEST(VerdictFor, UnknownServerOffersOnlyTheUnpacking) {
+    ServerVerdict verdict = verdict_for(identify_server("nginx/1.22.1"));
     EXPECT_EQ(verdict.memo_lines,
               (std::vector<std::string>{
                   "Setup has detected unknown web server running on this computer. If more than one web server is "
@@ -47,7 +44,7 @@ TEST(verdict_for, UnknownServerOffersOnlyTheUnpacking) {
     EXPECT_EQ(verdict.next_caption, "Finish");
 }
 
-TEST(verdict_for, SupportedServerIsNamedWithItsVersion) {
+TEST(VerdictFor, SupportedServerIsNamedWithItsVersion) {
     struct Case {
         const char* value;
         const char* named;
@@ -58,7 +55,7 @@ TEST(verdict_for, SupportedServerIsNamedWithItsVersion) {
         {"Apache/2.4.62 (Debian)", "Apache HTTP Server version 2.4.62"},
     };
     for (const Case& c : cases) {
-        ServerVerdict verdict = verdict_for(identify_server(c.value, true));
+        ServerVerdict verdict = verdict_for(identify_server(c.value));
         EXPECT_EQ(verdict.memo_lines,
                   std::vector<std::string>{
                       std::string("Setup has determined that ") + c.named +

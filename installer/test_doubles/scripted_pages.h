@@ -20,7 +20,6 @@ struct ScriptedPages : wizard::PageOperations {
     std::vector<std::string> calls;
     std::map<std::string, int> fail_back_to;   // operation -> the step it sets on failure
     int extract_result = 0;
-    int extracted = 145;
 
     bool run(Wizard& w, const std::string& name, int page, bool finish_caption = false) {
         calls.push_back(name);
@@ -44,7 +43,6 @@ struct ScriptedPages : wizard::PageOperations {
     int unpack_only(Wizard& w, const std::string&) override {
         calls.push_back("unpack_only");
         EXPECT_FALSE(w.form().next_button.enabled) << "buttons are disabled while unpacking";
-        w.state().extracted_count = extracted;
         return extract_result;
     }
 };

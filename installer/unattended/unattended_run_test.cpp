@@ -88,7 +88,6 @@ public:
         script_.installed = "extracted into " + directory;
         return {0, 1, ""};
     }
-    int archive_entries() const override { return 1; }
 
 private:
     Script& script_;

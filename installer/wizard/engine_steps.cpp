@@ -87,7 +87,6 @@ void EngineSteps::find_server(wizard::Wizard& wizard) {
         }
         return;
     }
-    s.server_version = found.server.version;
     wizard.enable_buttons(true);
     m.verdict_memo.lines = found.verdict.memo_lines;
     m.extract_dir_label.visible = found.verdict.show_extract;
@@ -180,14 +179,8 @@ void EngineSteps::finish_installation(wizard::Wizard& wizard) {
 }
 
 int EngineSteps::unpack_only(wizard::Wizard& wizard, const std::string& directory) {
-    wizard::WizardState& s = wizard.state();
     wizard.disable_buttons();
-    const ExtractOutcome outcome = engine(wizard).unpack(s.archive_path, directory);
-    if (outcome.result == engine::kUnpacked) {
-        s.extracted_count = outcome.extracted_count;
-        s.required_count = engine(wizard).archive_entries();
-    }
-    return outcome.result;
+    return engine(wizard).unpack(wizard.state().archive_path, directory).result;
 }
 
 void EngineSteps::abandon(wizard::Wizard& wizard) {

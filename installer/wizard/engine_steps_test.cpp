@@ -481,9 +481,8 @@ TEST(EngineSteps, UnknownServerUnpacksOnlyAndEnds) {
     EXPECT_TRUE(file_exists(target + "/dbfsample/config/shop.conf"));
 }
 
-// The other platform's fallback: only the unpacking, by the same Extract.
-// The package holds fewer entries than the fixed count of the original
-// (145); complete means every entry written.
+// The other platform's fallback: only the unpacking, by the same Extract;
+// complete means every entry the archive lists written.
 TEST(EngineSteps, FallbackUnpacksTheWholePackage) {
     PackageDir package;
     ScratchDir target;
@@ -496,7 +495,7 @@ TEST(EngineSteps, FallbackUnpacksTheWholePackage) {
     EXPECT_EQ(run.ui.exit_status(), 0) << run.last_box();
     EXPECT_TRUE(run.ui.boxes().empty()) << run.last_box();
     EXPECT_TRUE(file_exists(target.file("sample/config/shop.conf")));
-    EXPECT_EQ(run.s().extracted_count, run.s().required_count);
+    expect_unpacked(target.path());
 }
 
 // The Windows server family: a Server header of version 4.0 (lighttpd's tag)
@@ -521,7 +520,6 @@ TEST(EngineSteps, WindowsServerFamilyReadsAndWritesTheRegistryStore) {
     WizardRun run(package, options);
 
     ASSERT_NO_FATAL_FAILURE(run.to_alias_page(site.port));
-    EXPECT_EQ(run.s().server_version, "4.0");
     EXPECT_NE(run.m().verdict_memo.lines.at(0).find("Microsoft Internet Information Server version 4.0"),
               std::string::npos) << run.m().verdict_memo.lines.at(0);
     EXPECT_EQ(run.m().alias_url_combo.items(), (std::vector<std::string>{"/scripts", "/"}));

@@ -17,8 +17,8 @@
 //                        the step to 4 (or 3, with page 3 in front).
 //   finish_installation  step 6: success ends the run with 0; failure sets the
 //                        step to 5 or 4.
-//   unpack_only          the fallback's unpacking into `directory`: 0 unpacked
-//                        (extracted_count set), 1 no write permission, 2
+//   unpack_only          the fallback's unpacking into `directory`: 0 every entry
+//                        of the package unpacked, 1 no write permission, 2
 //                        directory missing, 3 the unpacking failed.
 //   abandon              the run ends unsuccessfully: what the steps wrote is undone.
 // An operation never raises the step; it sets it back or leaves it.

@@ -23,7 +23,6 @@ Wizard::Wizard(forms::Backend& backend, const port::Machine& machine, PageOperat
       directory_dialog_(backend, port::directory_part(program_path)) {
     state_.setup_dir = port::directory_part(program_path);
     state_.archive_path = state_.setup_dir + "/" + kArchiveName;
-    state_.required_count = 145;
     state_.step = 0;
     extract_only_ = false;
     wire();
@@ -107,7 +106,6 @@ void Wizard::keep_focus(const FocusBefore& before) {
 void Wizard::not_exists(const std::string& directory) { error(engine::directory_not_exists(directory)); }
 
 void Wizard::finish_unpack_only() {
-    WizardState& s = state_;
     const std::string directory = form_.extract_dir_edit.text();
     if (!port::is_directory(directory)) {
         not_exists(directory);
@@ -121,8 +119,6 @@ void Wizard::finish_unpack_only() {
     form_.back_button.enabled = false;
     if (auto failure = engine::extract_failure(result, directory)) {
         error(*failure);
-    } else if (s.extracted_count < s.required_count) {
-        error(engine::kCantUnpack);
     } else {
         end_run(kExitCompleted);
     }
@@ -141,8 +137,7 @@ void Wizard::step_machine() {
         return;
     }
     if (s.step == 0) {
-        s.is_nt = machine_.platform_id() == port::kMultiUserPlatform;
-        if (!s.is_nt) {
+        if (machine_.platform_id() != port::kMultiUserPlatform) {
             form_.pages[0]->visible = false;
             form_.pages[2]->visible = true;
             form_.verdict_memo.lines.emplace_back(engine::kOtherPlatform);

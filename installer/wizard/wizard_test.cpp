@@ -79,7 +79,6 @@ TEST_F(WizardTest, FormCreateSetsStateFromTheProgramPath) {
     const WizardState& s = w().state();
     EXPECT_EQ(s.setup_dir, SETUP_DOUBLE_COMPLETE_DIR);
     EXPECT_EQ(s.archive_path, std::string(SETUP_DOUBLE_COMPLETE_DIR) + "/data.tw");
-    EXPECT_EQ(s.required_count, 145);
     EXPECT_EQ(s.step, 0);
     EXPECT_EQ(m().form.caption, "Velcora Tradewell 3.41 setup");
     EXPECT_EQ(m().form.geometry.w, 401);
@@ -326,21 +325,18 @@ TEST_F(UnpackOnlyTest, FinishActsOnTheUnpackingResult) {
     const std::string dir = scratch.path();
     struct Case {
         int result;
-        int extracted;
         const char* message;   // nullptr: the run ends
     } cases[] = {
-        {0, 145, nullptr},
-        {0, 144, "Can't unpack Tradewell\n\rProbably you haven't required disk space"},
-        {1, 0, "You haven't privileges for extracting Velcora Tradewell\n\rinto DIR directory."},
-        {2, 0, "Directory DIR not exists."},
-        {3, 0, "Can't unzip Tradewell from archive."},
+        {0, nullptr},
+        {1, "You haven't privileges for extracting Velcora Tradewell\n\rinto DIR directory."},
+        {2, "Directory DIR not exists."},
+        {3, "Can't unzip Tradewell from archive."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
         restart();
         steps = test_doubles::ScriptedPages{};
         steps.extract_result = c.result;
-        steps.extracted = c.extracted;
         ASSERT_TRUE(next());
         m().extract_dir_edit.set_text(dir);
         ASSERT_TRUE(next());
