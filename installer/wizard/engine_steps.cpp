@@ -7,9 +7,7 @@ namespace installer::wizard {
 
 namespace {
 
-using wizard::MainForm;
-
-void show_message(wizard::Wizard& wizard, const engine::Message& message) {
+void show_message(Wizard& wizard, const engine::Message& message) {
     switch (message.kind) {
         case engine::MessageKind::error:
             wizard.error(message.text);
@@ -48,19 +46,20 @@ void check(forms::RadioButton& button) {
 EngineSteps::EngineSteps(const engine::InstallOptions& options)
     : probe_wait_seconds_(options.probe_wait_seconds), plan_(engine::starting_plan(options, "")) {}
 
-engine::Installation& EngineSteps::engine(wizard::Wizard& wizard) {
+engine::Installation& EngineSteps::engine(Wizard& wizard) {
     if (!engine_) {
         engine_ = std::make_unique<engine::Installation>(
-            wizard.event_loop(), wizard.setup_entry_points(), [&wizard](std::string_view text) { wizard.show_status(text); },
-            probe_wait_seconds_);
+            wizard.event_loop(), wizard.setup_entry_points(),
+            [&wizard](std::string_view text) { wizard.show_status(text); }, probe_wait_seconds_);
+        plan_.archive = wizard.state().archive_path;
     }
     return *engine_;
 }
 
-bool EngineSteps::show(wizard::Wizard& wizard, const engine::StepOutcome& outcome) {
+bool EngineSteps::show(Wizard& wizard, const engine::StepOutcome& outcome) {
     for (const engine::Message& message : outcome.messages) show_message(wizard, message);
     if (outcome.run_over) {
-        wizard.end_run(outcome.done ? wizard::kExitCompleted : wizard::kExitAbandoned);
+        wizard.end_run(outcome.done ? kExitCompleted : kExitAbandoned);
         return false;
     }
     if (outcome.done) return true;
@@ -70,9 +69,9 @@ bool EngineSteps::show(wizard::Wizard& wizard, const engine::StepOutcome& outcom
     return false;
 }
 
-void EngineSteps::find_server(wizard::Wizard& wizard) {
+void EngineSteps::find_server(Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::WizardState& s = wizard.state();
+    WizardState& s = wizard.state();
     wizard.disable_buttons();
     plan_.host = m.host_combo.text();
     plan_.port = m.port_edit.text();
@@ -96,14 +95,14 @@ void EngineSteps::find_server(wizard::Wizard& wizard) {
     wizard.show_page(found.page);
 }
 
-void EngineSteps::read_aliases(wizard::Wizard& wizard) {
+void EngineSteps::read_aliases(Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::WizardState& s = wizard.state();
-    if (m.next_button.caption == wizard::text::kFinish) {  // an unknown server: the package is only unpacked
+    WizardState& s = wizard.state();
+    if (m.next_button.caption == text::kFinish) {  // an unknown server: the package is only unpacked
         plan_.extract_dir = m.extract_dir_edit.text();
-        plan_.archive = s.archive_path;
         wizard.disable_buttons();
-        if (!show(wizard, engine(wizard).unpack_only(plan_)) && !wizard.backend().quitting()) wizard.enable_buttons(false);
+        const bool unpacked = show(wizard, engine(wizard).unpack_only(plan_));
+        if (!unpacked && !wizard.backend().quitting()) wizard.enable_buttons(false);  // Finish again
         return;
     }
     wizard.disable_buttons();
@@ -123,9 +122,9 @@ void EngineSteps::read_aliases(wizard::Wizard& wizard) {
     wizard.show_page(read.page);
 }
 
-void EngineSteps::install_package(wizard::Wizard& wizard) {
+void EngineSteps::install_package(Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::WizardState& s = wizard.state();
+    WizardState& s = wizard.state();
     engine::AliasChoice& alias = plan_.alias;
     alias.create = !s.use_existing_alias;
     if (alias.create) {
@@ -136,7 +135,6 @@ void EngineSteps::install_package(wizard::Wizard& wizard) {
         alias.directory = m.alias_dir_combo.text();
         alias.install_dir = m.install_dir_edit.text();
     }
-    plan_.archive = s.archive_path;
     wizard.disable_buttons();
     const engine::PackageInstalled installed = engine(wizard).install_package(plan_);
     if (!show(wizard, installed)) return;
@@ -150,9 +148,9 @@ void EngineSteps::install_package(wizard::Wizard& wizard) {
     wizard.enable_buttons(true);
 }
 
-void EngineSteps::install_program(wizard::Wizard& wizard) {
+void EngineSteps::install_program(Wizard& wizard) {
     MainForm& m = wizard.form();
-    wizard::WizardState& s = wizard.state();
+    WizardState& s = wizard.state();
     const bool listed = s.cgi_bins_read && s.use_existing_cgi;
     plan_.cgi = {!s.use_existing_cgi, listed ? m.cgi_url_combo.text() : m.new_cgi_url_edit.text(),
                  listed ? m.cgi_dir_combo.text() : m.new_cgi_dir_edit.text()};
@@ -173,17 +171,17 @@ void EngineSteps::install_program(wizard::Wizard& wizard) {
     wizard.enable_buttons(false);
 }
 
-void EngineSteps::finish_installation(wizard::Wizard& wizard) {
+void EngineSteps::finish_installation(Wizard& wizard) {
     wizard.disable_buttons();
     show(wizard, engine(wizard).finish(plan_));
 }
 
-int EngineSteps::unpack_only(wizard::Wizard& wizard, const std::string& directory) {
+int EngineSteps::unpack_only(Wizard& wizard, const std::string& directory) {
     wizard.disable_buttons();
     return engine(wizard).unpack(wizard.state().archive_path, directory).result;
 }
 
-void EngineSteps::abandon(wizard::Wizard& wizard) {
+void EngineSteps::abandon(Wizard& wizard) {
     if (!engine_) return;
     if (auto left = engine_->abandon()) show_message(wizard, *left);
 }
