@@ -77,8 +77,8 @@ double best_seconds(const std::function<bool(const fs::path&)>& unpack, const fs
 void compare(const char* label, const fs::path& archive, const fs::path& scratch) {
   double ours = best_seconds(
       [&](const fs::path& target) {
-        installer::ZipMaster zip;
-        return installer::Extract(zip, archive.string(), target.string()).result == 0;
+        installer::PackageArchive zip;
+        return installer::extract_package(zip, archive.string(), target.string()).result == 0;
       },
       scratch);
   double theirs = best_seconds(

@@ -30,7 +30,7 @@ set_target_properties(unzip PROPERTIES
 # program that uses them calls link_unzip(<target>), which also lets it find
 # unzip.so beside itself (run path $ORIGIN), wherever the pair is copied.
 add_library(installer_package STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/package/zip_master.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/package/package_archive.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp)
 target_include_directories(installer_package PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_package PUBLIC unzip zip_layout installer_port shop_port)

@@ -76,7 +76,7 @@ std::optional<Message> Installation::abandon() {
 
 ExtractOutcome Installation::unpack(const std::string& archive, const std::string& directory) {
     status_(kExtracting);
-    return installer::Extract(zip_, archive, directory, kKeptOnUpgrade);
+    return installer::extract_package(zip_, archive, directory, kKeptOnUpgrade);
 }
 
 }  // namespace installer::engine

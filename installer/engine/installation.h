@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "installer/engine/steps.h"
-#include "installer/package/zip_master.h"
+#include "installer/package/package_archive.h"
 #include "installer/port/event_loop.h"
 #include "installer/port/setup_library.h"
 #include "installer/probes/probe_wait.h"
@@ -87,7 +87,7 @@ private:
     std::optional<InstallJournal> journal_;
     std::string journal_place_;
     std::set<std::string> databases_made_;  // the shops' database directories this run unpacked anew
-    ZipMaster zip_;
+    PackageArchive zip_;
 };
 
 }  // namespace installer::engine

@@ -91,7 +91,7 @@ PackageInstalled Installation::install_package(Plan& plan) {
     std::optional<std::string> refused;
     if (!port::is_directory(install_dir)) {
         refused = directory_not_exists(install_dir);
-    } else if (!zip_.set_zip_filename(plan.archive)) {
+    } else if (!zip_.open(plan.archive)) {
         for (const char* shop : {kSampleShop, kSecondSampleShop}) {
             const std::string db = sample_database_dir(install_dir, shop);
             if (!port::is_directory(db)) databases_made_.insert(db);

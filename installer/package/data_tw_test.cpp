@@ -16,8 +16,8 @@ namespace {
 
 TEST(DataTw, HoldsTheProgramAndBothSampleShops) {
   const std::string archive = built_program("data.tw");
-  ZipMaster zip;
-  ASSERT_EQ(zip.set_zip_filename(archive), std::nullopt);
+  PackageArchive zip;
+  ASSERT_EQ(zip.open(archive), std::nullopt);
   std::map<std::string, zip::Entry> entries;
   for (const zip::Entry& entry : zip.entries()) entries[entry.name] = entry;
 
@@ -28,7 +28,7 @@ TEST(DataTw, HoldsTheProgramAndBothSampleShops) {
     EXPECT_TRUE(entries.count(name)) << name;
 
   ScratchDir scratch;
-  ExtractOutcome outcome = Extract(zip, archive, scratch.path());
+  ExtractOutcome outcome = extract_package(zip, archive, scratch.path());
   ASSERT_EQ(outcome.result, 0) << outcome.error_text;
   EXPECT_EQ(read_file(scratch.file("cgi/shop")), read_file(built_program("shop")));
   for (const char* shop : {"sample", "dbfsample"}) {

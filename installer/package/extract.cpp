@@ -2,19 +2,19 @@
 
 namespace installer {
 
-ExtractOutcome Extract(ZipMaster& zip, const std::string& archive_path, const std::string& install_dir,
+ExtractOutcome extract_package(PackageArchive& zip, const std::string& archive_path, const std::string& install_dir,
                        const std::vector<std::string>& keep_existing) {
     ExtractOutcome outcome;
     zip.verbose = true;
     zip.trace = false;
-    if (std::optional<std::string> listing_error = zip.set_zip_filename(archive_path)) {
+    if (std::optional<std::string> listing_error = zip.open(archive_path)) {
         outcome.error_text = *listing_error;
         return outcome;
     }
-    zip.extr_base_dir = install_dir;
-    zip.fspec_args.clear();
+    zip.target_dir = install_dir;
+    zip.entry_patterns.clear();
     zip.keep_existing = keep_existing;
-    zip.extr_options = ExtractOptions{.dir_names = true, .overwrite = true};
+    zip.options = ExtractOptions{.dir_names = true, .overwrite = true};
     std::optional<std::string> error = zip.extract();
     outcome.extracted_count = zip.extracted_count();
     if (error) {

@@ -1,4 +1,4 @@
-// Extract: unpacking the package archive into the install directory, free of
+// extract_package: unpacking the package archive into the install directory, free of
 // any user interface (the caller shows the status line and the messages).
 //
 // Settings on the component: verbose, no trace, the archive (which lists
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/package/zip_master.h"
+#include "installer/package/package_archive.h"
 
 namespace installer {
 
@@ -32,7 +32,7 @@ struct ExtractOutcome {
     std::string error_text;
 };
 
-ExtractOutcome Extract(ZipMaster& zip, const std::string& archive_path, const std::string& install_dir,
+ExtractOutcome extract_package(PackageArchive& zip, const std::string& archive_path, const std::string& install_dir,
                        const std::vector<std::string>& keep_existing = {});
 
 }  // namespace installer

@@ -1,4 +1,4 @@
-// Extract against Info-ZIP's unzip on the same archives, and its result codes.
+// extract_package against Info-ZIP's unzip on the same archives, and its result codes.
 #include "installer/package/extract.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +78,8 @@ TEST_P(ExtractMatchesInfoZip, WritesTheSameFilesBytesAndModes) {
   const std::string ours = scratch.file("ours");
   std::filesystem::create_directory(ours);
 
-  ZipMaster zip;
-  ExtractOutcome outcome = Extract(zip, archive, ours);
+  PackageArchive zip;
+  ExtractOutcome outcome = extract_package(zip, archive, ours);
 
   EXPECT_EQ(outcome.result, 0) << outcome.error_text;
   EXPECT_EQ(outcome.extracted_count, info_zip_entry_count(archive));
@@ -91,12 +91,12 @@ TEST_P(ExtractMatchesInfoZip, WritesTheSameFilesBytesAndModes) {
 INSTANTIATE_TEST_SUITE_P(Archives, ExtractMatchesInfoZip, testing::ValuesIn(kArchives),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(Extract, ListsEntriesWithDataDescriptorsFromTheCentralDirectory) {
+TEST(ExtractPackage, ListsEntriesWithDataDescriptorsFromTheCentralDirectory) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell(std::string(kSourceTree) + " && cd src && zip -q -r - . | cat > ../archive.zip",
                       scratch.path()).status, 0);
-  ZipMaster zip;
-  ASSERT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::nullopt);
+  PackageArchive zip;
+  ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   ASSERT_EQ(static_cast<int>(zip.entries().size()), info_zip_entry_count(scratch.file("archive.zip")));
   bool some_with_descriptor = false;
   for (const zip::Entry& entry : zip.entries()) {
@@ -125,7 +125,7 @@ with zipfile.ZipFile('archive.zip', 'w') as z:
     z.writestr('outside/through_link.txt', 'x')
 PY)";
 
-TEST(Extract, RefusesEveryEntryThatWouldLandOutsideTheTarget) {
+TEST(ExtractPackage, RefusesEveryEntryThatWouldLandOutsideTheTarget) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell(kMaliciousArchive, scratch.path()).status, 0);
   const std::string target = scratch.file("nest/target");
@@ -135,8 +135,8 @@ TEST(Extract, RefusesEveryEntryThatWouldLandOutsideTheTarget) {
   // A link already in the target must not be followed either.
   std::filesystem::create_directory_symlink(elsewhere, target + "/outside");
 
-  ZipMaster zip;
-  ExtractOutcome outcome = Extract(zip, scratch.file("archive.zip"), target);
+  PackageArchive zip;
+  ExtractOutcome outcome = extract_package(zip, scratch.file("archive.zip"), target);
 
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.extracted_count, 1);
@@ -157,7 +157,7 @@ std::string make_stored_archive(const ScratchDir& scratch) {
   return scratch.file("archive.zip");
 }
 
-TEST(Extract, ABadCrcFailsAndLeavesTheEarlierFileWhole) {
+TEST(ExtractPackage, ABadCrcFailsAndLeavesTheEarlierFileWhole) {
   ScratchDir scratch;
   const std::string archive = make_stored_archive(scratch);
   std::string bytes = read_file(archive);
@@ -170,8 +170,8 @@ TEST(Extract, ABadCrcFailsAndLeavesTheEarlierFileWhole) {
   const std::string target = scratch.file("target");
   std::filesystem::create_directory(target);
   write_file(target + "/data.txt", "installed before");
-  ZipMaster zip;
-  ExtractOutcome outcome = Extract(zip, archive, target);
+  PackageArchive zip;
+  ExtractOutcome outcome = extract_package(zip, archive, target);
 
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.extracted_count, 1);
@@ -182,7 +182,7 @@ TEST(Extract, ABadCrcFailsAndLeavesTheEarlierFileWhole) {
   EXPECT_EQ(written["other.txt"].bytes, "second\n");
 }
 
-TEST(Extract, AFullDiskFailsWithoutLeavingPartialFiles) {
+TEST(ExtractPackage, AFullDiskFailsWithoutLeavingPartialFiles) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir big && head -c 400000 /dev/urandom > big/random.bin && seq 1 10 > big/small.txt "
                       "&& cd big && zip -q -D ../archive.zip small.txt random.bin", scratch.path()).status, 0);
@@ -191,8 +191,8 @@ TEST(Extract, AFullDiskFailsWithoutLeavingPartialFiles) {
   TmpfsMount disk(target, "size=64k");
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs was refused; a full disk cannot be made";
 
-  ZipMaster zip;
-  ExtractOutcome outcome = Extract(zip, scratch.file("archive.zip"), target);
+  PackageArchive zip;
+  ExtractOutcome outcome = extract_package(zip, scratch.file("archive.zip"), target);
 
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.extracted_count, 1);
@@ -202,28 +202,28 @@ TEST(Extract, AFullDiskFailsWithoutLeavingPartialFiles) {
   EXPECT_TRUE(written.count("small.txt"));
 }
 
-TEST(Extract, TellsAMissingAndAnUnwritableTargetWithoutUnpacking) {
+TEST(ExtractPackage, TellsAMissingAndAnUnwritableTargetWithoutUnpacking) {
   ScratchDir scratch;
   const std::string archive = make_stored_archive(scratch);
-  ZipMaster zip;
+  PackageArchive zip;
 
-  ExtractOutcome missing = Extract(zip, archive, scratch.file("missing"));
+  ExtractOutcome missing = extract_package(zip, archive, scratch.file("missing"));
   EXPECT_EQ(missing.result, 2);
   EXPECT_FALSE(std::filesystem::exists(scratch.file("missing")));
 
-  ExtractOutcome a_file = Extract(zip, archive, archive);
+  ExtractOutcome a_file = extract_package(zip, archive, archive);
   EXPECT_EQ(a_file.result, 2);
 
   const std::string read_only = scratch.file("read_only");
   std::filesystem::create_directory(read_only);
   TmpfsMount disk(read_only, "size=64k");
   if (!disk.mounted() || !disk.make_read_only()) GTEST_SKIP() << "mounting a read-only tmpfs was refused";
-  ExtractOutcome unwritable = Extract(zip, archive, read_only);
+  ExtractOutcome unwritable = extract_package(zip, archive, read_only);
   EXPECT_EQ(unwritable.result, 1);
   EXPECT_EQ(unwritable.extracted_count, 0);
 }
 
-TEST(Extract, TheWritabilityProbeNeverTouchesAnExistingFile) {
+TEST(ExtractPackage, TheWritabilityProbeNeverTouchesAnExistingFile) {
   ScratchDir scratch;
   const std::string archive = make_stored_archive(scratch);
   const std::string target = scratch.file("target");
@@ -231,9 +231,9 @@ TEST(Extract, TheWritabilityProbeNeverTouchesAnExistingFile) {
   write_file(target + "/~zip.tmp", "the user's own file");
   write_file(target + "/~zip1.tmp", "another one");
 
-  ZipMaster zip;
+  PackageArchive zip;
   for (const std::string& given : {target, target + "/", target + "\\"}) {
-    ExtractOutcome outcome = Extract(zip, archive, given);
+    ExtractOutcome outcome = extract_package(zip, archive, given);
     EXPECT_EQ(outcome.result, 0) << given << ": " << outcome.error_text;
   }
   FileTree written = snapshot_tree(target);
@@ -246,7 +246,7 @@ TEST(Extract, TheWritabilityProbeNeverTouchesAnExistingFile) {
 // name stay as the merchant left them wherever something stands at their
 // place, everything else of the package is replaced, and nothing the
 // package does not name goes away.
-TEST(Extract, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
+TEST(ExtractPackage, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("umask 022 && mkdir -p pkg/cgi pkg/sample/db pkg/sample/config pkg/other/db && "
                       "echo program > pkg/cgi/shop && echo page > pkg/sample/index.html && "
@@ -312,8 +312,8 @@ TEST(Extract, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
       std::filesystem::create_directory_symlink(elsewhere, target + "/other/db");
     }
 
-    ZipMaster zip;
-    ExtractOutcome outcome = Extract(zip, archive, target, c.keep);
+    PackageArchive zip;
+    ExtractOutcome outcome = extract_package(zip, archive, target, c.keep);
 
     EXPECT_EQ(outcome.result, 0) << c.what << ": " << outcome.error_text;
     EXPECT_EQ(outcome.extracted_count, static_cast<int>(zip.entries().size())) << c.what;
@@ -326,13 +326,13 @@ TEST(Extract, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
   // Where nothing stands yet, a kept entry is written like any other.
   const std::string fresh = scratch.file("fresh");
   std::filesystem::create_directory(fresh);
-  ZipMaster zip;
-  ExtractOutcome outcome = Extract(zip, archive, fresh, keep);
+  PackageArchive zip;
+  ExtractOutcome outcome = extract_package(zip, archive, fresh, keep);
   EXPECT_EQ(outcome.result, 0) << outcome.error_text;
   EXPECT_EQ(snapshot_tree(fresh), info_zip_unpack(archive, scratch.file("theirs")));
 }
 
-TEST(Extract, CountsOnlyTheExtractionAtHand) {
+TEST(ExtractPackage, CountsOnlyTheExtractionAtHand) {
   ScratchDir scratch;
   const std::string good = make_stored_archive(scratch);
   std::string bytes = read_file(good);
@@ -342,7 +342,7 @@ TEST(Extract, CountsOnlyTheExtractionAtHand) {
   const std::string target = scratch.file("target");
   std::filesystem::create_directory(target);
 
-  ZipMaster zip;  // one component, as the wizard keeps it
+  PackageArchive zip;  // one component, as the wizard keeps it
   struct Step {
     std::string archive;
     std::string target;
@@ -359,7 +359,7 @@ TEST(Extract, CountsOnlyTheExtractionAtHand) {
       {scratch.file("no_such.zip"), target, 3, 0},
   };
   for (const Step& step : steps) {
-    ExtractOutcome outcome = Extract(zip, step.archive, step.target);
+    ExtractOutcome outcome = extract_package(zip, step.archive, step.target);
     EXPECT_EQ(outcome.result, step.result) << step.archive;
     EXPECT_EQ(outcome.extracted_count, step.count) << step.archive;
   }

@@ -51,12 +51,12 @@ TEST(ArchiveLimits, AnEntryStopsAtItsDeclaredSize) {
   write_file(archive, bytes);
 
   const std::string target = fresh_target(scratch);
-  ZipMaster zip;
+  PackageArchive zip;
   long long most_written = 0;
   zip.on_progress = [&](int action, const std::string& name, long long size) {
     if (action == kUnzipEntryProgress && name == "liar.bin") most_written = std::max(most_written, size);
   };
-  ExtractOutcome outcome = Extract(zip, archive, target);
+  ExtractOutcome outcome = extract_package(zip, archive, target);
 
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.extracted_count, 1);
@@ -84,8 +84,8 @@ TEST(ArchiveLimits, DeclaredSizesFarBeyondTheArchiveAreNotUnpacked) {
     ScratchDir scratch;
     const std::string archive = python_archive(scratch, std::string(c.body) + "    z.writestr('small', 'small')\n");
     const std::string target = fresh_target(scratch);
-    ZipMaster zip;
-    ExtractOutcome outcome = Extract(zip, archive, target);
+    PackageArchive zip;
+    ExtractOutcome outcome = extract_package(zip, archive, target);
     EXPECT_EQ(outcome.result, c.result) << c.what << ": " << outcome.error_text;
     if (c.result == 0) continue;
     EXPECT_EQ(outcome.extracted_count, 0) << c.what;
@@ -129,8 +129,8 @@ TEST(ArchiveLimits, EntriesThatShareTheirBytesAreADamagedArchive) {
         << c.archive << ": Info-ZIP should judge it alike";
     const std::string target = scratch.file(std::string("target_") + c.archive);
     std::filesystem::create_directory(target);
-    ZipMaster zip;
-    ExtractOutcome outcome = Extract(zip, archive, target);
+    PackageArchive zip;
+    ExtractOutcome outcome = extract_package(zip, archive, target);
     EXPECT_EQ(outcome.result, c.result) << c.archive;
     if (c.result == 0) {
       EXPECT_EQ(outcome.extracted_count, 2) << c.archive;
@@ -162,8 +162,8 @@ TEST(ArchiveLimits, ModesNeverOpenFilesToOthersWhateverTheArchiveOrTheUmaskSay) 
 )");
   const std::string target = fresh_target(scratch);
   const mode_t umask_before = umask(0);
-  ZipMaster zip;
-  ExtractOutcome outcome = Extract(zip, archive, target);
+  PackageArchive zip;
+  ExtractOutcome outcome = extract_package(zip, archive, target);
   umask(umask_before);
   ASSERT_EQ(outcome.result, 0) << outcome.error_text;
 

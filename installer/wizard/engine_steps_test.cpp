@@ -11,7 +11,7 @@
 
 #include "installer/engine/options.h"
 #include "installer/forms/headless_backend.h"
-#include "installer/package/zip_master.h"
+#include "installer/package/package_archive.h"
 #include "installer/port/poll_event_loop.h"
 #include "installer/test_doubles/fixed_machine.h"
 #include "installer/wizard/wizard.h"
@@ -46,8 +46,8 @@ struct PackageDir {
 
 // Every entry that the package archive lists is in `directory`.
 void expect_unpacked(const std::string& directory) {
-    ZipMaster archive;
-    ASSERT_FALSE(archive.set_zip_filename(std::string(PACKAGE_DIR) + "/data.tw"));
+    PackageArchive archive;
+    ASSERT_FALSE(archive.open(std::string(PACKAGE_DIR) + "/data.tw"));
     ASSERT_FALSE(archive.entries().empty());
     for (const zip::Entry& entry : archive.entries())
         EXPECT_TRUE(fs::exists(fs::symlink_status(directory + "/" + entry.name))) << entry.name;
@@ -481,7 +481,7 @@ TEST(EngineSteps, UnknownServerUnpacksOnlyAndEnds) {
     EXPECT_TRUE(file_exists(target + "/dbfsample/config/shop.conf"));
 }
 
-// The other platform's fallback: only the unpacking, by the same Extract;
+// The other platform's fallback: only the unpacking, by the same extraction;
 // complete means every entry the archive lists written.
 TEST(EngineSteps, FallbackUnpacksTheWholePackage) {
     PackageDir package;

@@ -1,4 +1,4 @@
-#include "installer/package/zip_master.h"
+#include "installer/package/package_archive.h"
 
 #include <cstring>
 
@@ -31,21 +31,20 @@ std::vector<const char*> texts_of(const std::vector<std::string>& strings) {
 
 }  // namespace
 
-std::optional<std::string> ZipMaster::set_zip_filename(const std::string& archive_path) {
-    zip_filename_ = archive_path;
+std::optional<std::string> PackageArchive::open(const std::string& archive_path) {
+    path_ = archive_path;
     entries_.clear();
     std::unique_ptr<zip::ArchiveFile> archive = zip::ArchiveFile::open(archive_path.c_str());
     if (!archive) return std::nullopt;
     zip::Listing listing = zip::list_archive(*archive);
     if (listing.error != 0) return listing_error_text(listing.error);
     entries_ = std::move(listing.entries);
-    if (on_dir_update) on_dir_update();
     return std::nullopt;
 }
 
-int ZipMaster::progress_callback(const void* progress_record) {
+int PackageArchive::progress_callback(const void* progress_record) {
     const auto* progress = static_cast<const UnzipProgress*>(progress_record);
-    auto* self = static_cast<ZipMaster*>(progress->caller);
+    auto* self = static_cast<PackageArchive*>(progress->caller);
     if (progress->action == kUnzipMessage) {
         self->last_message_ = without_line_ends(progress->text);
         if (self->on_message) self->on_message(progress->error_code, self->last_message_);
@@ -55,7 +54,7 @@ int ZipMaster::progress_callback(const void* progress_record) {
     return self->cancel_ ? kUnzipCancel : 0;
 }
 
-std::optional<std::string> ZipMaster::extract() {
+std::optional<std::string> PackageArchive::extract() {
     if (busy_) return std::nullopt;
     busy_ = true;
     cancel_ = false;
@@ -64,14 +63,14 @@ std::optional<std::string> ZipMaster::extract() {
     directory_writable_ = true;
     last_message_.clear();
     std::optional<std::string> error;
-    if (!port::is_directory(extr_base_dir)) {
+    if (!port::is_directory(target_dir)) {
         directory_exists_ = false;
-    } else if (!port::can_create_file_in(extr_base_dir)) {
+    } else if (!port::can_create_file_in(target_dir)) {
         directory_writable_ = false;
-    } else if (!zip::ArchiveFile::open(zip_filename_.c_str())) {
-        error = "Can't open " + zip_filename_;
+    } else if (!zip::ArchiveFile::open(path_.c_str())) {
+        error = "Can't open " + path_;
     } else {
-        std::vector<const char*> patterns = texts_of(fspec_args);
+        std::vector<const char*> patterns = texts_of(entry_patterns);
         std::vector<const char*> keep_patterns = texts_of(keep_existing);
         UnzipCall call{};
         call.caller = this;
@@ -80,23 +79,23 @@ std::optional<std::string> ZipMaster::extract() {
         call.trace = flag(trace);
         call.flag = kUnzipTrue;
         call.verbose = flag(verbose || trace);
-        call.update = flag(extr_options.update);
-        call.freshen = flag(extr_options.freshen && !extr_options.update);
-        call.directories = flag(extr_options.dir_names);
-        call.overwrite = flag(extr_options.overwrite);
+        call.update = flag(options.update);
+        call.freshen = flag(options.freshen && !options.update);
+        call.directories = flag(options.dir_names);
+        call.overwrite = flag(options.overwrite);
         call.pattern_count = static_cast<int32_t>(patterns.size());
-        call.archive_name = zip_filename_.c_str();
+        call.archive_name = path_.c_str();
         call.structure_check = kUnzipStructureCheck;
         call.patterns = patterns.data();
         call.keep_count = static_cast<int32_t>(keep_patterns.size());
         call.keep_patterns = keep_patterns.data();
-        port::WorkingDirectory target(extr_base_dir);
+        port::WorkingDirectory target(target_dir);
         if (!target.entered())
-            error = "Can't enter " + extr_base_dir;
+            error = "Can't enter " + target_dir;
         else
             extracted_count_ = unzip_extract(&call);
     }
-    fspec_args.clear();
+    entry_patterns.clear();
     cancel_ = false;
     busy_ = false;
     return error;

@@ -1,6 +1,6 @@
 // The archive component: listing errors of damaged archives, its events and
 // cancelling an extraction.
-#include "installer/package/zip_master.h"
+#include "installer/package/package_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +76,11 @@ TEST_P(DamagedArchive, GivesItsListingErrorAndExtractsNothing) {
   const std::string target = scratch.file("target");
   std::filesystem::create_directory(target);
 
-  ZipMaster zip;
-  EXPECT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::string(GetParam().error));
+  PackageArchive zip;
+  EXPECT_EQ(zip.open(scratch.file("archive.zip")), std::string(GetParam().error));
   EXPECT_TRUE(zip.entries().empty());
 
-  ExtractOutcome outcome = Extract(zip, scratch.file("archive.zip"), target);
+  ExtractOutcome outcome = extract_package(zip, scratch.file("archive.zip"), target);
   EXPECT_EQ(outcome.result, 3);
   EXPECT_EQ(outcome.error_text, GetParam().error);
   EXPECT_EQ(outcome.extracted_count, 0);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedArchive, testing::ValuesIn(kDamages), [
   return name;
 });
 
-TEST(ZipMaster, FindsTheEndRecordBehindACommentThatMimicsOne) {
+TEST(PackageArchive, FindsTheEndRecordBehindACommentThatMimicsOne) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell(R"(python3 - <<'PY'
 import zipfile
@@ -102,24 +102,21 @@ with zipfile.ZipFile('archive.zip', 'w') as z:
     z.writestr('only.txt', 'only')
     z.comment = b'PK\x05\x06' + bytes(18) + b' and more text'
 PY)", scratch.path()).status, 0);
-  ZipMaster zip;
-  ASSERT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::nullopt);
+  PackageArchive zip;
+  ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   ASSERT_EQ(zip.entries().size(), 1u);
   EXPECT_EQ(zip.entries()[0].name, "only.txt");
 }
 
-TEST(ZipMaster, ListsTheArchiveAndReportsProgressAndACancel) {
+TEST(PackageArchive, ListsTheArchiveAndReportsProgressAndACancel) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir d && seq 1 100000 > d/one && echo two > d/two && echo three > three && "
                       "zip -q -r archive.zip d three", scratch.path()).status, 0);
   const std::string target = scratch.file("target");
   std::filesystem::create_directory(target);
 
-  ZipMaster zip;
-  int dir_updates = 0;
-  zip.on_dir_update = [&] { ++dir_updates; };
-  ASSERT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::nullopt);
-  EXPECT_EQ(dir_updates, 1);
+  PackageArchive zip;
+  ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   std::vector<std::string> names;
   for (const zip::Entry& entry : zip.entries()) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"d/", "d/one", "d/two", "three"}));
@@ -134,8 +131,8 @@ TEST(ZipMaster, ListsTheArchiveAndReportsProgressAndACancel) {
     events.push_back(std::to_string(action) + " " + name + " " + std::to_string(size));
     if (action == 1 && name == "d/two") zip.cancel();
   };
-  zip.extr_base_dir = target;
-  zip.extr_options = ExtractOptions{.dir_names = true, .overwrite = true};
+  zip.target_dir = target;
+  zip.options = ExtractOptions{.dir_names = true, .overwrite = true};
   EXPECT_EQ(zip.extract(), std::nullopt);
 
   EXPECT_EQ(events, (std::vector<std::string>{"1 d/ 0", "3 d/ 0", "1 d/one 588895", "3 d/one 588895",
@@ -152,7 +149,7 @@ TEST(ZipMaster, ListsTheArchiveAndReportsProgressAndACancel) {
   EXPECT_EQ(zip.extracted_count(), 4);
 }
 
-TEST(ZipMaster, SettingsChooseEntriesDirectoriesAndOverwriting) {
+TEST(PackageArchive, SettingsChooseEntriesDirectoriesAndOverwriting) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir -p d/e && echo new > d/e/kept.txt && echo other > d/other.dat && "
                       "zip -q -r archive.zip d", scratch.path()).status, 0);
@@ -173,14 +170,14 @@ TEST(ZipMaster, SettingsChooseEntriesDirectoriesAndOverwriting) {
     const std::string target = scratch.file(std::string("target_") + c.what);
     std::filesystem::create_directories(target + "/d/e");
     write_file(target + "/d/e/kept.txt", "old\n");
-    ZipMaster zip;
-    ASSERT_EQ(zip.set_zip_filename(scratch.file("archive.zip")), std::nullopt);
-    zip.extr_base_dir = target;
-    zip.extr_options = c.options;
-    zip.fspec_args = c.patterns;
+    PackageArchive zip;
+    ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
+    zip.target_dir = target;
+    zip.options = c.options;
+    zip.entry_patterns = c.patterns;
     EXPECT_EQ(zip.extract(), std::nullopt) << c.what;
     EXPECT_EQ(zip.extracted_count(), c.count) << c.what;
-    EXPECT_TRUE(zip.fspec_args.empty()) << c.what;
+    EXPECT_TRUE(zip.entry_patterns.empty()) << c.what;
     for (const std::string& expected : c.paths) {
       std::size_t equals = expected.find('=');
       EXPECT_EQ(read_file(target + "/" + expected.substr(0, equals)), expected.substr(equals + 1) + "\n") << c.what;

@@ -1,10 +1,11 @@
-// ZipMaster: the archive component of the wizard. It lists the archive named
-// by `set_zip_filename` and hands the extraction to unzip.so (linked at load
-// time, found beside the program through the run path $ORIGIN).
+// PackageArchive: the package archive as the installation unpacks it. It
+// lists the archive named by `open` and hands the extraction to unzip.so
+// (linked at load time, found beside the program through the run path
+// $ORIGIN).
 //
-// Listing: `set_zip_filename` stores the name and, when the file exists,
-// lists its entries from the central directory (installer/unzip/zip_layout.h)
-// and raises `on_dir_update`. A damaged archive leaves the list empty and
+// Listing: `open` stores the name and, when the file exists, lists its
+// entries from the central directory (installer/unzip/zip_layout.h). A
+// damaged archive leaves the list empty and
 // answers the error text "Error 1 reading Zip File", or "Error N reading Zip
 // file" for N = 2 to 5; a missing file is no error and lists nothing.
 //
@@ -37,7 +38,7 @@ struct ExtractOptions {
     bool update = false;
 };
 
-class ZipMaster {
+class PackageArchive {
 public:
     using ProgressEvent = std::function<void(int action, const std::string& file_name, long long size)>;
     using MessageEvent = std::function<void(int error_code, const std::string& message)>;
@@ -45,21 +46,19 @@ public:
     // Plain settings.
     bool verbose = false;
     bool trace = false;
-    int add_comp_level = 9;
-    ExtractOptions extr_options;
-    std::string extr_base_dir;
-    std::vector<std::string> fspec_args;  // empty: every entry
+    ExtractOptions options;
+    std::string target_dir;
+    std::vector<std::string> entry_patterns;  // empty: every entry
     // Entries (shell patterns) written only where nothing stands yet; an
     // existing one is kept and counts as extracted (installer/unzip/unzip.h).
     std::vector<std::string> keep_existing;
 
-    std::function<void()> on_dir_update;
     ProgressEvent on_progress;
     MessageEvent on_message;
 
     // The listing error text, or nothing.
-    std::optional<std::string> set_zip_filename(const std::string& archive_path);
-    const std::string& zip_filename() const { return zip_filename_; }
+    std::optional<std::string> open(const std::string& archive_path);
+    const std::string& path() const { return path_; }
     const std::vector<zip::Entry>& entries() const { return entries_; }
 
     // Nothing, or the error the extraction raised.
@@ -76,7 +75,7 @@ private:
     static int progress_callback(const void* progress_record);
 
 
-    std::string zip_filename_;
+    std::string path_;
     std::vector<zip::Entry> entries_;
     bool busy_ = false;
     bool cancel_ = false;
