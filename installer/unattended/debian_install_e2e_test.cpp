@@ -1,7 +1,8 @@
 // build/bin/installer --answers against lighttpd and Apache httpd as Debian
-// ships them (their own configuration trees, CGI enabled the Debian way,
-// started as Debian's scripts start them, on port 80 of a private network
-// namespace): what an installation leaves must be safe through the server,
+// ships them: their own configuration trees, CGI enabled the Debian way, the
+// servers started as Debian starts them (lighttpd in the foreground as its
+// systemd unit does, Apache by apache2ctl) on port 80 of a private network
+// namespace. What an installation leaves must be safe through the server,
 // on the disk and for other local users; a second run is an upgrade; a
 // failed run leaves the server and the disk as they were.
 #include <dirent.h>
@@ -38,7 +39,7 @@ struct Shipped {
 };
 
 const Shipped kShipped[] = {
-    {"lighttpd", "lighttpd-enable-mod cgi", "Run \"lighttpd-enable-mod cgi\"", "lighttpd -f /etc/lighttpd/lighttpd.conf", "/var/log/lighttpd/error.log",
+    {"lighttpd", "lighttpd-enable-mod cgi", "Run \"lighttpd-enable-mod cgi\"", "lighttpd -D -f /etc/lighttpd/lighttpd.conf", "/var/log/lighttpd/error.log",
      "/etc/lighttpd/conf-available/50-tradewell.conf"},
     {"apache2", "a2enmod cgid", "Run \"a2enmod cgid\" and restart apache2", "apache2ctl start", "/var/log/apache2/error.log",
      "/etc/apache2/conf-available/tradewell.conf"},
