@@ -20,6 +20,7 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/keeper.h"
 #include "tests/support/lighttpd.h"
 #include "tests/support/shell.h"
 
@@ -120,13 +121,7 @@ void stop_descendants() {
 // from its starter) and stops all of it on SIGTERM, which it also gets when
 // the test process dies.
 [[noreturn]] void keep(const std::string& command) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() == 1) _exit(0);
+  sigset_t signals = become_keeper();
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   pid_t starter = fork();
   if (starter == 0) {

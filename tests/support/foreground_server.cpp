@@ -1,22 +1,16 @@
 #include "tests/support/foreground_server.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/keeper.h"
 #include "tests/support/lighttpd.h"
 
 namespace {
 
 [[noreturn]] void keep(const std::string& script) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &signals, nullptr);
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() == 1) _exit(0);
+  sigset_t signals = become_keeper();
   const pid_t server = fork();
   if (server == 0) {
     setpgid(0, 0);
