@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "installer/engine/install_journal.h"
 #include "installer/engine/steps.h"
 #include "installer/package/package_archive.h"
 #include "installer/port/event_loop.h"
 #include "installer/port/setup_library.h"
 #include "installer/probes/probe_wait.h"
-#include "installer/engine/install_journal.h"
 #include "installer/webserver/web_server.h"
 
 namespace installer::engine {
