@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "installer/engine/trimmed.h"
 #include "shop/common/ascii.h"
 
 namespace installer::engine {
 
 namespace {
-
-std::string_view without_blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 std::vector<std::string> config_values(const std::string& config_text, std::string_view name) {
     std::vector<std::string> values;
@@ -23,9 +18,9 @@ std::vector<std::string> config_values(const std::string& config_text, std::stri
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || without_blanks(line).substr(0, 1) == "#") continue;
-        if (without_blanks(line.substr(0, equals)) == name)
-            values.emplace_back(without_blanks(line.substr(equals + 1)));
+        if (equals == std::string_view::npos || trimmed(line).substr(0, 1) == "#") continue;
+        if (trimmed(line.substr(0, equals)) == name)
+            values.emplace_back(trimmed(line.substr(equals + 1)));
     }
     return values;
 }
@@ -35,12 +30,12 @@ void add_once(std::vector<std::string>& list, std::string item) {
 }
 
 // The lower-case domain of a plain local@domain address, or "".
-std::string address_domain(std::string_view address) {
-    address = without_blanks(address);
+std::string address_domain(std::string_view text) {
+    const std::string address = trimmed(text);
     std::size_t at = address.rfind('@');
-    if (at == std::string_view::npos || at == 0 || at + 1 == address.size()) return {};
+    if (at == std::string::npos || at == 0 || at + 1 == address.size()) return {};
     std::string domain;
-    for (char c : address.substr(at + 1)) {
+    for (char c : std::string_view(address).substr(at + 1)) {
         if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.') return {};
         domain += ascii_lower(c);
     }
