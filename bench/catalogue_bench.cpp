@@ -43,9 +43,9 @@
 #include "shop/catalogue/items_table.h"
 #include "shop/catalogue/listings.h"
 #include "shop/catalogue/search.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 
 extern char** environ;
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "bench/results.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
-#include "shop/port/file.h"
-#include "shop/port/process.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
+#include "os/file.h"
+#include "os/process.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ double seconds_of(const std::function<void()>& work) {
 }
 
 std::size_t read_whole_file(const std::string& path) {
-  std::FILE* file = port::open_file(path, "rb");
+  std::FILE* file = os::open_file(path, "rb");
   std::vector<char> bytes(std::filesystem::file_size(path));
   std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
@@ -90,7 +90,7 @@ bool scan_in_window(const std::string& path, const std::function<int(DbfTable*)>
 }  // namespace
 
 int main() {
-  auto dir = std::filesystem::temp_directory_path() / ("dbf_scan_bench." + std::to_string(port::process_id()));
+  auto dir = std::filesystem::temp_directory_path() / ("dbf_scan_bench." + std::to_string(os::process_id()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "user.dbf").string();
   build_table(path);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "shop/common/fatal.h"
-#include "shop/port/process.h"
+#include "base/fatal.h"
+#include "os/process.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string scratch;
 [[noreturn]] void throw_run_ended(int status) { throw RunEnded{status}; }
 
 // With a reporter, fatal errors neither print nor write "error.log" in the
-// working directory; they end through port::end_process like every other end.
+// working directory; they end through os::end_process like every other end.
 void ignore_fatal_text(const char*) {}
 
 }  // namespace
@@ -36,7 +36,7 @@ void start_fuzzing() {
   int null_output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null_output < 0 || ::dup2(null_output, STDOUT_FILENO) < 0) std::abort();
   ::close(null_output);
-  port::set_process_end_handler(throw_run_ended);
+  os::set_process_end_handler(throw_run_ended);
   set_fatal_reporter(ignore_fatal_text);
 }
 

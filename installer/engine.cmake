@@ -9,7 +9,7 @@ list(REMOVE_ITEM engine_sources ${engine_tests})
 add_library(installer_engine STATIC ${engine_sources})
 target_include_directories(installer_engine PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 target_link_libraries(installer_engine PUBLIC
-  installer_probes installer_webserver installer_package installer_port shop_common shop_port)
+  installer_probes installer_webserver installer_package installer_port base os)
 
 if(TRADEWELL_TESTS)
   add_executable(engine_test ${engine_tests})

@@ -33,7 +33,7 @@ add_library(installer_package STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/package/package_archive.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/package/extract.cpp)
 target_include_directories(installer_package PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_package PUBLIC unzip zip_layout installer_port shop_port)
+target_link_libraries(installer_package PUBLIC unzip zip_layout installer_port os)
 function(link_unzip target)
   target_link_libraries(${target} PRIVATE installer_package)
   set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")

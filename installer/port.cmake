@@ -8,7 +8,7 @@ file(GLOB port_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/port/*_test.c
 list(REMOVE_ITEM port_sources ${port_tests})
 add_library(installer_port STATIC ${port_sources})
 target_include_directories(installer_port PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_port PUBLIC shop_common shop_port ${CMAKE_DL_LIBS})
+target_link_libraries(installer_port PUBLIC base os ${CMAKE_DL_LIBS})
 set_target_properties(installer_port PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 if(TRADEWELL_TESTS)

@@ -5,7 +5,7 @@ file(GLOB webserver_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/webserve
 list(REMOVE_ITEM webserver_sources ${webserver_tests})
 add_library(installer_webserver STATIC ${webserver_sources})
 target_include_directories(installer_webserver PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(installer_webserver PUBLIC installer_port shop_common)
+target_link_libraries(installer_webserver PUBLIC installer_port base)
 
 if(TRADEWELL_TESTS)
   add_executable(webserver_test ${webserver_tests})

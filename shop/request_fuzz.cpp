@@ -19,13 +19,13 @@
 #include "fuzz/harness.h"
 #include "shop/command_table.h"
 #include "shop/common/log.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "shop/front/dispatch.h"
 #include "shop/front/readers.h"
 #include "shop/front/run.h"
-#include "shop/port/file.h"
+#include "os/file.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void write_catalogue(const std::string& database_dir) {
 
 std::string read_whole(const std::string& path) {
   std::string bytes;
-  if (std::FILE* file = port::open_file(path, "rb")) {
+  if (std::FILE* file = os::open_file(path, "rb")) {
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
     std::fclose(file);
@@ -104,7 +104,7 @@ const Setup& setup() {
     // on descriptor 0, refilled for each input.
     s.request_fd = memfd_create("request", MFD_CLOEXEC);
     if (s.request_fd < 0 || ::dup2(s.request_fd, STDIN_FILENO) < 0) std::abort();
-    port::use_text_mode_standard_streams();
+    os::use_text_mode_standard_streams();
     return s;
   }();
   return ready;
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   start_fuzzing();
   const Setup& s = setup();
   empty_directory(s.database_dir);
-  if (std::FILE* file = port::open_file(s.database_dir + "items.dbf", "wb")) {
+  if (std::FILE* file = os::open_file(s.database_dir + "items.dbf", "wb")) {
     std::fwrite(s.catalogue.data(), 1, s.catalogue.size(), file);
     std::fclose(file);
   }

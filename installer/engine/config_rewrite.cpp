@@ -10,7 +10,7 @@
 #include "installer/port/trusted_path.h"
 #include "installer/engine/install_paths.h"
 #include "installer/engine/program_copy.h"
-#include "shop/port/path.h"
+#include "os/path.h"
 
 namespace installer::engine {
 namespace {
@@ -33,7 +33,7 @@ std::optional<std::string> next_line(std::FILE* input) {
 
 RewriteResult rewrite_config_file(std::string_view config_path, std::string_view cgi_script_url,
                                   std::string_view database_dir) {
-    std::optional<std::string> host_path = ::port::host_path(config_path);
+    std::optional<std::string> host_path = os::host_path(config_path);
     if (!host_path) return kConfigNotUpdated;
     installer::port::TrustedOpen opened =
         installer::port::open_in_trusted_directory(*host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY);

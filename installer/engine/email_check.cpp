@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::engine {
 namespace {

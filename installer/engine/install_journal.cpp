@@ -15,7 +15,7 @@
 #include "installer/port/file_replacement.h"
 #include "installer/port/trusted_path.h"
 #include "installer/engine/install_paths.h"
-#include "shop/port/path.h"
+#include "os/path.h"
 
 namespace installer::engine {
 namespace {
@@ -132,7 +132,7 @@ InstallJournal::~InstallJournal() {
 
 JournalStart InstallJournal::begin(std::string_view place) {
     JournalStart start;
-    std::optional<std::string> host = ::port::host_path(place);
+    std::optional<std::string> host = os::host_path(place);
     if (!host) {
         start.refusal = std::string(place) + ": the path is too long";
         return start;
@@ -203,7 +203,7 @@ std::optional<std::string> InstallJournal::roll_back_left_over(int place_fd, con
 
 std::optional<std::string> InstallJournal::will_write(std::string_view path) {
     if (finished_ || !journal_.valid()) return std::string("the installation journal is closed");
-    std::optional<std::string> host = ::port::host_path(path);
+    std::optional<std::string> host = os::host_path(path);
     if (!host) return std::string(path) + ": the path is too long";
     if (host->empty()) return std::string("an empty path names nothing");
     if (host->find('\n') != std::string::npos) return std::string("a path with a line feed cannot be noted");

@@ -10,7 +10,7 @@
 #include "installer/engine/config_rewrite.h"
 #include "installer/engine/messages.h"
 #include "installer/engine/step_checks.h"
-#include "shop/port/file.h"
+#include "os/file.h"
 
 namespace installer::engine {
 
@@ -82,7 +82,7 @@ PackageInstalled Installation::install_package(Plan& plan) {
         if (server_reloads_ && !written.reloaded)
             return failure<PackageInstalled>(kAliasPage, not_reloaded(written.note));
     }
-    if (!::port::file_exists(plan.archive)) {
+    if (!os::file_exists(plan.archive)) {
         PackageInstalled outcome = failure<PackageInstalled>(kAliasPage, archive_missing(plan.archive));
         if (auto left = abandon()) outcome.messages.push_back(*left);
         outcome.run_over = true;

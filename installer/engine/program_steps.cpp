@@ -13,7 +13,7 @@
 #include "installer/engine/program_copy.h"
 #include "installer/engine/report.h"
 #include "installer/engine/step_checks.h"
-#include "shop/port/system_facts.h"
+#include "os/system_facts.h"
 
 namespace installer::engine {
 
@@ -84,7 +84,7 @@ StepOutcome Installation::finish(const Plan& plan) {
     std::string received;
     const probes::ProgramCheck result = verify.request(plan.host, plan.port, program_url, received);
     if (result != probes::kPassed) {
-        const std::string text = *program_request_failure(result, ::port::probe_sockets().library);
+        const std::string text = *program_request_failure(result, os::probe_sockets().library);
         if (result != probes::kNoMarker) return failure(kFinishPage, text);
         remove_copied_program(cgi.directory);
         return failure(kCgiPage, text);

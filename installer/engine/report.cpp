@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "installer/port/datagram.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::engine {
 

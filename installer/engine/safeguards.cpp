@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "installer/engine/trimmed.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::engine {
 

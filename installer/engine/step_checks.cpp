@@ -2,7 +2,7 @@
 
 #include "installer/port/trusted_path.h"
 #include "installer/engine/messages.h"
-#include "shop/port/path.h"
+#include "os/path.h"
 
 namespace installer::engine {
 
@@ -46,7 +46,7 @@ std::optional<std::string> config_failure(RewriteResult sample, RewriteResult se
 }
 
 std::optional<std::string> check_safe_directory(std::string_view directory) {
-    std::optional<std::string> host_path = ::port::host_path(directory);
+    std::optional<std::string> host_path = os::host_path(directory);
     if (!host_path) return std::string(directory) + ": the path is too long";
     port::TrustedOpen opened = port::open_trusted_directory(*host_path);
     if (opened) return std::nullopt;

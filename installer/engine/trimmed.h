@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::engine {
 

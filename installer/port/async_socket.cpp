@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::port {
 

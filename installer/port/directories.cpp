@@ -7,25 +7,25 @@
 
 #include <algorithm>
 
-#include "shop/port/path.h"
+#include "os/path.h"
 
 namespace installer::port {
 
 std::optional<std::string> canonical_directory(std::string_view path) {
-    auto resolved = ::port::canonical_path(path);
+    auto resolved = os::canonical_path(path);
     if (!resolved || !is_directory(*resolved)) return std::nullopt;
     return resolved;
 }
 
 bool is_directory(std::string_view path) {
-    const auto host = ::port::host_path(path);
+    const auto host = os::host_path(path);
     struct stat st {};
     return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::vector<std::string> subdirectories(std::string_view path) {
     std::vector<std::string> names;
-    const auto host = ::port::host_path(path);
+    const auto host = os::host_path(path);
     if (!host) return names;
     DIR* dir = ::opendir(host->c_str());
     if (dir == nullptr) return names;
@@ -41,7 +41,7 @@ std::vector<std::string> subdirectories(std::string_view path) {
 }
 
 bool make_directory(std::string_view path) {
-    const auto host = ::port::host_path(path);
+    const auto host = os::host_path(path);
     return host && ::mkdir(host->c_str(), 0755) == 0;
 }
 

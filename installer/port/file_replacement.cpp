@@ -10,7 +10,7 @@
 
 #include "installer/port/file_copy.h"
 #include "installer/port/trusted_path.h"
-#include "shop/port/path.h"
+#include "os/path.h"
 
 namespace installer::port {
 namespace {
@@ -52,7 +52,7 @@ bool take_over_rights(int directory_fd, const std::string& name, int fd) {
 }  // namespace
 
 std::optional<FileReplacement> FileReplacement::begin(std::string_view target, std::optional<unsigned> mode) {
-    std::optional<std::string> host_target = ::port::host_path(target);
+    std::optional<std::string> host_target = os::host_path(target);
     if (!host_target) return std::nullopt;
     std::string::size_type slash = host_target->find_last_of('/');
     std::string name = slash == std::string::npos ? *host_target : host_target->substr(slash + 1);
@@ -117,7 +117,7 @@ bool FileReplacement::commit() {
 }
 
 bool replace_with_copy(std::string_view source, std::string_view target, unsigned mode) {
-    std::optional<std::string> host_source = ::port::host_path(source);
+    std::optional<std::string> host_source = os::host_path(source);
     if (!host_source) return false;
     TrustedOpen input = open_in_trusted_directory(*host_source, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     struct stat status {};

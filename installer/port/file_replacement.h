@@ -14,7 +14,7 @@
 // the target keeps running from the old bytes, and a link of that name is
 // replaced, never followed. Any failure, and an object dropped without
 // `commit`, removes the new file and leaves the target untouched. Paths are
-// in the program's notation (shop/port/path.h).
+// in the program's notation (os/path.h).
 #pragma once
 #include <cstdio>
 #include <optional>

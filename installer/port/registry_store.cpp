@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "installer/port/config_files.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::port {
 namespace {

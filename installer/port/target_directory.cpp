@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "installer/port/trusted_path.h"
-#include "shop/port/path.h"
+#include "os/path.h"
 
 namespace installer::port {
 namespace {
@@ -25,11 +25,11 @@ std::string probe_name(const std::string& directory, int attempt) {
 }  // namespace
 
 bool can_create_file_in(std::string_view directory) {
-    std::optional<std::string> host = ::port::host_path(directory);
+    std::optional<std::string> host = os::host_path(directory);
     if (!host || host->empty()) return false;
     for (int attempt = 0; attempt < kMaxProbeNames; ++attempt) {
         std::string name = probe_name(*host, attempt);
-        if (name.size() > ::port::kPathMaxChars) return false;
+        if (name.size() > os::kPathMaxChars) return false;
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -42,7 +42,7 @@ bool can_create_file_in(std::string_view directory) {
 }
 
 WorkingDirectory::WorkingDirectory(std::string_view path) : previous_fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    std::optional<std::string> host = ::port::host_path(path);
+    std::optional<std::string> host = os::host_path(path);
     if (previous_fd_ < 0 || !host || host->empty()) {
         refusal_ = std::string(path) + ": no directory to enter";
         return;

@@ -1,6 +1,6 @@
 #include "installer/probes/http_exchange.h"
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::probes {
 

@@ -1,7 +1,7 @@
 #include "installer/probes/http_fetch.h"
 
 #include "installer/port/async_socket.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer::probes {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "installer/port/config_files.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer {
 namespace {

@@ -1,7 +1,7 @@
 #include "installer/webserver/product_config.h"
 
 #include "installer/port/config_files.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer {
 

@@ -2,7 +2,7 @@
 
 #include "installer/port/resolved_path.h"
 #include "installer/webserver/product_config.h"
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace installer {
 namespace {

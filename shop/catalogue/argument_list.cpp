@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "shop/common/log.h"
 #include "shop/front/readers.h"
-#include "shop/port/process.h"
+#include "os/process.h"
 
 const char* const kBadNumberFormat = "Internal Error: Bad number format. Please contact support@tradewell.example";
 
@@ -26,7 +26,7 @@ std::optional<std::size_t> parse_count(std::string_view text) {
 [[noreturn]] void bad_number_format() {
   std::printf("%s\n", kBadNumberFormat);
   log_error("SEARCH", "%s", kBadNumberFormat);
-  port::end_process(0);
+  os::end_process(0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "shop/dbf/fields.h"
+#include "dbf/fields.h"
 
 std::size_t CategoryIndex::enter(DbfTable* item) {
   if (field_ == nullptr) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 class CategoryIndex {
  public:

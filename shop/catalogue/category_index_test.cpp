@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shop/dbf/records.h"
+#include "dbf/records.h"
 
 CategoryListing::CategoryListing(DbfTable* table, std::string_view catalogue, std::size_t held_bytes_limit)
     : table_(table), held_bytes_limit_(held_bytes_limit) {

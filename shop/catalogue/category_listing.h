@@ -26,7 +26,7 @@
 #include "shop/catalogue/category_index.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 class CategoryListing {
  public:

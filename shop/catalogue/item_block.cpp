@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "shop/common/ascii.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
+#include "base/ascii.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 // Text grown by appends, held in pieces that double in size: growing never
 // moves what is already written, and nothing is cleared before it is written.

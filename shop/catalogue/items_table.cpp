@@ -5,15 +5,15 @@
 #include <optional>
 
 #include "shop/common/log.h"
-#include "shop/common/paths.h"
-#include "shop/dbf/fields.h"
-#include "shop/port/process.h"
+#include "base/paths.h"
+#include "dbf/fields.h"
+#include "os/process.h"
 
 std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
   if (!can_open(database_dir, "items.dbf", "r")) {
     log_error(unreadable.tag, unreadable.log_format, database_dir.c_str());
     std::printf("Could not read from file '%sitems.dbf'. Please check permissions.\n", database_dir.c_str());
-    port::end_process(-1);
+    os::end_process(-1);
   }
   return dbfopen_in(database_dir, "items", kDbfReadOnly);
 }

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 
 struct UnreadableReport {
   const char* tag;

@@ -8,8 +8,8 @@
 #include "shop/catalogue/category_listing.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
 #include "shop/front/readers.h"
 
 namespace {

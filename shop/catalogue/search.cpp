@@ -9,8 +9,8 @@
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "shop/catalogue/word_finder.h"
-#include "shop/common/ascii.h"
-#include "shop/dbf/fields.h"
+#include "base/ascii.h"
+#include "dbf/fields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shop/catalogue/word_finder.h"
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
-#include "shop/port/process.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
+#include "os/process.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::size_t kLongestLockWait = 3600;
 // The configured value of `name`, or nothing when it is unset, malformed or
 // above `largest`.
 std::optional<std::size_t> configured_limit(const char* name, std::size_t largest) {
-  std::optional<std::string> text = port::env_var(name);
+  std::optional<std::string> text = os::env_var(name);
   if (!text || text->empty() || text->size() > 10 || !is_ascii_digit(text->front())) return std::nullopt;
   IntegerNumber value = read_integer(*text, 1, largest);
   if (value.length != text->size() || value.range != IntegerRange::kInRange) return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shop/common/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "shop/common/paths.h"
-#include "shop/port/file.h"
-#include "shop/port/process.h"
+#include "base/paths.h"
+#include "os/file.h"
+#include "os/process.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ void append_log_line(const std::optional<std::string>& log_name, const char* tag
   char message[kMessageBufferSize];
   std::vsnprintf(message, sizeof message, format, args);
   if (!log_name) return;
-  std::FILE* file = port::open_file(*log_name, "a");
+  std::FILE* file = os::open_file(*log_name, "a");
   if (!file) return;
-  std::tm local = port::local_time(port::now());
-  std::string host = port::env_var("REMOTE_HOST").value_or("unknown").substr(0, kHostMaxChars);
+  std::tm local = os::local_time(os::now());
+  std::string host = os::env_var("REMOTE_HOST").value_or("unknown").substr(0, kHostMaxChars);
   std::fprintf(file, "[%02d/%02d/%02d %02d:%02d:%02d] %s %s %s\n", local.tm_mday, local.tm_mon + 1,
                local.tm_year, local.tm_hour, local.tm_min, local.tm_sec, host.c_str(), tag, message);
   std::fclose(file);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shop/common/fatal.h"
+#include "base/fatal.h"
 
 void tb_puts(TextBuffer& buffer, const char* text) {
   check(text != nullptr, "Adding nul string!!!!!");

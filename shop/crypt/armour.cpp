@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "shop/primitives/base64.h"
-#include "shop/primitives/crc24.h"
+#include "primitives/base64.h"
+#include "primitives/crc24.h"
 
 namespace pgp {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shop/primitives/crc24.h"
+#include "primitives/crc24.h"
 
 namespace pgp {
 namespace {

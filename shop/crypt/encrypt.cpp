@@ -7,10 +7,10 @@
 #include "shop/crypt/packet.h"
 #include "shop/crypt/rsa_session.h"
 #include "shop/crypt/seed_file.h"
-#include "shop/port/file.h"
-#include "shop/port/process.h"
-#include "shop/primitives/idea_cfb.h"
-#include "shop/primitives/wipe.h"
+#include "os/file.h"
+#include "os/process.h"
+#include "primitives/idea_cfb.h"
+#include "primitives/wipe.h"
 
 namespace pgp {
 namespace {
@@ -60,7 +60,7 @@ void print_trust_warning(const RingUserId& id) {
 // The recipient's key, or nothing after the lookup's messages.
 std::optional<FoundKey> look_up_key(std::string_view ring_path, const std::string& user_id) {
   const std::string ring_name(ring_path);
-  std::FILE* ring_file = port::open_file(ring_path, "rb");
+  std::FILE* ring_file = os::open_file(ring_path, "rb");
   FoundKey found;
   if (!ring_file) {
     std::printf("Keyring file '%s' does not exist. ", ring_name.c_str());
@@ -126,7 +126,7 @@ bool encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring
   }
   if (!stir_seed_file(pool, seed_path)) {
     std::printf("Could not read file (%s) required for PGP...\n", std::string(seed_path).c_str());
-    port::end_process(0);
+    os::end_process(0);
   }
   std::uint8_t session_key[16];
   std::uint8_t prefix[8];

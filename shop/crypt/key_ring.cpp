@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "shop/common/ascii.h"
-#include "shop/primitives/hex.h"
+#include "base/ascii.h"
+#include "primitives/hex.h"
 
 namespace pgp {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "shop/crypt/packet.h"
-#include "shop/port/file.h"
-#include "shop/primitives/wipe.h"
+#include "os/file.h"
+#include "primitives/wipe.h"
 
 namespace pgp {
 namespace {
@@ -19,7 +19,7 @@ bool write_failed(std::FILE* out, int error) {
 }  // namespace
 
 bool write_literal_file(std::string_view input_path, std::FILE* out) {
-  std::FILE* in = port::open_file(input_path, "rb");
+  std::FILE* in = os::open_file(input_path, "rb");
   if (!in) {
     std::printf("Can't open input plaintext file '%s'\n", std::string(input_path).c_str());
     return false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shop/primitives/deflate.h"
+#include "primitives/deflate.h"
 
 namespace pgp {
 namespace {

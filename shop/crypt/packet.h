@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/primitives/bignum.h"
+#include "primitives/bignum.h"
 
 namespace pgp {
 

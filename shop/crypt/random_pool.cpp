@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "shop/primitives/wipe.h"
+#include "primitives/wipe.h"
 
 namespace pgp {
 namespace {

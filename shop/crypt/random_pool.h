@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shop/primitives/idea.h"
-#include "shop/primitives/md5.h"
+#include "primitives/idea.h"
+#include "primitives/md5.h"
 
 namespace pgp {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shop/common/fatal.h"
-#include "shop/primitives/wipe.h"
+#include "base/fatal.h"
+#include "primitives/wipe.h"
 
 namespace pgp {
 

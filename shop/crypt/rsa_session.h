@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "shop/crypt/random_pool.h"
-#include "shop/primitives/bignum.h"
+#include "primitives/bignum.h"
 
 namespace pgp {
 

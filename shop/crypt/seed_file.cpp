@@ -2,22 +2,22 @@
 
 #include <cstdio>
 
-#include "shop/port/file.h"
-#include "shop/port/file_lock.h"
-#include "shop/port/random.h"
-#include "shop/primitives/wipe.h"
+#include "os/file.h"
+#include "os/file_lock.h"
+#include "os/random.h"
+#include "primitives/wipe.h"
 
 namespace pgp {
 
 bool stir_seed_file(RandomPool& pool, std::string_view path) {
   bool writable = true;
-  std::FILE* file = port::open_file(path, "r+b");
+  std::FILE* file = os::open_file(path, "r+b");
   if (!file) {
     writable = false;
-    file = port::open_file(path, "rb");
+    file = os::open_file(path, "rb");
   }
   if (!file) return false;
-  port::lock_file(file);  // a file system without locks still gets its seed used
+  os::lock_file(file);  // a file system without locks still gets its seed used
 
   unsigned char seed[kSeedFileBytes];
   std::size_t got = std::fread(seed, 1, sizeof seed, file);
@@ -28,13 +28,13 @@ bool stir_seed_file(RandomPool& pool, std::string_view path) {
   }
   pool_stir(pool, seed, got);
   unsigned char system[32];
-  if (port::system_random(system, sizeof system)) pool_stir(pool, system, sizeof system);
+  if (os::system_random(system, sizeof system)) pool_stir(pool, system, sizeof system);
   wipe(system, sizeof system);
 
   if (writable) {
     pool_read(pool, seed, sizeof seed);
     std::rewind(file);
-    if (std::fwrite(seed, 1, sizeof seed, file) == sizeof seed) port::resize_file(file, sizeof seed);
+    if (std::fwrite(seed, 1, sizeof seed, file) == sizeof seed) os::resize_file(file, sizeof seed);
     // Re-key, so that what the file now shows is not the key stream that
     // follows.
     pool_stir(pool, "seed file written", 17);

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "shop/port/file.h"
-#include "shop/port/file_claim.h"
-#include "shop/port/process.h"
-#include "shop/port/signal_cleanup.h"
+#include "os/file.h"
+#include "os/file_claim.h"
+#include "os/process.h"
+#include "os/signal_cleanup.h"
 
 namespace pgp {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // and a signal that ends the run removes it.
 struct LiveWorkFile {
   std::string name;
-  port::FileClaim claim;
+  os::FileClaim claim;
   int signal_record;
 };
 
@@ -30,7 +30,7 @@ std::vector<LiveWorkFile>& live_work_files() {
 }
 
 void overwrite_and_remove(const std::string& name) {
-  if (std::FILE* file = port::open_file(name, "r+b")) {
+  if (std::FILE* file = os::open_file(name, "r+b")) {
     std::fseek(file, 0, SEEK_END);
     long size = std::ftell(file);
     std::rewind(file);
@@ -39,13 +39,13 @@ void overwrite_and_remove(const std::string& name) {
       if (std::fwrite(zeros, 1, std::min<long>(left, sizeof zeros), file) == 0) break;
     std::fclose(file);
   }
-  port::remove_file(name);
+  os::remove_file(name);
 }
 
 void remove_live_work_file(const LiveWorkFile& file) {
   overwrite_and_remove(file.name);
-  port::keep_on_signal(file.signal_record);
-  port::release_claim(file.claim);
+  os::keep_on_signal(file.signal_record);
+  os::release_claim(file.claim);
 }
 
 void remove_live_work_files() {
@@ -56,26 +56,26 @@ void remove_live_work_files() {
 // A work file that a run left behind when it was killed: no live run holds
 // it. Its contents are overwritten and its name is freed.
 bool reclaim_left_over(const std::string& name) {
-  std::optional<port::FileClaim> claim = port::claim_left_over_file(name);
+  std::optional<os::FileClaim> claim = os::claim_left_over_file(name);
   if (!claim) return false;
   overwrite_and_remove(name);
-  port::release_claim(*claim);
+  os::release_claim(*claim);
   return true;
 }
 
 // Creates and claims `name`; nothing when the name is taken by a live run's
 // file or by something that is not a work file.
-std::optional<port::FileClaim> claim_name(const std::string& name) {
-  std::optional<port::FileClaim> claim = port::create_claimed_file(name, 0600);
+std::optional<os::FileClaim> claim_name(const std::string& name) {
+  std::optional<os::FileClaim> claim = os::create_claimed_file(name, 0600);
   if (claim || errno != EEXIST) return claim;
   if (!reclaim_left_over(name)) {
     errno = EEXIST;
     return std::nullopt;
   }
-  return port::create_claimed_file(name, 0600);  // EEXIST again when another run was quicker
+  return os::create_claimed_file(name, 0600);  // EEXIST again when another run was quicker
 }
 
-[[noreturn]] void give_up() { port::end_process(0); }
+[[noreturn]] void give_up() { os::end_process(0); }
 
 }  // namespace
 
@@ -90,16 +90,16 @@ WorkFile create_work_file(std::string_view work_dir, bool text) {
     char name_part[32];
     std::snprintf(name_part, sizeof name_part, "%s.%c%02d", "pgptemp", '$', number);
     std::string name = std::string(work_dir) + name_part;
-    std::optional<port::FileClaim> claim = claim_name(name);
+    std::optional<os::FileClaim> claim = claim_name(name);
     if (!claim && errno == EEXIST) continue;
     // The claim keeps other runs off the name, so the file can be opened
     // again as the stream the caller asked for.
-    std::FILE* file = claim ? port::open_file(name, text ? "w+" : "w+b") : nullptr;
+    std::FILE* file = claim ? os::open_file(name, text ? "w+" : "w+b") : nullptr;
     if (!file) {
       std::printf("Cannot create temporary file '%s'\n", name.c_str());
       give_up();
     }
-    live_work_files().push_back({name, *claim, port::remove_on_signal(name, *claim)});
+    live_work_files().push_back({name, *claim, os::remove_on_signal(name, *claim)});
     return {name, file};
   }
   std::printf("tempfile: cannot find unique name\n");

@@ -3,7 +3,7 @@
 //
 // `create_work_file` takes the lowest free number and creates that file at
 // once, exclusively and readable by the owner only, and claims it for the
-// run (shop/port/file_claim.h); it returns the name and the file opened for
+// run (os/file_claim.h); it returns the name and the file opened for
 // reading and writing, in text or binary mode. A name is free when nothing
 // has it, or when a killed run left its work file there: a file that no live
 // run claims and that looks like a work file (a private regular file of ours)
@@ -18,7 +18,7 @@
 // `remove_work_file` overwrites the file's contents with zeros and removes
 // it; the caller has closed it. Work files still there when the process ends
 // through exit (a fatal error included) are removed the same way; when a
-// signal ends it, they are removed and overwritten (shop/port/signal_cleanup.h).
+// signal ends it, they are removed and overwritten (os/signal_cleanup.h).
 #pragma once
 #include <cstdio>
 #include <string>

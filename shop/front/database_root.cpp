@@ -2,28 +2,28 @@
 
 #include <cstdio>
 
-#include "shop/port/anchored_directory.h"
-#include "shop/port/directory.h"
-#include "shop/port/path.h"
-#include "shop/port/process.h"
+#include "os/anchored_directory.h"
+#include "os/directory.h"
+#include "os/path.h"
+#include "os/process.h"
 
-std::optional<std::string> database_root() { return port::env_var("TRADEWELL_DATABASE_ROOT"); }
+std::optional<std::string> database_root() { return os::env_var("TRADEWELL_DATABASE_ROOT"); }
 
 bool anchor_database_dir(const std::string& database_dir, const std::optional<std::string>& root) {
-  const std::optional<std::string> host_dir = port::host_path(database_dir);
+  const std::optional<std::string> host_dir = os::host_path(database_dir);
   if (!root) {
-    port::anchor_directory(database_dir, host_dir ? port::open_directory(*host_dir) : -1, port::Reach::kFollowLinks);
+    os::anchor_directory(database_dir, host_dir ? os::open_directory(*host_dir) : -1, os::Reach::kFollowLinks);
     return true;
   }
-  const std::optional<std::string> host_root = port::host_path(*root);
-  const int descriptor = host_dir && host_root && !root->empty() ? port::open_directory_within(*host_root, *host_dir) : -1;
+  const std::optional<std::string> host_root = os::host_path(*root);
+  const int descriptor = host_dir && host_root && !root->empty() ? os::open_directory_within(*host_root, *host_dir) : -1;
   if (descriptor < 0) return false;
-  port::anchor_directory(database_dir, descriptor, port::Reach::kBeneath);
+  os::anchor_directory(database_dir, descriptor, os::Reach::kBeneath);
   return true;
 }
 
 void refuse_unwritable_directory(const std::string& database_dir) {
   std::printf("Could not write to directory '%s'. Might be it is not exists. Please check permissions.\n",
               database_dir.c_str());
-  port::end_process(-1);
+  os::end_process(-1);
 }

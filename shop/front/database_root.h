@@ -1,7 +1,7 @@
 // The run's database directory, taken once, and its optional confinement.
 //
 // `anchor_database_dir` opens the database directory once and anchors it
-// (shop/port/anchored_directory.h): every file of the run in it is reached
+// (os/anchored_directory.h): every file of the run in it is reached
 // through that descriptor, so the directory that was checked is the one
 // used, whatever is renamed or relinked meanwhile. It answers whether the
 // directory may be used.

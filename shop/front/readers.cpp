@@ -1,8 +1,8 @@
 #include "shop/front/readers.h"
 
-#include "shop/port/standard_input.h"
+#include "os/standard_input.h"
 
-bool load_request(std::size_t max_bytes) { return port::hold_standard_input(max_bytes); }
+bool load_request(std::size_t max_bytes) { return os::hold_standard_input(max_bytes); }
 
 std::FILE* request_stream() { return stdin; }
 

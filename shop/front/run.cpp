@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <string>
 
-#include "shop/common/fatal.h"
+#include "base/fatal.h"
 #include "shop/common/limits.h"
 #include "shop/common/log.h"
 #include "shop/front/banners.h"
 #include "shop/front/database_root.h"
 #include "shop/front/readers.h"
 #include "shop/front/selftest.h"
-#include "shop/port/anchored_directory.h"
-#include "shop/port/file.h"
-#include "shop/port/process.h"
+#include "os/anchored_directory.h"
+#include "os/file.h"
+#include "os/process.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ void refuse_long_request(const std::string& command, std::size_t max_bytes) {
 
 int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   install_out_of_memory_handler();
-  port::use_text_mode_standard_streams();
+  os::use_text_mode_standard_streams();
   const std::string started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
 
-  if (port::env_var("REQUEST_METHOD") != "POST") {
+  if (os::env_var("REQUEST_METHOD") != "POST") {
     std::printf("Content-type: text/html%c%c", 10, 10);
     selftest_page(started_as);
     return 0;
@@ -62,6 +62,6 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
     refuse_long_request(command, max_request_bytes);
   }
   clear_log_names();
-  port::release_anchor();
+  os::release_anchor();
   return 0;
 }

@@ -11,7 +11,7 @@
 // cannot be written. The command name is cut to 31 characters, as
 // the field that held it in the original. The directory line is never cut
 // short of the reader's kLineMaxChars: a directory too long for the names
-// joined to it makes every file in it refused (shop/port/path.h), never a
+// joined to it makes every file in it refused (os/path.h), never a
 // cut name that lands on another file.
 //
 // The body is read whole before anything else happens (load_request). One

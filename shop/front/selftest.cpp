@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "shop/port/process.h"
-#include "shop/port/system_facts.h"
+#include "os/process.h"
+#include "os/system_facts.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void head_block() {
     line(text);
 }
 
-void system_texts(const port::SystemFacts& facts) {
+void system_texts(const os::SystemFacts& facts) {
   std::printf("<FONT FACE=\"Arial, Helvetica\" SIZE=2>Script is running under ");
   std::printf("%s %s\n", facts.name.c_str(), facts.release.c_str());
   std::printf("environment.<BR>");
@@ -75,7 +75,7 @@ void system_texts(const port::SystemFacts& facts) {
 
 void sockets_test_block() {
   line("<BR><FONT FACE=\"Arial, Helvetica\" SIZE=2><B>Winsock DLL loading test: </B></FONT>");
-  port::SocketProbe probe = port::probe_sockets();
+  os::SocketProbe probe = os::probe_sockets();
   if (probe.passed) {
     line("<FONT FACE=\"Arial, Helvetica\" SIZE=2>");
     std::printf("passed\n<!-- TEST PASSED -->\n");
@@ -119,7 +119,7 @@ void row(const std::string& name, const std::string& value) {
 void directories_section(const std::string& program_path) {
   section_open("Directories");
   row("CGI script current working directory",
-      cell_value(std::string_view(port::current_directory()).substr(0, kDirectoryFieldMaxChars)));
+      cell_value(std::string_view(os::current_directory()).substr(0, kDirectoryFieldMaxChars)));
   std::string started_as = program_path;
   started_as.resize(started_as.find_last_not_of(' ') + 1);
   row("CGI script argv[0]", cell_value(started_as));
@@ -128,7 +128,7 @@ void directories_section(const std::string& program_path) {
 
 void environment_section() {
   section_open("Environment");
-  for (const std::string& entry : port::environment()) {
+  for (const std::string& entry : os::environment()) {
     std::size_t equals = entry.find('=');
     std::string_view text(entry);
     std::string_view name = text.substr(0, equals);
@@ -150,7 +150,7 @@ void foot_block() {
 
 void selftest_page(const std::string& program_path) {
   head_block();
-  port::SystemFacts facts = port::query_system();
+  os::SystemFacts facts = os::query_system();
   if (!facts.ok) {
     std::printf("Error happends: %d", facts.error);
   } else {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shop/common/ascii.h"
-#include "shop/port/socket_send_timeout.h"
+#include "base/ascii.h"
+#include "os/socket_send_timeout.h"
 
 namespace {
 
@@ -21,20 +21,20 @@ bool is_continued(const std::string& line) {
 }  // namespace
 
 Connection connect_host(const std::string& host, unsigned short port, int timeout_seconds) {
-  Connection connection = port::tcp_connect(host, port, timeout_seconds);
-  if (connection >= 0 && !port::socket_set_send_timeout(connection, timeout_seconds)) {
-    port::socket_close(connection);
+  Connection connection = os::tcp_connect(host, port, timeout_seconds);
+  if (connection >= 0 && !os::socket_set_send_timeout(connection, timeout_seconds)) {
+    os::socket_close(connection);
     return kNoConnection;
   }
   return connection;
 }
 
-void close_connection(Connection connection) { port::socket_close(connection); }
+void close_connection(Connection connection) { os::socket_close(connection); }
 
 long send_line(Connection connection, std::string_view text) {
   std::string line(text);
   line += "\r\n";
-  return port::socket_send(connection, line.data(), line.size());
+  return os::socket_send(connection, line.data(), line.size());
 }
 
 Reply read_reply_line(Connection connection, Deadline deadline) {
@@ -42,9 +42,9 @@ Reply read_reply_line(Connection connection, Deadline deadline) {
   for (;;) {
     int wait = seconds_left(deadline);
     char byte = 0;
-    long n = wait > 0 ? port::socket_recv(connection, &byte, 1, wait) : -1;
+    long n = wait > 0 ? os::socket_recv(connection, &byte, 1, wait) : -1;
     if (n != 1) {
-      bool timed_out = wait == 0 || (n < 0 && port::last_socket_error() == port::kTimedOut);
+      bool timed_out = wait == 0 || (n < 0 && os::last_socket_error() == os::kTimedOut);
       reply.end = timed_out ? ReplyEnd::kTimedOut : ReplyEnd::kClosed;
       break;
     }

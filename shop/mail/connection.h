@@ -25,10 +25,10 @@
 #include <string>
 #include <string_view>
 
-#include "shop/port/socket.h"
+#include "os/socket.h"
 
-using Connection = port::Socket;
-constexpr Connection kNoConnection = port::kInvalidSocket;
+using Connection = os::Socket;
+constexpr Connection kNoConnection = os::kInvalidSocket;
 constexpr std::size_t kReplyLineMaxChars = 4096;
 
 enum class ReplyEnd { kComplete, kClosed, kTimedOut };

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "shop/mail/mail_encryption.h"
-#include "shop/port/file.h"
+#include "os/file.h"
 #include "tests/support/pgp_test_key.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"

@@ -1,15 +1,15 @@
 #include "shop/mail/mail_encryption.h"
 
 #include "shop/common/limits.h"
-#include "shop/common/paths.h"
+#include "base/paths.h"
 #include "shop/crypt/armour.h"
 #include "shop/crypt/encrypt.h"
 #include "shop/crypt/literal_file.h"
 #include "shop/crypt/random_pool.h"
 #include "shop/crypt/work_file.h"
 #include "shop/mail/send_file_lines.h"
-#include "shop/port/process.h"
-#include "shop/primitives/wipe.h"
+#include "os/process.h"
+#include "primitives/wipe.h"
 #include "shop/template/line_sink.h"
 #include "shop/template/render.h"
 
@@ -22,7 +22,7 @@ RandomPool& run_pool() {
 }
 
 // Work files still there are removed on the way out.
-[[noreturn]] void end_run() { port::end_process(0); }
+[[noreturn]] void end_run() { os::end_process(0); }
 
 std::string read_work_file(std::FILE* file) {
   std::string bytes;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "shop/common/ascii.h"
-#include "shop/port/process.h"
-#include "shop/port/random.h"
+#include "base/ascii.h"
+#include "os/process.h"
+#include "os/random.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string sender_domain(std::string_view sender) {
 }  // namespace
 
 std::string mail_date(std::time_t when) {
-  std::tm utc = port::utc_time(when);
+  std::tm utc = os::utc_time(when);
   char text[40];
   std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[utc.tm_wday % 7], utc.tm_mday,
                 kMonths[utc.tm_mon % 12], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
@@ -34,7 +34,7 @@ std::string mail_date(std::time_t when) {
 }
 
 std::string message_id(std::string_view sender, std::time_t when, std::uint64_t unique) {
-  std::tm utc = port::utc_time(when);
+  std::tm utc = os::utc_time(when);
   char text[48];
   std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d.%016llx", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<unsigned long long>(unique));
@@ -42,9 +42,9 @@ std::string message_id(std::string_view sender, std::time_t when, std::uint64_t 
 }
 
 std::vector<std::string> generated_headers(std::string_view sender) {
-  const std::time_t now = port::now();
+  const std::time_t now = os::now();
   std::uint64_t unique = 0;
-  if (!port::system_random(&unique, sizeof unique))
-    unique = (static_cast<std::uint64_t>(port::process_id()) << 32) ^ static_cast<std::uint64_t>(now);
+  if (!os::system_random(&unique, sizeof unique))
+    unique = (static_cast<std::uint64_t>(os::process_id()) << 32) ^ static_cast<std::uint64_t>(now);
   return {"Date: " + mail_date(now), "Message-ID: " + message_id(sender, now, unique), "MIME-Version: 1.0"};
 }

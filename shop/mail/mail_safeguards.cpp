@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shop/common/ascii.h"
-#include "shop/port/process.h"
+#include "base/ascii.h"
+#include "os/process.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
 constexpr std::string_view kListSeparators = ", \t";
 
 std::optional<std::vector<ServerAddress>> server_list() {
-  std::optional<std::string> value = port::env_var("TRADEWELL_MAIL_SERVERS");
+  std::optional<std::string> value = os::env_var("TRADEWELL_MAIL_SERVERS");
   if (!value) return std::nullopt;
   std::vector<ServerAddress> servers;
   for (const std::string& entry : split(*value, kListSeparators))
@@ -31,7 +31,7 @@ std::optional<std::vector<ServerAddress>> server_list() {
 }
 
 std::optional<std::vector<std::string>> domain_list() {
-  std::optional<std::string> value = port::env_var("TRADEWELL_MAIL_RECIPIENTS");
+  std::optional<std::string> value = os::env_var("TRADEWELL_MAIL_RECIPIENTS");
   if (!value) return std::nullopt;
   std::vector<std::string> domains;
   for (const std::string& entry : split(*value, kListSeparators)) domains.push_back(ascii_upper(entry));

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "shop/common/line_readers.h"
-#include "shop/port/file.h"
+#include "os/file.h"
 
 void send_file_lines(const std::string& path, LineSink& sink) {
-  std::FILE* file = port::open_file(path, "r");
+  std::FILE* file = os::open_file(path, "r");
   if (!file) {
     std::printf("Could not open file '%s'\n", path.c_str());
     return;

@@ -1,7 +1,7 @@
 #include "shop/mail/server_address.h"
 
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "shop/mail/mail_headers.h"
 #include "shop/mail/mail_text_sink.h"
 #include "shop/mail/server_address.h"
-#include "shop/port/process.h"
+#include "os/process.h"
 #include "shop/template/render.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr std::size_t kHeloNameMaxChars = 1024;
 constexpr std::size_t kHeloNameFitChars = 1018;
 
 std::string helo_command() {
-  std::optional<std::string> local = port::env_var("LOCAL_ADDR");
+  std::optional<std::string> local = os::env_var("LOCAL_ADDR");
   std::string name = local ? single_line(local->substr(0, kHeloNameMaxChars)) : "tradewell";
   return name.size() > kHeloNameFitChars ? "HELO tradewell" : "HELO " + name;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shop/common/ascii.h"
+#include "base/ascii.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "shop/payment/mck_errors.h"
-#include "shop/port/socket.h"
+#include "os/socket.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int seconds_left(Clock::time_point deadline) {
 // runs out (which sets the state's timed-out flag).
 struct ResponseReader {
   MckThreadState& state;
-  port::Socket socket;
+  os::Socket socket;
   Clock::time_point deadline;
   char buffer[4096];
   std::size_t used = 0;
@@ -40,11 +40,11 @@ struct ResponseReader {
 
   void refill() {
     int wait = seconds_left(deadline);
-    long n = wait > 0 ? port::socket_recv(socket, buffer, sizeof buffer, wait) : -1;
-    if (n < 0 && (wait == 0 || port::last_socket_error() == port::kTimedOut)) {
+    long n = wait > 0 ? os::socket_recv(socket, buffer, sizeof buffer, wait) : -1;
+    if (n < 0 && (wait == 0 || os::last_socket_error() == os::kTimedOut)) {
       state.timed_out = true;
     } else if (n < 0) {
-      mck_debug(state.log(), 1, "CCSocket: read error: %d\n", port::last_socket_error());
+      mck_debug(state.log(), 1, "CCSocket: read error: %d\n", os::last_socket_error());
     }
     used = 0;
     filled = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -104,17 +104,17 @@ int CCSocket(const MckThreadState& state, const std::string& host, const std::st
              int timeout_seconds) {
   const MckLog log = state.log();
   const int port = parse_port(port_text);
-  std::string address = port::resolve_host(host);
+  std::string address = os::resolve_host(host);
   if (address.empty()) {
     mck_error(log, "CCSocket: %s address:%s, error: %d\n", mck_error_text(mck::kUnresolvedHost), host.c_str(),
-              port::last_socket_error());
+              os::last_socket_error());
     return mck::kUnresolvedHost;
   }
-  port::Socket socket = port::kInvalidSocket;
-  if (port >= 0) socket = port::tcp_connect(address, static_cast<unsigned short>(port), timeout_seconds);
-  if (socket == port::kInvalidSocket) {
-    int error = port >= 0 ? port::last_socket_error() : 0;
-    if (error == port::kTimedOut) {
+  os::Socket socket = os::kInvalidSocket;
+  if (port >= 0) socket = os::tcp_connect(address, static_cast<unsigned short>(port), timeout_seconds);
+  if (socket == os::kInvalidSocket) {
+    int error = port >= 0 ? os::last_socket_error() : 0;
+    if (error == os::kTimedOut) {
       mck_error(log, "CCSocket: %s (%s:%s)\n", mck_error_text(mck::kTimedOut), host.c_str(), port_text.c_str());
       return mck::kTimedOut;
     }
@@ -122,13 +122,13 @@ int CCSocket(const MckThreadState& state, const std::string& host, const std::st
               host.c_str(), port_text.c_str(), error);
     return mck::kConnectFailed;
   }
-  const char* failed_option = !port::socket_set_linger(socket, kLingerSeconds) ? "SO_LINGER"
-                              : !port::socket_set_nodelay(socket)              ? "TCP_NODELAY"
+  const char* failed_option = !os::socket_set_linger(socket, kLingerSeconds) ? "SO_LINGER"
+                              : !os::socket_set_nodelay(socket)              ? "TCP_NODELAY"
                                                                                : nullptr;
   if (failed_option) {
     mck_error(log, "CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
-              host.c_str(), port_text.c_str(), port::last_socket_error());
-    port::socket_close(socket);
+              host.c_str(), port_text.c_str(), os::last_socket_error());
+    os::socket_close(socket);
     return mck::kSetSockOptFailed;
   }
   return socket;
@@ -145,16 +145,16 @@ int CCSocketSend(MckThreadState& state, const std::optional<std::string>& host, 
   if (socket < 0) return socket;
 
   mck_debug(log, 3, "Connected to socket.\n\n");
-  if (port::socket_send(socket, message.data(), message.size()) < 0)
-    mck_debug(log, 1, "CCSocket: write error: %d\n", port::last_socket_error());
+  if (os::socket_send(socket, message.data(), message.size()) < 0)
+    mck_debug(log, 1, "CCSocket: write error: %d\n", os::last_socket_error());
   state.timed_out = false;
   mck_debug(log, 3, "Wrote message to socket.\n");
   mck_debug(log, 3, "Reading response.\n");
 
   ResponseReader reader{state, socket, deadline, {}};
   int code = read_response(reader, response);
-  port::socket_shutdown(socket);
-  port::socket_close(socket);
+  os::socket_shutdown(socket);
+  os::socket_close(socket);
   if (code == mck::kTimedOut) mck_error(log, "%s", mck_error_text(mck::kTimedOut));
   if (code == 0) mck_debug(log, 3, "Finished reading response.\n");
   return code;

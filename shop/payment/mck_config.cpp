@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "shop/common/decimal.h"
+#include "base/decimal.h"
 #include "shop/payment/mck_errors.h"
 
 namespace {

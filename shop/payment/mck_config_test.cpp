@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shop/port/file.h"
+#include "os/file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 MckConfig parse(const std::string& text) {
   ScratchDir dir;
   write_file(dir.file("merchant_conf"), text);
-  std::FILE* file = port::open_file(dir.file("merchant_conf"), "r");
+  std::FILE* file = os::open_file(dir.file("merchant_conf"), "r");
   MckConfig config;
   EXPECT_EQ(mck_parse_config(file, config, "usd"), 0);
   std::fclose(file);

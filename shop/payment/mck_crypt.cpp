@@ -5,10 +5,10 @@
 
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/mck_keys.h"
-#include "shop/port/process.h"
-#include "shop/primitives/base64.h"
-#include "shop/primitives/keyed_sha1.h"
-#include "shop/primitives/wipe.h"
+#include "os/process.h"
+#include "primitives/base64.h"
+#include "primitives/keyed_sha1.h"
+#include "primitives/wipe.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ bool same_digest(const Sha1Digest& a, const std::string& b) {
 }  // namespace
 
 std::string mck_session_text() {
-  std::tm local = port::local_time(port::now());
+  std::tm local = os::local_time(os::now());
   char when[64];
   std::strftime(when, sizeof when, "%a %b %e %H:%M:%S %Y", &local);
-  return std::string(when) + " #" + std::to_string(port::process_id());
+  return std::string(when) + " #" + std::to_string(os::process_id());
 }
 
 int mck_encr(const MckThreadState& state, std::string_view plain, std::string& body) {

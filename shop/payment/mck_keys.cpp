@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "shop/payment/mck_fixed_keys.h"
-#include "shop/primitives/keyed_sha1.h"
-#include "shop/primitives/wipe.h"
+#include "primitives/keyed_sha1.h"
+#include "primitives/wipe.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shop/primitives/des3_cbc.h"
-#include "shop/primitives/sha1.h"
-#include "shop/primitives/wipe.h"
+#include "primitives/des3_cbc.h"
+#include "primitives/sha1.h"
+#include "primitives/wipe.h"
 
 using MerchantMaterial = std::array<std::uint8_t, 40>;
 

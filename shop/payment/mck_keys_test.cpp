@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shop/payment/mck_fixed_keys.h"
-#include "shop/primitives/hex.h"
-#include "shop/primitives/keyed_sha1.h"
+#include "primitives/hex.h"
+#include "primitives/keyed_sha1.h"
 #include "tests/support/payment_server.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shop/port/file.h"
+#include "os/file.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ std::string format_text(const char* format, va_list arguments) {
 void append_to_log(const MckLog& log, const std::string& text) {
   std::FILE* file = nullptr;
   if (log.config && log.config->debug_file)
-    file = port::open_owner_only_file(*log.config->debug_file, "a");
+    file = os::open_owner_only_file(*log.config->debug_file, "a");
   else if (!log.default_file.empty())
-    file = port::open_owner_only_file(log.default_file, "a", port::Links::kRefuse);
+    file = os::open_owner_only_file(log.default_file, "a", os::Links::kRefuse);
   if (!file) return;
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);

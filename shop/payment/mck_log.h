@@ -16,7 +16,7 @@
 //
 // The log is created readable and writable by its owner only, and an existing
 // log loses the group's and others' rights before an entry is written; when
-// they cannot be taken away the entry is dropped (shop/port/file.h).
+// they cannot be taken away the entry is dropped (os/file.h).
 //
 // Card, check and payment-instrument data never go to the log in clear, nor
 // anything that would open the protected message (the merchant key in

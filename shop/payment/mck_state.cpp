@@ -1,13 +1,13 @@
 #include "shop/payment/mck_state.h"
 
 #include "shop/payment/mck_errors.h"
-#include "shop/port/file.h"
+#include "os/file.h"
 
 int mck_read_config(MckThreadState& state, const std::string& config_path) {
   if (state.config_loaded) return 0;
   state.config.emplace();
   int code = mck::kConfigOpenFailed;
-  if (std::FILE* file = port::open_file(config_path, "r")) {
+  if (std::FILE* file = os::open_file(config_path, "r")) {
     code = mck_parse_config(file, *state.config, state.default_currency);
     std::fclose(file);
   }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "shop/common/files.h"
-#include "shop/common/paths.h"
+#include "base/files.h"
+#include "base/paths.h"
 #include "shop/front/readers.h"
 #include "shop/payment/card_check.h"
 #include "shop/payment/mck_errors.h"

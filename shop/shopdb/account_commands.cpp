@@ -5,7 +5,7 @@
 
 #include "shop/common/limits.h"
 #include "shop/common/log.h"
-#include "shop/dbf/fields.h"
+#include "dbf/fields.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"

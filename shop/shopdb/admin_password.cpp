@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "shop/common/log.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "shop/shopdb/request_args.h"
 
 std::optional<std::string> admin_password(ShopDatabase& database) {

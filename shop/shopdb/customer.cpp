@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "shop/common/log.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/stored_bytes.h"
-#include "shop/dbf/table.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/stored_bytes.h"
+#include "dbf/table.h"
 #include "shop/shopdb/admin_password.h"
 #include "shop/shopdb/layout.h"
 

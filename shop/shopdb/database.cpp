@@ -6,19 +6,19 @@
 #include <cstring>
 #include <vector>
 
-#include "shop/common/fatal.h"
+#include "base/fatal.h"
 #include "shop/common/limits.h"
 #include "shop/common/log.h"
-#include "shop/common/paths.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "base/paths.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "shop/front/database_root.h"
-#include "shop/port/durable.h"
-#include "shop/port/file.h"
-#include "shop/port/file_lock.h"
-#include "shop/port/glusterfs_caches.h"
-#include "shop/port/process.h"
+#include "os/durable.h"
+#include "os/file.h"
+#include "os/file_lock.h"
+#include "os/glusterfs_caches.h"
+#include "os/process.h"
 #include "shop/shopdb/layout.h"
 #include "shop/shopdb/undo_journal.h"
 
@@ -37,7 +37,7 @@ std::array<std::unique_ptr<DbfTable>*, 5> tables_of(ShopDatabase& database) {
 
 [[noreturn]] void refuse(const char* answer, const std::string& subject) {
   std::printf(answer, subject.c_str());
-  port::end_process(-1);
+  os::end_process(-1);
 }
 
 // The write test: "writetest" is created and removed again. Runs make it
@@ -46,7 +46,7 @@ std::array<std::unique_ptr<DbfTable>*, 5> tables_of(ShopDatabase& database) {
 // another before it opens it).
 bool directory_takes_files(const std::string& dir) {
   if (!can_open(dir, "writetest", "w")) return false;
-  port::remove_file(join_path(dir, "writetest"));
+  os::remove_file(join_path(dir, "writetest"));
   return true;
 }
 
@@ -62,31 +62,31 @@ std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& dir) {
   const std::string lock_path = join_path(dir, "lockfile");
   if (!can_open(dir, "lockfile", "w"))
     refuse_lock_file("Could not write to file '%s'. Please check permissions.\n", dir, lock_path);
-  std::unique_ptr<std::FILE, CloseFile> lock(port::open_file(lock_path, "rb"));
+  std::unique_ptr<std::FILE, CloseFile> lock(os::open_file(lock_path, "rb"));
   if (!lock) refuse_lock_file("Could not read from file '%s'. Please check permissions.\n", dir, lock_path);
   const int wait_seconds = request_limits().lock_wait_seconds;
-  switch (port::try_lock_file_for(lock.get(), wait_seconds * 1000)) {
-    case port::LockResult::kLocked:
+  switch (os::try_lock_file_for(lock.get(), wait_seconds * 1000)) {
+    case os::LockResult::kLocked:
       return lock;
-    case port::LockResult::kTimedOut:
+    case os::LockResult::kTimedOut:
       log_error("INTERNAL", "failed. File '%s' stayed locked for %d seconds.", lock_path.c_str(), wait_seconds);
       std::printf("Could not lock file '%s' within %d seconds. Please try again later.\n", lock_path.c_str(),
                   wait_seconds);
       break;
-    case port::LockResult::kRefused: {
+    case os::LockResult::kRefused: {
       const std::string reason = std::strerror(errno);
       log_error("INTERNAL", "failed. File '%s' could not be locked: %s.", lock_path.c_str(), reason.c_str());
       std::printf("Could not lock file '%s': %s. Please try again later.\n", lock_path.c_str(), reason.c_str());
       break;
     }
   }
-  port::end_process(-1);
+  os::end_process(-1);
 }
 
 // Caches of a shared volume's client that answer in the volume's place would
 // let this run read tables older than another web server's last change.
 void refuse_caches_that_hide_changes(const std::string& dir) {
-  const std::vector<std::string> caches = port::glusterfs_caches_on(dir);
+  const std::vector<std::string> caches = os::glusterfs_caches_on(dir);
   if (caches.empty()) return;
   std::string names;
   for (const std::string& cache : caches) names += (names.empty() ? "" : ", ") + cache;
@@ -95,7 +95,7 @@ void refuse_caches_that_hide_changes(const std::string& dir) {
   std::printf("Could not use directory '%s': its GlusterFS mount caches what other web servers change (%s). "
               "Please turn these caches off.\n",
               dir.c_str(), names.c_str());
-  port::end_process(-1);
+  os::end_process(-1);
 }
 
 // A table to create: one that does not exist, or an empty file (as a creation
@@ -103,8 +103,8 @@ void refuse_caches_that_hide_changes(const std::string& dir) {
 // but cannot be read is left for the open to report.
 bool table_missing(const std::string& dir, std::string_view file_name) {
   const std::string path = join_path(dir, file_name);
-  std::FILE* file = port::open_file(path, "rb");
-  if (!file) return !port::file_exists(path);
+  std::FILE* file = os::open_file(path, "rb");
+  if (!file) return !os::file_exists(path);
   bool empty = std::fgetc(file) == EOF;
   std::fclose(file);
   return empty;
@@ -117,7 +117,7 @@ bool table_missing(const std::string& dir, std::string_view file_name) {
 // still missing, and the temporary is replaced.
 void create_table(const std::string& dir, const TableLayout& layout) {
   const std::string temporary = join_path(dir, layout.temporary_name);
-  port::remove_file(temporary);
+  os::remove_file(temporary);
   std::unique_ptr<DbfTable> table = dbfcreate_in(dir, layout.temporary_name);
   for (const FieldLayout& field : layout.fields)
     add_field(table.get(), field.name, field.type, field.length, field.decimals);
@@ -129,7 +129,7 @@ void create_table(const std::string& dir, const TableLayout& layout) {
   }
   dbfclose(table.get());
   const std::string path = join_path(dir, layout.file_name);
-  if (!port::rename_file(temporary, path) || !port::sync_directory(dir))
+  if (!os::rename_file(temporary, path) || !os::sync_directory(dir))
     fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "w+b");
 }
 

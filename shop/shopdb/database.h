@@ -56,7 +56,7 @@
 #include <memory>
 #include <string>
 
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }

@@ -1,6 +1,6 @@
 #include "shop/shopdb/numbering.h"
 
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 std::optional<int> next_number(DbfTable* table) {
   const int count = dbcount(table);

@@ -7,7 +7,7 @@
 #pragma once
 #include <optional>
 
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 constexpr int kLargestRowNumber = 999999;
 

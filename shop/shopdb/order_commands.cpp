@@ -6,8 +6,8 @@
 
 #include "shop/common/limits.h"
 #include "shop/common/log.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
 #include "shop/front/readers.h"
 #include "shop/front/response_buffer.h"
 #include "shop/shopdb/customer.h"

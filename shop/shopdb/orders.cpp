@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "shop/common/name_value_list.h"
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "shop/front/response_buffer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "shop/common/decimal.h"
+#include "base/decimal.h"
 #include "shop/front/readers.h"
 #include "shop/shopdb/layout.h"
 

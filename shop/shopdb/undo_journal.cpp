@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "shop/common/fatal.h"
+#include "base/fatal.h"
 #include "shop/common/log.h"
-#include "shop/common/paths.h"
-#include "shop/port/durable.h"
-#include "shop/port/file.h"
+#include "base/paths.h"
+#include "os/durable.h"
+#include "os/file.h"
 #include "shop/shopdb/database.h"
 #include "shop/shopdb/layout.h"
 
@@ -98,8 +98,8 @@ std::optional<UndoJournal> decode(std::string_view bytes) {
 // The journal's bytes, or nothing when there is none. A journal that is there
 // but cannot be read must not be passed over.
 std::optional<std::string> read_whole(const std::string& path) {
-  std::unique_ptr<std::FILE, CloseFile> file(port::open_file(path, "rb"));
-  if (!file && !port::file_exists(path)) return std::nullopt;
+  std::unique_ptr<std::FILE, CloseFile> file(os::open_file(path, "rb"));
+  if (!file && !os::file_exists(path)) return std::nullopt;
   if (!file) fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "rb");
   std::string bytes;
   char chunk[8192];
@@ -115,14 +115,14 @@ void put_back(const std::string& database_dir, const UndoJournal& journal) {
   for (const KeptBytes& entry : journal.kept) {
     auto& table = tables[entry.table_file];
     const std::string path = join_path(database_dir, entry.table_file);
-    if (!table) table.reset(port::open_file(path, "r+b"));
+    if (!table) table.reset(os::open_file(path, "r+b"));
     if (!table) fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "r+b");
     check(std::fseek(table.get(), entry.stored.offset, SEEK_SET) == 0 &&
               std::fwrite(entry.stored.bytes.data(), 1, entry.stored.bytes.size(), table.get()) ==
                   entry.stored.bytes.size(),
           "Record write error");
   }
-  for (auto& [name, table] : tables) check(port::sync_file(table.get()), "Record write error");
+  for (auto& [name, table] : tables) check(os::sync_file(table.get()), "Record write error");
 }
 
 }  // namespace
@@ -133,23 +133,23 @@ void keep(UndoJournal& journal, std::string_view table_file, StoredBytes stored)
 
 void write_undo_journal(const std::string& database_dir, const UndoJournal& journal) {
   const std::string temporary = join_path(database_dir, kTemporaryJournal);
-  std::unique_ptr<std::FILE, CloseFile> file(port::open_file(temporary, "wb"));
+  std::unique_ptr<std::FILE, CloseFile> file(os::open_file(temporary, "wb"));
   if (!file) fatalf("Couldn't create/open file %s with mode %s", temporary.c_str(), "w+b");
   const std::string bytes = encode(journal);
-  check(std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && port::sync_file(file.get()) &&
+  check(std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && os::sync_file(file.get()) &&
             std::fclose(file.release()) == 0,
         "Journal write error");
-  check(port::rename_file(temporary, join_path(database_dir, kJournal)) && port::sync_directory(database_dir),
+  check(os::rename_file(temporary, join_path(database_dir, kJournal)) && os::sync_directory(database_dir),
         "Journal write error");
 }
 
 void remove_undo_journal(const std::string& database_dir) {
-  check(port::remove_file(join_path(database_dir, kJournal)) && port::sync_directory(database_dir),
+  check(os::remove_file(join_path(database_dir, kJournal)) && os::sync_directory(database_dir),
         "Journal write error");
 }
 
 void undo_unfinished_change(const std::string& database_dir) {
-  port::remove_file(join_path(database_dir, kTemporaryJournal));
+  os::remove_file(join_path(database_dir, kTemporaryJournal));
   const std::string path = join_path(database_dir, kJournal);
   const std::optional<std::string> bytes = read_whole(path);
   if (!bytes) return;

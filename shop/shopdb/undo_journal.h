@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shop/dbf/stored_bytes.h"
+#include "dbf/stored_bytes.h"
 
 struct KeptBytes {
   std::string table_file;  // the table's file name in the database directory

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "shop/port/process.h"
+#include "os/process.h"
 
 namespace {
 constexpr int kMessageBufferSize = 1024;
@@ -11,7 +11,7 @@ constexpr int kMessageBufferSize = 1024;
 
 void abort_msg(const char* text) {
   std::printf("%s\n", text);
-  port::end_process(0);
+  os::end_process(0);
 }
 
 void abort_msgf(const char* format, ...) {

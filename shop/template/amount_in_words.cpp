@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shop/common/fatal.h"
+#include "base/fatal.h"
 #include "shop/common/text_buffer.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "shop/template/abort_msg.h"
 
 namespace {

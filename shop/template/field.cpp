@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 #include "shop/common/text_buffer.h"
 #include "shop/template/abort_msg.h"
 #include "shop/template/expression.h"

@@ -4,7 +4,7 @@
 // kind of sink ends the line its own way.
 //
 // `FileSink` writes the line's characters and then a single "\n" to a stream
-// that its owner opened and closes (for a text-mode file of port::open_file
+// that its owner opened and closes (for a text-mode file of os::open_file
 // the line thus ends in "\r\n" on disk). A failed write leaves the stream's
 // error flag set (std::ferror) for the owner to test.
 #pragma once

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shop/common/decimal.h"
+#include "base/decimal.h"
 #include "shop/common/line_readers.h"
 #include "shop/common/text_buffer.h"
 #include "shop/template/abort_msg.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shop/port/file.h"
+#include "os/file.h"
 #include "shop/template/amount_in_words.h"
 #include "shop/template/render.h"
 #include "tests/support/child_run.h"
@@ -192,7 +192,7 @@ TEST(RenderTemplate, LongValuesAreKeptWhole) {
 
 TEST(RenderTemplate, FileSinkEndsLinesInTextMode) {
   ScratchDir dir;
-  std::FILE* file = port::open_file(dir.file("work"), "w");
+  std::FILE* file = os::open_file(dir.file("work"), "w");
   ASSERT_NE(file, nullptr);
   Stream source = source_of("Dear [name],\n\n[*item]: [%5r|*qty]\nBye");
   VarList variables = make_variables({{"name", "Ann"}, {"item0", "Tea"}, {"qty0", "2"}});

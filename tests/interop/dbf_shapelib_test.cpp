@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shop/dbf/fields.h"
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "shop/port/file.h"
+#include "os/file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -38,7 +38,7 @@ ProcessResult run_in_child(const std::function<void()>& body, const std::string&
     close(err[0]);
     close(in[1]);
     if (chdir(cwd.empty() ? scratch.path().c_str() : cwd.c_str()) != 0) _exit(126);
-    port::use_text_mode_standard_streams();
+    os::use_text_mode_standard_streams();
     body();
     std::fflush(nullptr);
     std::exit(0);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shop/primitives/hex.h"
+#include "primitives/hex.h"
 
 template <typename Bytes>
   requires requires(const Bytes& bytes) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "tools/dbftool/csv.h"
 #include "tools/dbftool/failure.h"
 #include "tools/dbftool/field_text.h"

@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <string_view>
 
-#include "shop/common/fatal.h"
-#include "shop/port/file.h"
-#include "shop/port/process.h"
+#include "base/fatal.h"
+#include "os/file.h"
+#include "os/process.h"
 
 namespace {
 
 std::string unfinished_file;
 
 [[noreturn]] void end_with(std::string_view message) {
-  if (!unfinished_file.empty()) port::remove_file(unfinished_file);
+  if (!unfinished_file.empty()) os::remove_file(unfinished_file);
   std::fprintf(stderr, "dbftool: %.*s\n", static_cast<int>(message.size()), message.data());
-  port::end_process(1);
+  os::end_process(1);
 }
 
 // The built text is "ERROR: <text>" or "ASSERT: <text>" and a line end.

@@ -3,10 +3,10 @@
 #include <climits>
 #include <optional>
 
-#include "shop/common/ascii.h"
-#include "shop/dbf/fields.h"
-#include "shop/common/ascii.h"
-#include "shop/common/decimal.h"
+#include "base/ascii.h"
+#include "dbf/fields.h"
+#include "base/ascii.h"
+#include "base/decimal.h"
 
 namespace {
 

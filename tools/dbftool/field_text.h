@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "shop/dbf/table.h"
+#include "dbf/table.h"
 
 std::string describe_field(const DbfField& field);
 std::string parse_field(std::string_view description, DbfField& field);

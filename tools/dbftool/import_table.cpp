@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "shop/dbf/records.h"
-#include "shop/dbf/table.h"
-#include "shop/port/file.h"
-#include "shop/port/process.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
+#include "os/file.h"
+#include "os/process.h"
 #include "tools/dbftool/csv.h"
 #include "tools/dbftool/failure.h"
 #include "tools/dbftool/field_text.h"
@@ -111,7 +111,7 @@ std::vector<std::vector<std::string>> check_records(const std::vector<CsvRecord>
 
 // Beside the target, ending in ".dbf" as the table layer wants.
 std::string temporary_name(const std::string& file_name) {
-  return file_name.substr(0, file_name.size() - 4) + ".import-" + std::to_string(port::process_id()) + ".dbf";
+  return file_name.substr(0, file_name.size() - 4) + ".import-" + std::to_string(os::process_id()) + ".dbf";
 }
 
 void write_table(const std::string& file_name, const std::vector<DbfField>& fields,
@@ -127,7 +127,7 @@ void write_table(const std::string& file_name, const std::vector<DbfField>& fiel
     writerec(table.get());
   }
   if (dbfclose(table.get()) != 0) fail("could not finish writing " + temporary);
-  if (!port::rename_file(temporary, file_name)) fail("could not replace " + file_name);
+  if (!os::rename_file(temporary, file_name)) fail("could not replace " + file_name);
   remove_on_failure("");
 }
 

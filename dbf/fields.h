@@ -1,0 +1,87 @@
+// Typed access to the fields of the current record, by case-insensitive name.
+//
+// Gets read the record buffer as last read, written or appended; puts change
+// only the buffer (store it with `writerec`). Field texts are bytes, with no
+// character-set translation; a get stops at a zero byte inside the field, and
+// a put's text ends at its first zero byte. Every misuse ends the run:
+//
+//   GF  any type: the field's text   "Field '<name>' not found in <table>"
+//   iGF N, 0 decimals -> int          "iGF: field <name> not of integer type"
+//   xGF N -> double                   "xGF: field <name> not of numeric type"
+//   sGF C -> text, trailing blanks    "sGF: field <name> not of string type"
+//       removed (leading ones stay)
+//   PF  any type: text right-aligned, the positions in front keep their bytes;
+//       "Field '<name>' not present in '<table>.dbf'", and
+//       "Too long string to PUT into <name>" for a text longer than the field
+//   iPF N, 0 decimals: "%d" through PF "iPF: field <name> not of integer type"
+//   bPF C: text cut or blank-padded to the whole field
+//                                     "bPF: field <name> not of string type"
+//
+// Numbers: blanks around the number are allowed and a blank field reads as 0;
+// anything else after the number, a sign without digits, or an integer outside
+// the int range is "iGF: bad integer in field <name>" / "xGF: bad numeric in
+// field <name>". xGF reads decimal text only (sign, digits, point, exponent).
+// A table without buffers is "No DBF current record"; a missing or closed
+// handle is "GF: dbf not open" for gets and "PF: dbf not open" for puts.
+// The table's scratch buffer holds the text last read or formatted.
+//
+// `sGF_view` answers what sGF does, with the same fatal ends, as a view into
+// the record buffer (valid until the buffer changes), and leaves the scratch
+// buffer alone.
+//
+// Tests for scans: `sGF_equals` and `iGF_equals` answer exactly what
+// sGF(...) == text and iGF(...) == value would, with the same fatal ends, but
+// look at the field's bytes in the record buffer without copying them: a text
+// is compared with the field up to its first zero byte, less its trailing
+// blanks. A field whose bytes are not a plain number (blanks, a sign, at most
+// nine digits, then a blank or the end) is read by iGF, so that a bad one
+// ends the run as iGF does. Neither test touches the scratch buffer.
+// `locate_text` and `locate_integer` are locaterec (records.h) with sGF_equals
+// or iGF_equals as the test, with the same answers and fatal ends; they look
+// at the field where it lies in the read-ahead window and copy into the
+// record buffer only the records whose field may match.
+// `text_search` answers the two tests of locate_text, made once for a scan
+// with for_each_where (records.h); they refer to `table`, `field_name` and
+// `text`, which must outlive them.
+//
+// For many records read with fields looked up once (find_field), from the
+// record buffer or as they lie in the read-ahead window (peekrec, records.h;
+// `record` is the record's first byte): `text_in` is what sGF answers for the
+// C field `field`, as a view into the record's bytes, valid as long as they
+// are (`text_in_zero_free` answers the same for a record that the caller
+// found to hold no zero byte, without looking for one in each field);
+// `number_in` is what xGF answers for the N field `field`, or nothing where
+// xGF would end the run;
+// `plain_integer_in` is what iGF answers for the N field `field` when it holds
+// the plain form that iGF_equals reads itself, and nothing for any other form
+// (iGF may still read it, or end the run). None of them checks the table, the
+// record or the field's type.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dbf/records.h"
+#include "dbf/table.h"
+
+std::string GF(DbfTable* table, std::string_view field_name);
+int iGF(DbfTable* table, std::string_view field_name);
+double xGF(DbfTable* table, std::string_view field_name);
+std::string sGF(DbfTable* table, std::string_view field_name);
+std::string_view sGF_view(DbfTable* table, std::string_view field_name);
+bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text);
+bool iGF_equals(DbfTable* table, std::string_view field_name, int value);
+int locate_text(DbfTable* table, std::string_view field_name, std::string_view text);
+struct FieldSearch {
+  DbfBytesTest first_candidate;
+  DbfPredicate accept;
+};
+FieldSearch text_search(const DbfTable* table, std::string_view field_name, std::string_view text);
+std::string_view text_in(const char* record, const DbfField& field);
+std::string_view text_in_zero_free(const char* record, const DbfField& field);
+std::optional<double> number_in(const char* record, const DbfField& field);
+std::optional<int> plain_integer_in(const char* record, const DbfField& field);
+int locate_integer(DbfTable* table, std::string_view field_name, int value);
+void PF(DbfTable* table, std::string_view field_name, std::string_view text);
+void iPF(DbfTable* table, std::string_view field_name, int value);
+void bPF(DbfTable* table, std::string_view field_name, std::string_view text);

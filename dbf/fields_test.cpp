@@ -1,0 +1,375 @@
+#include "dbf/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbf/records.h"
+#include "tests/support/child_run.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+// A new table "orders" in the working directory, with buffers and fields
+// n N 6, sum N 6.2, big N 11, s C 20, d D 8; nothing stored in the file.
+std::unique_ptr<DbfTable> record_table(const std::string& path = "orders") {
+  auto table = dbfcreate(path);
+  add_field(table.get(), "n", 'N', 6, 0);
+  add_field(table.get(), "sum", 'N', 6, 2);
+  add_field(table.get(), "big", 'N', 11, 0);
+  add_field(table.get(), "s", 'C', 20, 0);
+  add_field(table.get(), "d", 'D', 8, 0);
+  alloc_buffers(table.get());
+  return table;
+}
+
+void store(DbfTable* table, const char* name, const std::string& bytes) {
+  const DbfField* field = find_field(table, name);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(bytes.size(), static_cast<std::size_t>(field->length));
+  std::memcpy(table->record.data() + field->offset, bytes.data(), bytes.size());
+}
+
+std::string stored(DbfTable* table, const char* name) {
+  const DbfField* field = find_field(table, name);
+  return table->record.substr(static_cast<std::size_t>(field->offset), static_cast<std::size_t>(field->length));
+}
+
+std::string pad(const std::string& text, std::size_t width) {
+  std::string padded = text;
+  padded.resize(width, ' ');
+  return padded;
+}
+
+TEST(DbfGets, IntegerAndNumericTexts) {
+  struct Case {
+    const char* field;
+    std::string bytes;
+    double expected;
+  };
+  const std::vector<Case> integers = {
+      {"n", "    42", 42},  {"n", "  4 2 ", 4},   {"n", "      ", 0},         {"n", "   -17", -17},
+      {"n", "+5    ", 5},   {"n", std::string("4\0x   ", 6), 4},            {"n", std::string(6, '\0'), 0},
+      {"big", " 2147483647", 2147483647.0},     {"big", "-2147483648", -2147483648.0},
+  };
+  const std::vector<Case> numbers = {
+      {"sum", "  9.95", 9.95}, {"sum", " -1e2 ", -100}, {"sum", "      ", 0}, {"n", "    42", 42},
+      {"sum", "   .5 ", 0.5},  {"sum", "+3.   ", 3},
+  };
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  for (const Case& c : integers) {
+    SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
+    store(table.get(), c.field, c.bytes);
+    EXPECT_EQ(iGF(table.get(), c.field), static_cast<int>(c.expected));
+  }
+  for (const Case& c : numbers) {
+    SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
+    store(table.get(), c.field, c.bytes);
+    EXPECT_DOUBLE_EQ(xGF(table.get(), c.field), c.expected);
+  }
+}
+
+TEST(DbfGets, TextsAreBytesUpToAZero) {
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {pad("  Bob", 20), "  Bob"},
+      {pad("M\xFCller \xE9t\xE9", 20), "M\xFCller \xE9t\xE9"},
+      {pad(std::string("ab\0cd", 5), 20), "ab"},
+      {std::string(20, ' '), ""},
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    store(table.get(), "s", bytes);
+    EXPECT_EQ(sGF(table.get(), "S"), expected);
+    EXPECT_EQ(sGF_view(table.get(), "S"), expected);
+  }
+  store(table.get(), "n", "    42");
+  EXPECT_EQ(GF(table.get(), "n"), "    42");
+  EXPECT_EQ(GF(table.get(), "d"), std::string(8, ' '));
+}
+
+// The in-place tests answer as comparing the gets' results would: each field
+// text against candidates that differ from it in the ways a byte-wise test
+// could get wrong (blanks at either end, a prefix, the bytes past a zero).
+TEST(DbfInPlaceTests, AnswerAsTheGetsCompare) {
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  const std::vector<std::string> texts = {
+      pad("Bob", 20), pad("  Bob", 20), pad(std::string("Bob\0cd", 6), 20), std::string(20, ' '),
+      "abcdefghijklmnopqrst", std::string(20, '\0'), pad("a b", 20), pad("Bob\t", 20),
+  };
+  const std::vector<std::string> candidates = {
+      "Bob", "  Bob", "Bob ", "Bo", "", " ", "abcdefghijklmnopqrst", "abcdefghijklmnopqrstu",
+      std::string("Bob\0cd", 6), "a b", "a", "Bob\t",
+  };
+  for (const std::string& bytes : texts) {
+    store(table.get(), "s", bytes);
+    for (const std::string& candidate : candidates) {
+      SCOPED_TRACE("'" + bytes + "' against '" + candidate + "'");
+      EXPECT_EQ(sGF_equals(table.get(), "S", candidate), sGF(table.get(), "s") == candidate);
+    }
+  }
+  const std::vector<std::pair<const char*, std::string>> numbers = {
+      {"n", "    42"}, {"n", "  4 2 "}, {"n", "      "}, {"n", "   -17"}, {"n", "+5    "},
+      {"n", "-0    "}, {"n", std::string("4\0x   ", 6)}, {"n", std::string(6, '\0')}, {"n", " \t 7  "},
+      {"n", "\t     "}, {"n", "000042"}, {"big", " 2147483647"}, {"big", "-2147483648"},
+      {"big", "  123456789"}, {"big", " 1234567890"}, {"big", "00000000042"}, {"big", " -12345678 "},
+  };
+  for (const auto& [field, bytes] : numbers) {
+    store(table.get(), field, bytes);
+    const int value = iGF(table.get(), field);
+    for (int candidate : {value, value ^ 1, ~value, 0, 42}) {
+      SCOPED_TRACE(field + (" '" + bytes + "' against " + std::to_string(candidate)));
+      EXPECT_EQ(iGF_equals(table.get(), field, candidate), value == candidate);
+    }
+  }
+}
+
+// What the gets refuse, the in-place tests refuse with the same message.
+TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
+  struct Case {
+    const char* field;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"n", "  4x  "}, {"n", "   -  "}, {"n", "  abc "}, {"n", "--5   "}, {"n", "+     "},
+      {"big", "99999999999"}, {"big", "-2147483649"}, {"big", " 2147483648"},
+      {"sum", "  9.95"}, {"s", pad("x", 20)}, {"d", "19981029"}, {"nope", ""},
+  };
+  auto ending_of = [](const Case& c, const std::function<void(DbfTable*)>& test) {
+    ScratchDir dir;
+    ProcessResult result = run_in_child(
+        [&] {
+          auto table = record_table();
+          if (!c.bytes.empty()) store(table.get(), c.field, c.bytes);
+          test(table.get());
+          std::printf("returned\n");
+        },
+        dir.path());
+    EXPECT_EQ(result.status, 0);
+    return result.out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
+    std::string by_get = ending_of(c, [&](DbfTable* t) { iGF(t, c.field); });
+    EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { iGF_equals(t, c.field, 0); }), by_get);
+  }
+  for (const char* field : {"n", "d", "nope"}) {
+    SCOPED_TRACE(field);
+    const Case c{field, ""};
+    std::string by_get = ending_of(c, [&](DbfTable* t) { sGF(t, field); });
+    EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_equals(t, field, ""); }), by_get);
+    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_view(t, field); }), by_get);
+  }
+  const Case closed{"s", ""};
+  EXPECT_EQ(ending_of(closed, [](DbfTable* t) { dbfclose(t), sGF_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");
+  EXPECT_EQ(ending_of(closed, [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iGF_equals(t, "n", 0); }),
+            "ASSERT: No DBF current record\r\n");
+}
+
+// The scans that test a field where it lies, one record at a time and all in
+// one call, find the same records as locaterec with the in-place tests, and
+// leave the table as it does: over a
+// file of several read windows, with deleted records, the last record
+// deleted, and numbers and texts in the forms the tests must tell apart.
+TEST(DbfFieldScans, FindWhatLocaterecFinds) {
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  const std::vector<std::string> texts = {pad("Bob", 20), pad("Bobby", 20), pad("  Bob", 20),
+                                          pad(std::string("Bob\0x", 5), 20), std::string(20, ' ')};
+  // Each form of 7 that is not plain follows a record that does not match.
+  // A zero byte ends the text that is read: " 7" and "" (blank, so 0).
+  const std::vector<std::string> numbers = {"     7", "7     ", "+7    ", "000007", "  -7  ", "      ", "    17", " \t 7  ",
+                                            std::string(" 7\0 9 ", 6), std::string("7 \0xx ", 6), std::string("\0    7", 6)};
+  const int count = 5000;
+  for (int i = 0; i < count; ++i) {
+    appendrec(table.get());
+    store(table.get(), "s", texts[static_cast<std::size_t>(i * 7 % 11) % texts.size()]);
+    store(table.get(), "n", numbers[static_cast<std::size_t>(i) % numbers.size()]);
+    writerec(table.get());
+    if (i % 17 == 3 || i == count - 1) deleterec(table.get());
+  }
+  struct Scan {
+    std::vector<int> found;
+    int current;
+    std::string record;
+  };
+  auto scan = [&](const std::function<int()>& locate) {
+    Scan result;
+    gorec(table.get(), 0);
+    while (locate()) {
+      result.found.push_back(table->current);
+      skiprec(table.get(), 1);
+    }
+    EXPECT_EQ(dbskipOK(table.get()), 0);
+    result.current = table->current;
+    result.record = table->record;
+    return result;
+  };
+  // The same scan as one call, with the tests made once.
+  auto scan_each = [&](std::string_view text) {
+    Scan result;
+    gorec(table.get(), 0);
+    const FieldSearch search = text_search(table.get(), "s", text);
+    for_each_where(table.get(), search.first_candidate, search.accept,
+                   [&](DbfTable* t) { result.found.push_back(t->current); });
+    EXPECT_EQ(dbskipOK(table.get()), 0);
+    result.current = table->current;
+    result.record = table->record;
+    return result;
+  };
+  auto expect_same = [](const Scan& fast, const Scan& slow) {
+    EXPECT_EQ(fast.found, slow.found);
+    EXPECT_EQ(fast.current, slow.current);
+    EXPECT_EQ(fast.record, slow.record);
+  };
+  for (const std::string text : {"Bob", "  Bob", "Bobby", "", "Bo", "Bob\0x"}) {
+    SCOPED_TRACE("text '" + text + "'");
+    Scan fast = scan([&] { return locate_text(table.get(), "s", text); });
+    expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return sGF_equals(t, "s", text); }); }));
+    expect_same(scan_each(text), fast);
+    if (text == "Bob") {
+      EXPECT_GT(fast.found.size(), 100u);
+    }
+  }
+  for (int value : {7, 17, -7, 0, 8}) {
+    SCOPED_TRACE("number " + std::to_string(value));
+    Scan fast = scan([&] { return locate_integer(table.get(), "n", value); });
+    expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return iGF_equals(t, "n", value); }); }));
+    if (value == 7) {
+      EXPECT_GT(fast.found.size(), 100u);
+    }
+  }
+}
+
+// A bad field ends a scan as the in-place test ends it, once a record is
+// tested; a table without records is scanned without a test.
+TEST(DbfFieldScans, EndTheRunAsTheTestsDo) {
+  auto ending_of = [](int records, const std::function<void(DbfTable*)>& scan) {
+    ScratchDir dir;
+    ProcessResult result = run_in_child(
+        [&] {
+          auto table = record_table();
+          for (int i = 0; i < records; ++i) appendrec(table.get());
+          if (records > 0) {
+            store(table.get(), "n", "  4x  ");
+            writerec(table.get());
+            gorec(table.get(), 0);
+          }
+          scan(table.get());
+          std::printf("returned\n");
+        },
+        dir.path());
+    EXPECT_EQ(result.status, 0);
+    return result.out;
+  };
+  const std::vector<std::pair<std::function<void(DbfTable*)>, std::function<void(DbfTable*)>>> pairs = {
+      {[](DbfTable* t) { locate_integer(t, "n", 1); }, [](DbfTable* t) { locaterec(t, [](DbfTable* u) { return iGF_equals(u, "n", 1); }); }},
+      {[](DbfTable* t) { locate_integer(t, "s", 1); }, [](DbfTable* t) { iGF_equals(t, "s", 1); }},
+      {[](DbfTable* t) { locate_text(t, "n", ""); }, [](DbfTable* t) { sGF_equals(t, "n", ""); }},
+      {[](DbfTable* t) { locate_text(t, "nope", ""); }, [](DbfTable* t) { sGF_equals(t, "nope", ""); }},
+  };
+  for (const auto& [fast, slow] : pairs) {
+    std::string by_test = ending_of(3, slow);
+    EXPECT_EQ(by_test.rfind("ASSERT: ", 0), 0u) << by_test;
+    EXPECT_EQ(ending_of(3, fast), by_test);
+    EXPECT_EQ(ending_of(0, fast), "returned\r\n");
+  }
+}
+
+TEST(DbfPuts, FieldContentsAfterAPut) {
+  struct Case {
+    const char* field;
+    std::string before;
+    std::function<void(DbfTable*)> put;
+    std::string after;
+  };
+  const std::string twenty_five = "abcdefghijklmnopqrstuvwxy";
+  const std::vector<Case> cases = {
+      {"s", pad("old", 20), [&](DbfTable* t) { bPF(t, "s", twenty_five); }, twenty_five.substr(0, 20)},
+      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "s", ""); }, std::string(20, ' ')},
+      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "s", std::string("a\0b", 3)); }, pad("a", 20)},
+      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "S", "\xE9t\xE9"); }, pad("\xE9t\xE9", 20)},
+      {"n", "      ", [](DbfTable* t) { iPF(t, "n", -5); }, "    -5"},
+      {"n", "      ", [](DbfTable* t) { iPF(t, "n", 123456); }, "123456"},
+      {"n", "   123", [](DbfTable* t) { PF(t, "n", "7"); }, "   127"},
+      {"n", "   123", [](DbfTable* t) { PF(t, "n", ""); }, "   123"},
+      {"d", "        ", [](DbfTable* t) { PF(t, "d", "19981029"); }, "19981029"},
+  };
+  ScratchDir dir;
+  auto table = record_table(dir.file("orders"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field + (" -> '" + c.after + "'"));
+    store(table.get(), c.field, c.before);
+    std::string untouched = stored(table.get(), "big");
+    c.put(table.get());
+    EXPECT_EQ(stored(table.get(), c.field), c.after);
+    EXPECT_EQ(stored(table.get(), "big"), untouched);
+  }
+}
+
+TEST(DbfFieldErrors, EachMisuseEndsTheRunWithItsMessage) {
+  struct Case {
+    const char* expected;
+    std::function<void(DbfTable*)> body;
+  };
+  auto with = [](const char* field, std::string bytes, std::function<void(DbfTable*)> op) {
+    return [=](DbfTable* t) {
+      store(t, field, bytes);
+      op(t);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"iGF: bad integer in field n", with("n", "  4x  ", [](DbfTable* t) { iGF(t, "n"); })},
+      {"iGF: bad integer in field n", with("n", "   -  ", [](DbfTable* t) { iGF(t, "n"); })},
+      {"iGF: bad integer in field n", with("n", "  abc ", [](DbfTable* t) { iGF(t, "n"); })},
+      {"iGF: bad integer in field big", with("big", "99999999999", [](DbfTable* t) { iGF(t, "big"); })},
+      {"iGF: field sum not of integer type", [](DbfTable* t) { iGF(t, "sum"); }},
+      {"iGF: field s not of integer type", [](DbfTable* t) { iGF(t, "s"); }},
+      {"xGF: bad numeric in field sum", with("sum", "  9,95", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: bad numeric in field sum", with("sum", "   inf", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: bad numeric in field sum", with("sum", "  0x1A", [](DbfTable* t) { xGF(t, "sum"); })},
+      {"xGF: bad numeric in field big", with("big", "      1e999", [](DbfTable* t) { xGF(t, "big"); })},
+      {"xGF: bad numeric in field big", with("big", "     1e-999", [](DbfTable* t) { xGF(t, "big"); })},
+      {"xGF: field s not of numeric type", [](DbfTable* t) { xGF(t, "s"); }},
+      {"sGF: field n not of string type", [](DbfTable* t) { sGF(t, "n"); }},
+      {"Field 'nope' not found in orders", [](DbfTable* t) { GF(t, "nope"); }},
+      {"Field 'nope' not found in orders", [](DbfTable* t) { iGF(t, "nope"); }},
+      {"Field 'nope' not found in orders", [](DbfTable* t) { sGF(t, "nope"); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { PF(t, "nope", "x"); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { iPF(t, "nope", 1); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { bPF(t, "nope", "x"); }},
+      {"Too long string to PUT into n", [](DbfTable* t) { iPF(t, "n", 1234567); }},
+      {"Too long string to PUT into n", [](DbfTable* t) { iPF(t, "n", -123456); }},
+      {"Too long string to PUT into s", [](DbfTable* t) { PF(t, "s", std::string(21, 'x')); }},
+      {"iPF: field sum not of integer type", [](DbfTable* t) { iPF(t, "sum", 1); }},
+      {"bPF: field n not of string type", [](DbfTable* t) { bPF(t, "n", "1"); }},
+      {"GF: dbf not open", [](DbfTable*) { sGF(nullptr, "s"); }},
+      {"PF: dbf not open", [](DbfTable*) { bPF(nullptr, "s", "x"); }},
+      {"GF: dbf not open", [](DbfTable* t) { dbfclose(t), GF(t, "s"); }},
+      {"No DBF current record", [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), GF(t, "s"); }},
+      {"No DBF current record", [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iPF(t, "n", 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScratchDir dir;
+    ProcessResult result = run_in_child(
+        [&] {
+          auto table = record_table();
+          c.body(table.get());
+          std::printf("returned\n");
+        },
+        dir.path());
+    EXPECT_EQ(result.out, std::string("ASSERT: ") + c.expected + "\r\n");
+    EXPECT_EQ(result.status, 0);
+    }
+}
+
+}  // namespace
