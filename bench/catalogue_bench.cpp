@@ -63,7 +63,7 @@ const std::string kCatalogue = "bench";
 std::FILE* report = stdout;
 
 void build_table(const std::string& path) {
-  auto table = dbfcreate(path);
+  auto table = dbf::create_table(path);
   const struct {
     const char* name;
     char type;
@@ -75,35 +75,35 @@ void build_table(const std::string& path) {
       {"price4", 'N', 10, 2},    {"price5", 'N', 10, 2},    {"linedesc", 'C', 80, 0},  {"htmldesc", 'C', 120, 0},
       {"image", 'C', 30, 0},     {"target", 'C', 10, 0},    {"sound", 'C', 20, 0},     {"tax", 'N', 6, 2},
   };
-  for (const auto& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
-  alloc_buffers(table.get());
+  for (const auto& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  dbf::alloc_buffers(table.get());
   const char* kinds[] = {"tea", "coffee", "cocoa", "cup", "pot", "gift", "biscuit"};
   for (int i = 0; i < kItems; ++i) {
-    appendrec(table.get());
+    dbf::append_record(table.get());
     const std::string number = std::to_string(i);
-    bPF(table.get(), "database", kCatalogue);
-    bPF(table.get(), "category", "Category " + std::to_string(i % kCategories));
-    bPF(table.get(), "catalogid", "ID" + number);
-    bPF(table.get(), "name", std::string("Item ") + number + " " + kinds[i % 7] + (i % 97 == 0 ? " rare" : ""));
-    iPF(table.get(), "prices", 1 + i % 5);
-    for (int p = 1; p <= 5; ++p) PF(table.get(), "price" + std::to_string(p), std::to_string(p + i % 50) + ".95");
-    bPF(table.get(), "linedesc", "A fine " + std::string(kinds[i % 7]) + " for every day, item number " + number);
-    bPF(table.get(), "htmldesc", "<p>Description of item " + number + "</p>");
-    bPF(table.get(), "image", "img/item" + number + ".jpg");
-    PF(table.get(), "tax", i % 3 == 0 ? "7.00" : "0");
-    writerec(table.get());
+    dbf::put_string(table.get(), "database", kCatalogue);
+    dbf::put_string(table.get(), "category", "Category " + std::to_string(i % kCategories));
+    dbf::put_string(table.get(), "catalogid", "ID" + number);
+    dbf::put_string(table.get(), "name", std::string("Item ") + number + " " + kinds[i % 7] + (i % 97 == 0 ? " rare" : ""));
+    dbf::put_int(table.get(), "prices", 1 + i % 5);
+    for (int p = 1; p <= 5; ++p) dbf::put_text(table.get(), "price" + std::to_string(p), std::to_string(p + i % 50) + ".95");
+    dbf::put_string(table.get(), "linedesc", "A fine " + std::string(kinds[i % 7]) + " for every day, item number " + number);
+    dbf::put_string(table.get(), "htmldesc", "<p>Description of item " + number + "</p>");
+    dbf::put_string(table.get(), "image", "img/item" + number + ".jpg");
+    dbf::put_text(table.get(), "tax", i % 3 == 0 ? "7.00" : "0");
+    dbf::write_record(table.get());
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
-DbfPredicate in_catalogue() {
-  return [](DbfTable* item) { return sGF(item, "database") == kCatalogue; };
+dbf::Predicate in_catalogue() {
+  return [](dbf::Table* item) { return dbf::get_string(item, "database") == kCatalogue; };
 }
 
 void one_pass(const std::string& dir) {
-  auto table = dbfopen_in(dir, "items", kDbfReadOnly);
-  for_each_item(table.get(), in_catalogue(), [](DbfTable*) {});
-  dbfclose(table.get());
+  auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
+  for_each_item(table.get(), in_catalogue(), [](dbf::Table*) {});
+  dbf::close_table(table.get());
 }
 
 // The least a listing of every item costs: the same pass, and the listing's
@@ -124,32 +124,32 @@ void pass_assemble_and_write(const std::string& dir, const std::string& answer) 
 }
 
 void print_all_blocks(const std::string& dir) {
-  auto table = dbfopen_in(dir, "items", kDbfReadOnly);
+  auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
   CoveredItems items = collect_items(table.get(), in_catalogue());
   print_item_blocks(table.get(), items.records, 5, false);
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 // DB_GETITEMS as first laid out: a pass for the categories, then one scan of
 // the whole table per category.
 void getitems_per_category(const std::string& dir) {
-  auto table = dbfopen_in(dir, "items", kDbfReadOnly);
+  auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
   PriceColumns price_columns;
   std::vector<std::string> categories;
-  for_each_item(table.get(), in_catalogue(), [&](DbfTable* item) {
+  for_each_item(table.get(), in_catalogue(), [&](dbf::Table* item) {
     price_columns.widen(item);
-    std::string category = sGF(item, "category");
+    std::string category = dbf::get_string(item, "category");
     if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
   });
   std::printf("Ok\nPRICECOLS  = %d\n\n", price_columns.count());
   for (const std::string& category : categories) {
     std::printf("[%s]\n", category.c_str());
-    auto in_category = [&](DbfTable* item) {
-      return sGF(item, "database") == kCatalogue && sGF(item, "category") == category;
+    auto in_category = [&](dbf::Table* item) {
+      return dbf::get_string(item, "database") == kCatalogue && dbf::get_string(item, "category") == category;
     };
-    for_each_item(table.get(), in_category, [&](DbfTable* item) { print_item_block(item, price_columns.count(), false); });
+    for_each_item(table.get(), in_category, [&](dbf::Table* item) { print_item_block(item, price_columns.count(), false); });
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 // Runs a command handler in this process: arguments from `request`, answer

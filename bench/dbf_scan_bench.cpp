@@ -2,13 +2,13 @@
 //
 // Builds a 100,000-record table shaped like "user.dbf" in a scratch directory,
 // then times, in one run and best of several rounds each: one large read of
-// the whole file; a locaterec scan whose test reads no field; and a scan whose
-// test compares the userid field (sGF) with an id that is not there, as a
-// login did; the same comparison in place (sGF_equals), as a login does now;
-// and the id field in place (iGF_equals) with a number that is not there, as
+// the whole file; a locate_record scan whose test reads no field; and a scan whose
+// test compares the userid field (get_string) with an id that is not there, as a
+// login did; the same comparison in place (string_equals), as a login does now;
+// and the id field in place (int_equals) with a number that is not there, as
 // the scans for a customer's or an order's rows did; then the scans that test
-// the field where it lies in the read window (locate_text userid and
-// locate_integer id), as the lookups do now. Prints records per second and
+// the field where it lies in the read window (locate_string userid and
+// locate_int id), as the lookups do now. Prints records per second and
 // each scan's time as a multiple of the one large read.
 #include <algorithm>
 #include <chrono>
@@ -31,23 +31,23 @@ constexpr int kRecords = 100000;
 constexpr int kRounds = 15;
 
 void build_table(const std::string& path) {
-  auto table = dbfcreate(path);
-  add_field(table.get(), "id", 'N', 6, 0);
-  add_field(table.get(), "userid", 'C', 20, 0);
-  add_field(table.get(), "password", 'C', 20, 0);
-  add_field(table.get(), "email", 'C', 60, 0);
-  add_field(table.get(), "name", 'C', 60, 0);
-  alloc_buffers(table.get());
+  auto table = dbf::create_table(path);
+  dbf::add_field(table.get(), "id", 'N', 6, 0);
+  dbf::add_field(table.get(), "userid", 'C', 20, 0);
+  dbf::add_field(table.get(), "password", 'C', 20, 0);
+  dbf::add_field(table.get(), "email", 'C', 60, 0);
+  dbf::add_field(table.get(), "name", 'C', 60, 0);
+  dbf::alloc_buffers(table.get());
   for (int i = 0; i < kRecords; ++i) {
-    appendrec(table.get());
-    iPF(table.get(), "id", i);
-    bPF(table.get(), "userid", "user" + std::to_string(i));
-    bPF(table.get(), "password", "secret");
-    bPF(table.get(), "email", "user" + std::to_string(i) + "@example.com");
-    bPF(table.get(), "name", "Customer number " + std::to_string(i));
-    writerec(table.get());
+    dbf::append_record(table.get());
+    dbf::put_int(table.get(), "id", i);
+    dbf::put_string(table.get(), "userid", "user" + std::to_string(i));
+    dbf::put_string(table.get(), "password", "secret");
+    dbf::put_string(table.get(), "email", "user" + std::to_string(i) + "@example.com");
+    dbf::put_string(table.get(), "name", "Customer number " + std::to_string(i));
+    dbf::write_record(table.get());
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 double seconds_of(const std::function<void()>& work) {
@@ -64,26 +64,26 @@ std::size_t read_whole_file(const std::string& path) {
   return got;
 }
 
-int scan(const std::string& path, const DbfPredicate& accept) {
-  auto table = dbfopen(path, kDbfReadOnly);
+int scan(const std::string& path, const dbf::Predicate& accept) {
+  auto table = dbf::open_table(path, dbf::kReadOnly);
   int visited = 0;
-  auto counting = [&](DbfTable* t) {
+  auto counting = [&](dbf::Table* t) {
     ++visited;
     return accept(t);
   };
-  if (dbcount(table.get()) > 0) gorec(table.get(), 0);
-  while (locaterec(table.get(), counting)) skiprec(table.get(), 1);
-  dbfclose(table.get());
+  if (dbf::record_count(table.get()) > 0) dbf::go_to_record(table.get(), 0);
+  while (dbf::locate_record(table.get(), counting)) dbf::skip_records(table.get(), 1);
+  dbf::close_table(table.get());
   return visited;
 }
 
-// A scan by locate_text or locate_integer for a value no record holds; true
+// A scan by locate_string or locate_int for a value no record holds; true
 // when it ran to the end without finding one.
-bool scan_in_window(const std::string& path, const std::function<int(DbfTable*)>& locate) {
-  auto table = dbfopen(path, kDbfReadOnly);
-  if (dbcount(table.get()) > 0) gorec(table.get(), 0);
+bool scan_in_window(const std::string& path, const std::function<int(dbf::Table*)>& locate) {
+  auto table = dbf::open_table(path, dbf::kReadOnly);
+  if (dbf::record_count(table.get()) > 0) dbf::go_to_record(table.get(), 0);
   const bool none = locate(table.get()) == 0 && table->current == kRecords - 1;
-  dbfclose(table.get());
+  dbf::close_table(table.get());
   return none;
 }
 
@@ -96,10 +96,10 @@ int main() {
   build_table(path);
   const auto file_bytes = std::filesystem::file_size(path);
 
-  const DbfPredicate no_field = [](DbfTable*) { return false; };
-  const DbfPredicate login = [](DbfTable* t) { return sGF(t, "userid") == "nobody"; };
-  const DbfPredicate login_in_place = [](DbfTable* t) { return sGF_equals(t, "userid", "nobody"); };
-  const DbfPredicate id_in_place = [](DbfTable* t) { return iGF_equals(t, "id", -1); };
+  const dbf::Predicate no_field = [](dbf::Table*) { return false; };
+  const dbf::Predicate login = [](dbf::Table* t) { return dbf::get_string(t, "userid") == "nobody"; };
+  const dbf::Predicate login_in_place = [](dbf::Table* t) { return dbf::string_equals(t, "userid", "nobody"); };
+  const dbf::Predicate id_in_place = [](dbf::Table* t) { return dbf::int_equals(t, "id", -1); };
   double best_read = 1e9, best_plain = 1e9, best_login = 1e9, best_login_in_place = 1e9, best_id_in_place = 1e9;
   double best_locate_text = 1e9, best_locate_integer = 1e9;
   bool located_none = true;
@@ -113,10 +113,10 @@ int main() {
         std::min(best_login_in_place, seconds_of([&] { visited_login_in_place = scan(path, login_in_place); }));
     best_id_in_place = std::min(best_id_in_place, seconds_of([&] { visited_id_in_place = scan(path, id_in_place); }));
     best_locate_text = std::min(best_locate_text, seconds_of([&] {
-      located_none &= scan_in_window(path, [](DbfTable* t) { return locate_text(t, "userid", "nobody"); });
+      located_none &= scan_in_window(path, [](dbf::Table* t) { return dbf::locate_string(t, "userid", "nobody"); });
     }));
     best_locate_integer = std::min(best_locate_integer, seconds_of([&] {
-      located_none &= scan_in_window(path, [](DbfTable* t) { return locate_integer(t, "id", -1); });
+      located_none &= scan_in_window(path, [](dbf::Table* t) { return dbf::locate_int(t, "id", -1); });
     }));
   }
   std::filesystem::remove_all(dir);

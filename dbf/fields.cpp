@@ -11,6 +11,7 @@
 #include "base/fatal.h"
 #include "dbf/records.h"
 
+namespace dbf {
 namespace {
 
 // The text of a C string: up to its first zero byte.
@@ -26,7 +27,7 @@ bool is_blank(std::string_view text) {
 }
 
 // The field's text in the record buffer, up to a zero byte; `field` is set.
-std::string_view field_text(DbfTable* table, std::string_view field_name, const DbfField*& field) {
+std::string_view field_text(Table* table, std::string_view field_name, const Field*& field) {
   require_open(table, "GF");
   check(!table->record.empty(), "No DBF current record");
   field = find_field(table, field_name);
@@ -37,8 +38,8 @@ std::string_view field_text(DbfTable* table, std::string_view field_name, const 
   return up_to_zero(bytes);
 }
 
-const DbfField& get_raw(DbfTable* table, std::string_view field_name) {
-  const DbfField* field = nullptr;
+const Field& get_raw(Table* table, std::string_view field_name) {
+  const Field* field = nullptr;
   std::string_view text = field_text(table, field_name, field);
   table->scratch.assign(text);
   return *field;
@@ -68,7 +69,7 @@ std::string_view without_trailing_blanks(std::string_view text) {
 }
 
 // Reads the plain form of a number field: blanks, an optional sign, one to
-// nine digits, then the end or a blank. Anything else is left to iGF.
+// nine digits, then the end or a blank. Anything else is left to get_int.
 std::optional<int> plain_integer(std::string_view text) {
   std::size_t at = text.find_first_not_of(' ');
   if (at == std::string_view::npos) return 0;
@@ -81,7 +82,7 @@ std::optional<int> plain_integer(std::string_view text) {
   return negative ? -value : value;
 }
 
-// The value of a number field's text as xGF reads it: blank is 0; nothing
+// The value of a number field's text as get_double reads it: blank is 0; nothing
 // when the text is not a number in range with only blanks after it.
 std::optional<double> decimal_of(std::string_view text) {
   if (is_blank(text)) return 0.0;
@@ -91,15 +92,15 @@ std::optional<double> decimal_of(std::string_view text) {
   return number.value;
 }
 
-const DbfField& field_to_put(DbfTable* table, std::string_view field_name) {
+const Field& field_to_put(Table* table, std::string_view field_name) {
   require_open(table, "PF");
-  const DbfField* field = find_field(table, field_name);
+  const Field* field = find_field(table, field_name);
   checkf(field != nullptr, "Field '%.*s' not present in '%s.dbf'", static_cast<int>(field_name.size()),
          field_name.data(), table->name.c_str());
   return *field;
 }
 
-bool is_integer_field(const DbfField& field) { return field.type == 'N' && field.decimals == 0; }
+bool is_integer_field(const Field& field) { return field.type == 'N' && field.decimals == 0; }
 
 // Ends the run with `format` ("%.*s" for the field name) unless `ok`.
 void check_field(bool ok, const char* format, std::string_view field_name) {
@@ -108,13 +109,13 @@ void check_field(bool ok, const char* format, std::string_view field_name) {
 
 }  // namespace
 
-std::string GF(DbfTable* table, std::string_view field_name) {
+std::string get_text(Table* table, std::string_view field_name) {
   get_raw(table, field_name);
   return table->scratch;
 }
 
-int iGF(DbfTable* table, std::string_view field_name) {
-  const DbfField& field = get_raw(table, field_name);
+int get_int(Table* table, std::string_view field_name) {
+  const Field& field = get_raw(table, field_name);
   check_field(is_integer_field(field), "iGF: field %.*s not of integer type", field_name);
   if (is_blank(table->scratch)) return 0;
   IntegerNumber number = read_integer(table->scratch, INT_MIN, INT_MAX);
@@ -123,53 +124,53 @@ int iGF(DbfTable* table, std::string_view field_name) {
   return static_cast<int>(number.value);
 }
 
-double xGF(DbfTable* table, std::string_view field_name) {
-  const DbfField& field = get_raw(table, field_name);
+double get_double(Table* table, std::string_view field_name) {
+  const Field& field = get_raw(table, field_name);
   check_field(field.type == 'N', "xGF: field %.*s not of numeric type", field_name);
   std::optional<double> number = decimal_of(table->scratch);
   check_field(number.has_value(), "xGF: bad numeric in field %.*s", field_name);
   return *number;
 }
 
-std::string sGF(DbfTable* table, std::string_view field_name) {
-  const DbfField& field = get_raw(table, field_name);
+std::string get_string(Table* table, std::string_view field_name) {
+  const Field& field = get_raw(table, field_name);
   check_field(field.type == 'C', "sGF: field %.*s not of string type", field_name);
   return std::string(without_trailing_blanks(table->scratch));
 }
 
-std::string_view sGF_view(DbfTable* table, std::string_view field_name) {
-  const DbfField* field = nullptr;
+std::string_view get_string_view(Table* table, std::string_view field_name) {
+  const Field* field = nullptr;
   std::string_view stored = field_text(table, field_name, field);
   check_field(field->type == 'C', "sGF: field %.*s not of string type", field_name);
   return without_trailing_blanks(stored);
 }
 
-bool sGF_equals(DbfTable* table, std::string_view field_name, std::string_view text) {
-  const DbfField* field = nullptr;
+bool string_equals(Table* table, std::string_view field_name, std::string_view text) {
+  const Field* field = nullptr;
   std::string_view stored = field_text(table, field_name, field);
   check_field(field->type == 'C', "sGF: field %.*s not of string type", field_name);
   return without_trailing_blanks(stored) == text;
 }
 
-bool iGF_equals(DbfTable* table, std::string_view field_name, int value) {
-  const DbfField* field = nullptr;
+bool int_equals(Table* table, std::string_view field_name, int value) {
+  const Field* field = nullptr;
   std::string_view stored = field_text(table, field_name, field);
   check_field(is_integer_field(*field), "iGF: field %.*s not of integer type", field_name);
   std::optional<int> plain = plain_integer(stored);
-  return plain ? *plain == value : iGF(table, field_name) == value;
+  return plain ? *plain == value : get_int(table, field_name) == value;
 }
 
 namespace {
 
 // The field's bytes in a record as it lies in the read-ahead window; the
 // field was looked up once the scan's first record had been tested.
-std::string_view bytes_in(const char* record, const DbfField& field) {
+std::string_view bytes_in(const char* record, const Field& field) {
   return {record + field.offset, static_cast<std::size_t>(field.length)};
 }
 
 }  // namespace
 
-std::string_view text_in(const char* record, const DbfField& field) {
+std::string_view string_in(const char* record, const Field& field) {
   // Trimmed first: the blanks cut off hold no zero byte, so a zero byte that
   // ends the text lies in what is left, and is rare.
   std::string_view text = without_trailing_blanks(bytes_in(record, field));
@@ -178,15 +179,15 @@ std::string_view text_in(const char* record, const DbfField& field) {
   return without_trailing_blanks(text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())));
 }
 
-std::string_view text_in_zero_free(const char* record, const DbfField& field) {
+std::string_view string_in_zero_free(const char* record, const Field& field) {
   return without_trailing_blanks(bytes_in(record, field));
 }
 
-std::optional<double> number_in(const char* record, const DbfField& field) {
+std::optional<double> number_in(const char* record, const Field& field) {
   return decimal_of(up_to_zero(bytes_in(record, field)));
 }
 
-std::optional<int> plain_integer_in(const char* record, const DbfField& field) {
+std::optional<int> plain_integer_in(const char* record, const Field& field) {
   // Read whole: where the plain form is found, a zero byte can only follow
   // it past a blank, and the text up to the zero byte reads the same.
   return plain_integer(bytes_in(record, field));
@@ -194,13 +195,13 @@ std::optional<int> plain_integer_in(const char* record, const DbfField& field) {
 
 namespace {
 
-// The test of locaterec_where for a field that may hold what `may_hold` looks
+// The test of locate_record_where for a field that may hold what `may_hold` looks
 // for in its bytes; the field is looked up at the first records offered,
 // which come after `accept` has tested the current one (and ended the run if
 // the field is missing).
 template <typename FieldTest>
-DbfBytesTest first_where(const DbfTable* table, std::string_view field_name, FieldTest may_hold) {
-  return [table, field_name, may_hold, field = static_cast<const DbfField*>(nullptr)](
+BytesTest first_where(const Table* table, std::string_view field_name, FieldTest may_hold) {
+  return [table, field_name, may_hold, field = static_cast<const Field*>(nullptr)](
              const char* records, std::size_t count, std::size_t length) mutable {
     if (field == nullptr) field = find_field(table, field_name);
     for (std::size_t i = 0; i < count; ++i)
@@ -211,60 +212,62 @@ DbfBytesTest first_where(const DbfTable* table, std::string_view field_name, Fie
 
 }  // namespace
 
-FieldSearch text_search(const DbfTable* table, std::string_view field_name, std::string_view text) {
+FieldSearch string_search(const Table* table, std::string_view field_name, std::string_view text) {
   // A field that equals the text begins with it.
   auto begins_with_text = [text](std::string_view bytes) {
     return text.size() <= bytes.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
   };
-  // sGF_equals on the first record tested, with its checks; the field it
+  // string_equals on the first record tested, with its checks; the field it
   // found is then read where it lies.
-  auto equals_text = [field_name, text, field = static_cast<const DbfField*>(nullptr)](DbfTable* t) mutable {
-    if (field != nullptr) return text_in(t->record.data(), *field) == text;
-    const bool equal = sGF_equals(t, field_name, text);
+  auto equals_text = [field_name, text, field = static_cast<const Field*>(nullptr)](Table* t) mutable {
+    if (field != nullptr) return string_in(t->record.data(), *field) == text;
+    const bool equal = string_equals(t, field_name, text);
     field = find_field(t, field_name);
     return equal;
   };
   return {first_where(table, field_name, begins_with_text), equals_text};
 }
 
-int locate_text(DbfTable* table, std::string_view field_name, std::string_view text) {
-  const FieldSearch search = text_search(table, field_name, text);
-  return locaterec_where(table, search.first_candidate, search.accept);
+int locate_string(Table* table, std::string_view field_name, std::string_view text) {
+  const FieldSearch search = string_search(table, field_name, text);
+  return locate_record_where(table, search.first_candidate, search.accept);
 }
 
-int locate_integer(DbfTable* table, std::string_view field_name, int value) {
-  // A number in another form than the plain one is left to iGF_equals; so is
+int locate_int(Table* table, std::string_view field_name, int value) {
+  // A number in another form than the plain one is left to int_equals; so is
   // a field with a zero byte, whose plain reading stops there (not looked
   // for: a zero byte is no part of the plain form).
   auto may_hold_value = [value](std::string_view bytes) {
     std::optional<int> plain = plain_integer(bytes);
     return !plain || *plain == value;
   };
-  return locaterec_where(table, first_where(table, field_name, may_hold_value),
-                         [&](DbfTable* t) { return iGF_equals(t, field_name, value); });
+  return locate_record_where(table, first_where(table, field_name, may_hold_value),
+                         [&](Table* t) { return int_equals(t, field_name, value); });
 }
 
-void PF(DbfTable* table, std::string_view field_name, std::string_view text) {
+void put_text(Table* table, std::string_view field_name, std::string_view text) {
   require_open(table, "PF");
   check(!table->record.empty(), "No DBF current record");
-  const DbfField& field = field_to_put(table, field_name);
+  const Field& field = field_to_put(table, field_name);
   text = up_to_zero(text);
   check_field(text.size() <= static_cast<std::size_t>(field.length), "Too long string to PUT into %.*s", field_name);
   text.copy(table->record.data() + field.offset + field.length - text.size(), text.size());
 }
 
-void iPF(DbfTable* table, std::string_view field_name, int value) {
-  const DbfField& field = field_to_put(table, field_name);
+void put_int(Table* table, std::string_view field_name, int value) {
+  const Field& field = field_to_put(table, field_name);
   check_field(is_integer_field(field), "iPF: field %.*s not of integer type", field_name);
   table->scratch = std::to_string(value);
-  PF(table, field_name, table->scratch);
+  put_text(table, field_name, table->scratch);
 }
 
-void bPF(DbfTable* table, std::string_view field_name, std::string_view text) {
-  const DbfField& field = field_to_put(table, field_name);
+void put_string(Table* table, std::string_view field_name, std::string_view text) {
+  const Field& field = field_to_put(table, field_name);
   check_field(field.type == 'C', "bPF: field %.*s not of string type", field_name);
   text = up_to_zero(text);
   table->scratch.assign(text.substr(0, static_cast<std::size_t>(field.length)));
   table->scratch.resize(static_cast<std::size_t>(field.length), ' ');
-  PF(table, field_name, table->scratch);
+  put_text(table, field_name, table->scratch);
 }
+
+}  // namespace dbf

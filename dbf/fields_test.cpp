@@ -15,26 +15,26 @@ namespace {
 
 // A new table "orders" in the working directory, with buffers and fields
 // n N 6, sum N 6.2, big N 11, s C 20, d D 8; nothing stored in the file.
-std::unique_ptr<DbfTable> record_table(const std::string& path = "orders") {
-  auto table = dbfcreate(path);
-  add_field(table.get(), "n", 'N', 6, 0);
-  add_field(table.get(), "sum", 'N', 6, 2);
-  add_field(table.get(), "big", 'N', 11, 0);
-  add_field(table.get(), "s", 'C', 20, 0);
-  add_field(table.get(), "d", 'D', 8, 0);
-  alloc_buffers(table.get());
+std::unique_ptr<dbf::Table> record_table(const std::string& path = "orders") {
+  auto table = dbf::create_table(path);
+  dbf::add_field(table.get(), "n", 'N', 6, 0);
+  dbf::add_field(table.get(), "sum", 'N', 6, 2);
+  dbf::add_field(table.get(), "big", 'N', 11, 0);
+  dbf::add_field(table.get(), "s", 'C', 20, 0);
+  dbf::add_field(table.get(), "d", 'D', 8, 0);
+  dbf::alloc_buffers(table.get());
   return table;
 }
 
-void store(DbfTable* table, const char* name, const std::string& bytes) {
-  const DbfField* field = find_field(table, name);
+void store(dbf::Table* table, const char* name, const std::string& bytes) {
+  const dbf::Field* field = dbf::find_field(table, name);
   ASSERT_NE(field, nullptr);
   ASSERT_EQ(bytes.size(), static_cast<std::size_t>(field->length));
   std::memcpy(table->record.data() + field->offset, bytes.data(), bytes.size());
 }
 
-std::string stored(DbfTable* table, const char* name) {
-  const DbfField* field = find_field(table, name);
+std::string stored(dbf::Table* table, const char* name) {
+  const dbf::Field* field = dbf::find_field(table, name);
   return table->record.substr(static_cast<std::size_t>(field->offset), static_cast<std::size_t>(field->length));
 }
 
@@ -64,12 +64,12 @@ TEST(DbfGets, IntegerAndNumericTexts) {
   for (const Case& c : integers) {
     SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
     store(table.get(), c.field, c.bytes);
-    EXPECT_EQ(iGF(table.get(), c.field), static_cast<int>(c.expected));
+    EXPECT_EQ(dbf::get_int(table.get(), c.field), static_cast<int>(c.expected));
   }
   for (const Case& c : numbers) {
     SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
     store(table.get(), c.field, c.bytes);
-    EXPECT_DOUBLE_EQ(xGF(table.get(), c.field), c.expected);
+    EXPECT_DOUBLE_EQ(dbf::get_double(table.get(), c.field), c.expected);
   }
 }
 
@@ -85,12 +85,12 @@ TEST(DbfGets, TextsAreBytesUpToAZero) {
   };
   for (const auto& [bytes, expected] : cases) {
     store(table.get(), "s", bytes);
-    EXPECT_EQ(sGF(table.get(), "S"), expected);
-    EXPECT_EQ(sGF_view(table.get(), "S"), expected);
+    EXPECT_EQ(dbf::get_string(table.get(), "S"), expected);
+    EXPECT_EQ(dbf::get_string_view(table.get(), "S"), expected);
   }
   store(table.get(), "n", "    42");
-  EXPECT_EQ(GF(table.get(), "n"), "    42");
-  EXPECT_EQ(GF(table.get(), "d"), std::string(8, ' '));
+  EXPECT_EQ(dbf::get_text(table.get(), "n"), "    42");
+  EXPECT_EQ(dbf::get_text(table.get(), "d"), std::string(8, ' '));
 }
 
 // The in-place tests answer as comparing the gets' results would: each field
@@ -111,7 +111,7 @@ TEST(DbfInPlaceTests, AnswerAsTheGetsCompare) {
     store(table.get(), "s", bytes);
     for (const std::string& candidate : candidates) {
       SCOPED_TRACE("'" + bytes + "' against '" + candidate + "'");
-      EXPECT_EQ(sGF_equals(table.get(), "S", candidate), sGF(table.get(), "s") == candidate);
+      EXPECT_EQ(dbf::string_equals(table.get(), "S", candidate), dbf::get_string(table.get(), "s") == candidate);
     }
   }
   const std::vector<std::pair<const char*, std::string>> numbers = {
@@ -122,10 +122,10 @@ TEST(DbfInPlaceTests, AnswerAsTheGetsCompare) {
   };
   for (const auto& [field, bytes] : numbers) {
     store(table.get(), field, bytes);
-    const int value = iGF(table.get(), field);
+    const int value = dbf::get_int(table.get(), field);
     for (int candidate : {value, value ^ 1, ~value, 0, 42}) {
       SCOPED_TRACE(field + (" '" + bytes + "' against " + std::to_string(candidate)));
-      EXPECT_EQ(iGF_equals(table.get(), field, candidate), value == candidate);
+      EXPECT_EQ(dbf::int_equals(table.get(), field, candidate), value == candidate);
     }
   }
 }
@@ -141,7 +141,7 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
       {"big", "99999999999"}, {"big", "-2147483649"}, {"big", " 2147483648"},
       {"sum", "  9.95"}, {"s", pad("x", 20)}, {"d", "19981029"}, {"nope", ""},
   };
-  auto ending_of = [](const Case& c, const std::function<void(DbfTable*)>& test) {
+  auto ending_of = [](const Case& c, const std::function<void(dbf::Table*)>& test) {
     ScratchDir dir;
     ProcessResult result = run_in_child(
         [&] {
@@ -156,26 +156,26 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field + (" '" + c.bytes + "'"));
-    std::string by_get = ending_of(c, [&](DbfTable* t) { iGF(t, c.field); });
+    std::string by_get = ending_of(c, [&](dbf::Table* t) { dbf::get_int(t, c.field); });
     EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
-    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { iGF_equals(t, c.field, 0); }), by_get);
+    EXPECT_EQ(ending_of(c, [&](dbf::Table* t) { dbf::int_equals(t, c.field, 0); }), by_get);
   }
   for (const char* field : {"n", "d", "nope"}) {
     SCOPED_TRACE(field);
     const Case c{field, ""};
-    std::string by_get = ending_of(c, [&](DbfTable* t) { sGF(t, field); });
+    std::string by_get = ending_of(c, [&](dbf::Table* t) { dbf::get_string(t, field); });
     EXPECT_EQ(by_get.rfind("ASSERT: ", 0), 0u) << by_get;
-    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_equals(t, field, ""); }), by_get);
-    EXPECT_EQ(ending_of(c, [&](DbfTable* t) { sGF_view(t, field); }), by_get);
+    EXPECT_EQ(ending_of(c, [&](dbf::Table* t) { dbf::string_equals(t, field, ""); }), by_get);
+    EXPECT_EQ(ending_of(c, [&](dbf::Table* t) { dbf::get_string_view(t, field); }), by_get);
   }
   const Case closed{"s", ""};
-  EXPECT_EQ(ending_of(closed, [](DbfTable* t) { dbfclose(t), sGF_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");
-  EXPECT_EQ(ending_of(closed, [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iGF_equals(t, "n", 0); }),
+  EXPECT_EQ(ending_of(closed, [](dbf::Table* t) { dbf::close_table(t), dbf::string_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");
+  EXPECT_EQ(ending_of(closed, [](dbf::Table* t) { dbf::add_field(t, "late", 'C', 1, 0), dbf::int_equals(t, "n", 0); }),
             "ASSERT: No DBF current record\r\n");
 }
 
 // The scans that test a field where it lies, one record at a time and all in
-// one call, find the same records as locaterec with the in-place tests, and
+// one call, find the same records as locate_record with the in-place tests, and
 // leave the table as it does: over a
 // file of several read windows, with deleted records, the last record
 // deleted, and numbers and texts in the forms the tests must tell apart.
@@ -190,11 +190,11 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
                                             std::string(" 7\0 9 ", 6), std::string("7 \0xx ", 6), std::string("\0    7", 6)};
   const int count = 5000;
   for (int i = 0; i < count; ++i) {
-    appendrec(table.get());
+    dbf::append_record(table.get());
     store(table.get(), "s", texts[static_cast<std::size_t>(i * 7 % 11) % texts.size()]);
     store(table.get(), "n", numbers[static_cast<std::size_t>(i) % numbers.size()]);
-    writerec(table.get());
-    if (i % 17 == 3 || i == count - 1) deleterec(table.get());
+    dbf::write_record(table.get());
+    if (i % 17 == 3 || i == count - 1) dbf::delete_record(table.get());
   }
   struct Scan {
     std::vector<int> found;
@@ -203,12 +203,12 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
   };
   auto scan = [&](const std::function<int()>& locate) {
     Scan result;
-    gorec(table.get(), 0);
+    dbf::go_to_record(table.get(), 0);
     while (locate()) {
       result.found.push_back(table->current);
-      skiprec(table.get(), 1);
+      dbf::skip_records(table.get(), 1);
     }
-    EXPECT_EQ(dbskipOK(table.get()), 0);
+    EXPECT_EQ(dbf::on_record(table.get()), 0);
     result.current = table->current;
     result.record = table->record;
     return result;
@@ -216,11 +216,11 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
   // The same scan as one call, with the tests made once.
   auto scan_each = [&](std::string_view text) {
     Scan result;
-    gorec(table.get(), 0);
-    const FieldSearch search = text_search(table.get(), "s", text);
-    for_each_where(table.get(), search.first_candidate, search.accept,
-                   [&](DbfTable* t) { result.found.push_back(t->current); });
-    EXPECT_EQ(dbskipOK(table.get()), 0);
+    dbf::go_to_record(table.get(), 0);
+    const dbf::FieldSearch search = dbf::string_search(table.get(), "s", text);
+    dbf::for_each_where(table.get(), search.first_candidate, search.accept,
+                   [&](dbf::Table* t) { result.found.push_back(t->current); });
+    EXPECT_EQ(dbf::on_record(table.get()), 0);
     result.current = table->current;
     result.record = table->record;
     return result;
@@ -232,8 +232,8 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
   };
   for (const std::string text : {"Bob", "  Bob", "Bobby", "", "Bo", "Bob\0x"}) {
     SCOPED_TRACE("text '" + text + "'");
-    Scan fast = scan([&] { return locate_text(table.get(), "s", text); });
-    expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return sGF_equals(t, "s", text); }); }));
+    Scan fast = scan([&] { return dbf::locate_string(table.get(), "s", text); });
+    expect_same(fast, scan([&] { return dbf::locate_record(table.get(), [&](dbf::Table* t) { return dbf::string_equals(t, "s", text); }); }));
     expect_same(scan_each(text), fast);
     if (text == "Bob") {
       EXPECT_GT(fast.found.size(), 100u);
@@ -241,8 +241,8 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
   }
   for (int value : {7, 17, -7, 0, 8}) {
     SCOPED_TRACE("number " + std::to_string(value));
-    Scan fast = scan([&] { return locate_integer(table.get(), "n", value); });
-    expect_same(fast, scan([&] { return locaterec(table.get(), [&](DbfTable* t) { return iGF_equals(t, "n", value); }); }));
+    Scan fast = scan([&] { return dbf::locate_int(table.get(), "n", value); });
+    expect_same(fast, scan([&] { return dbf::locate_record(table.get(), [&](dbf::Table* t) { return dbf::int_equals(t, "n", value); }); }));
     if (value == 7) {
       EXPECT_GT(fast.found.size(), 100u);
     }
@@ -252,16 +252,16 @@ TEST(DbfFieldScans, FindWhatLocaterecFinds) {
 // A bad field ends a scan as the in-place test ends it, once a record is
 // tested; a table without records is scanned without a test.
 TEST(DbfFieldScans, EndTheRunAsTheTestsDo) {
-  auto ending_of = [](int records, const std::function<void(DbfTable*)>& scan) {
+  auto ending_of = [](int records, const std::function<void(dbf::Table*)>& scan) {
     ScratchDir dir;
     ProcessResult result = run_in_child(
         [&] {
           auto table = record_table();
-          for (int i = 0; i < records; ++i) appendrec(table.get());
+          for (int i = 0; i < records; ++i) dbf::append_record(table.get());
           if (records > 0) {
             store(table.get(), "n", "  4x  ");
-            writerec(table.get());
-            gorec(table.get(), 0);
+            dbf::write_record(table.get());
+            dbf::go_to_record(table.get(), 0);
           }
           scan(table.get());
           std::printf("returned\n");
@@ -270,11 +270,11 @@ TEST(DbfFieldScans, EndTheRunAsTheTestsDo) {
     EXPECT_EQ(result.status, 0);
     return result.out;
   };
-  const std::vector<std::pair<std::function<void(DbfTable*)>, std::function<void(DbfTable*)>>> pairs = {
-      {[](DbfTable* t) { locate_integer(t, "n", 1); }, [](DbfTable* t) { locaterec(t, [](DbfTable* u) { return iGF_equals(u, "n", 1); }); }},
-      {[](DbfTable* t) { locate_integer(t, "s", 1); }, [](DbfTable* t) { iGF_equals(t, "s", 1); }},
-      {[](DbfTable* t) { locate_text(t, "n", ""); }, [](DbfTable* t) { sGF_equals(t, "n", ""); }},
-      {[](DbfTable* t) { locate_text(t, "nope", ""); }, [](DbfTable* t) { sGF_equals(t, "nope", ""); }},
+  const std::vector<std::pair<std::function<void(dbf::Table*)>, std::function<void(dbf::Table*)>>> pairs = {
+      {[](dbf::Table* t) { dbf::locate_int(t, "n", 1); }, [](dbf::Table* t) { dbf::locate_record(t, [](dbf::Table* u) { return dbf::int_equals(u, "n", 1); }); }},
+      {[](dbf::Table* t) { dbf::locate_int(t, "s", 1); }, [](dbf::Table* t) { dbf::int_equals(t, "s", 1); }},
+      {[](dbf::Table* t) { dbf::locate_string(t, "n", ""); }, [](dbf::Table* t) { dbf::string_equals(t, "n", ""); }},
+      {[](dbf::Table* t) { dbf::locate_string(t, "nope", ""); }, [](dbf::Table* t) { dbf::string_equals(t, "nope", ""); }},
   };
   for (const auto& [fast, slow] : pairs) {
     std::string by_test = ending_of(3, slow);
@@ -288,20 +288,20 @@ TEST(DbfPuts, FieldContentsAfterAPut) {
   struct Case {
     const char* field;
     std::string before;
-    std::function<void(DbfTable*)> put;
+    std::function<void(dbf::Table*)> put;
     std::string after;
   };
   const std::string twenty_five = "abcdefghijklmnopqrstuvwxy";
   const std::vector<Case> cases = {
-      {"s", pad("old", 20), [&](DbfTable* t) { bPF(t, "s", twenty_five); }, twenty_five.substr(0, 20)},
-      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "s", ""); }, std::string(20, ' ')},
-      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "s", std::string("a\0b", 3)); }, pad("a", 20)},
-      {"s", pad("old", 20), [](DbfTable* t) { bPF(t, "S", "\xE9t\xE9"); }, pad("\xE9t\xE9", 20)},
-      {"n", "      ", [](DbfTable* t) { iPF(t, "n", -5); }, "    -5"},
-      {"n", "      ", [](DbfTable* t) { iPF(t, "n", 123456); }, "123456"},
-      {"n", "   123", [](DbfTable* t) { PF(t, "n", "7"); }, "   127"},
-      {"n", "   123", [](DbfTable* t) { PF(t, "n", ""); }, "   123"},
-      {"d", "        ", [](DbfTable* t) { PF(t, "d", "19981029"); }, "19981029"},
+      {"s", pad("old", 20), [&](dbf::Table* t) { dbf::put_string(t, "s", twenty_five); }, twenty_five.substr(0, 20)},
+      {"s", pad("old", 20), [](dbf::Table* t) { dbf::put_string(t, "s", ""); }, std::string(20, ' ')},
+      {"s", pad("old", 20), [](dbf::Table* t) { dbf::put_string(t, "s", std::string("a\0b", 3)); }, pad("a", 20)},
+      {"s", pad("old", 20), [](dbf::Table* t) { dbf::put_string(t, "S", "\xE9t\xE9"); }, pad("\xE9t\xE9", 20)},
+      {"n", "      ", [](dbf::Table* t) { dbf::put_int(t, "n", -5); }, "    -5"},
+      {"n", "      ", [](dbf::Table* t) { dbf::put_int(t, "n", 123456); }, "123456"},
+      {"n", "   123", [](dbf::Table* t) { dbf::put_text(t, "n", "7"); }, "   127"},
+      {"n", "   123", [](dbf::Table* t) { dbf::put_text(t, "n", ""); }, "   123"},
+      {"d", "        ", [](dbf::Table* t) { dbf::put_text(t, "d", "19981029"); }, "19981029"},
   };
   ScratchDir dir;
   auto table = record_table(dir.file("orders"));
@@ -318,44 +318,44 @@ TEST(DbfPuts, FieldContentsAfterAPut) {
 TEST(DbfFieldErrors, EachMisuseEndsTheRunWithItsMessage) {
   struct Case {
     const char* expected;
-    std::function<void(DbfTable*)> body;
+    std::function<void(dbf::Table*)> body;
   };
-  auto with = [](const char* field, std::string bytes, std::function<void(DbfTable*)> op) {
-    return [=](DbfTable* t) {
+  auto with = [](const char* field, std::string bytes, std::function<void(dbf::Table*)> op) {
+    return [=](dbf::Table* t) {
       store(t, field, bytes);
       op(t);
     };
   };
   const std::vector<Case> cases = {
-      {"iGF: bad integer in field n", with("n", "  4x  ", [](DbfTable* t) { iGF(t, "n"); })},
-      {"iGF: bad integer in field n", with("n", "   -  ", [](DbfTable* t) { iGF(t, "n"); })},
-      {"iGF: bad integer in field n", with("n", "  abc ", [](DbfTable* t) { iGF(t, "n"); })},
-      {"iGF: bad integer in field big", with("big", "99999999999", [](DbfTable* t) { iGF(t, "big"); })},
-      {"iGF: field sum not of integer type", [](DbfTable* t) { iGF(t, "sum"); }},
-      {"iGF: field s not of integer type", [](DbfTable* t) { iGF(t, "s"); }},
-      {"xGF: bad numeric in field sum", with("sum", "  9,95", [](DbfTable* t) { xGF(t, "sum"); })},
-      {"xGF: bad numeric in field sum", with("sum", "   inf", [](DbfTable* t) { xGF(t, "sum"); })},
-      {"xGF: bad numeric in field sum", with("sum", "  0x1A", [](DbfTable* t) { xGF(t, "sum"); })},
-      {"xGF: bad numeric in field big", with("big", "      1e999", [](DbfTable* t) { xGF(t, "big"); })},
-      {"xGF: bad numeric in field big", with("big", "     1e-999", [](DbfTable* t) { xGF(t, "big"); })},
-      {"xGF: field s not of numeric type", [](DbfTable* t) { xGF(t, "s"); }},
-      {"sGF: field n not of string type", [](DbfTable* t) { sGF(t, "n"); }},
-      {"Field 'nope' not found in orders", [](DbfTable* t) { GF(t, "nope"); }},
-      {"Field 'nope' not found in orders", [](DbfTable* t) { iGF(t, "nope"); }},
-      {"Field 'nope' not found in orders", [](DbfTable* t) { sGF(t, "nope"); }},
-      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { PF(t, "nope", "x"); }},
-      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { iPF(t, "nope", 1); }},
-      {"Field 'nope' not present in 'orders.dbf'", [](DbfTable* t) { bPF(t, "nope", "x"); }},
-      {"Too long string to PUT into n", [](DbfTable* t) { iPF(t, "n", 1234567); }},
-      {"Too long string to PUT into n", [](DbfTable* t) { iPF(t, "n", -123456); }},
-      {"Too long string to PUT into s", [](DbfTable* t) { PF(t, "s", std::string(21, 'x')); }},
-      {"iPF: field sum not of integer type", [](DbfTable* t) { iPF(t, "sum", 1); }},
-      {"bPF: field n not of string type", [](DbfTable* t) { bPF(t, "n", "1"); }},
-      {"GF: dbf not open", [](DbfTable*) { sGF(nullptr, "s"); }},
-      {"PF: dbf not open", [](DbfTable*) { bPF(nullptr, "s", "x"); }},
-      {"GF: dbf not open", [](DbfTable* t) { dbfclose(t), GF(t, "s"); }},
-      {"No DBF current record", [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), GF(t, "s"); }},
-      {"No DBF current record", [](DbfTable* t) { add_field(t, "late", 'C', 1, 0), iPF(t, "n", 1); }},
+      {"iGF: bad integer in field n", with("n", "  4x  ", [](dbf::Table* t) { dbf::get_int(t, "n"); })},
+      {"iGF: bad integer in field n", with("n", "   -  ", [](dbf::Table* t) { dbf::get_int(t, "n"); })},
+      {"iGF: bad integer in field n", with("n", "  abc ", [](dbf::Table* t) { dbf::get_int(t, "n"); })},
+      {"iGF: bad integer in field big", with("big", "99999999999", [](dbf::Table* t) { dbf::get_int(t, "big"); })},
+      {"iGF: field sum not of integer type", [](dbf::Table* t) { dbf::get_int(t, "sum"); }},
+      {"iGF: field s not of integer type", [](dbf::Table* t) { dbf::get_int(t, "s"); }},
+      {"xGF: bad numeric in field sum", with("sum", "  9,95", [](dbf::Table* t) { dbf::get_double(t, "sum"); })},
+      {"xGF: bad numeric in field sum", with("sum", "   inf", [](dbf::Table* t) { dbf::get_double(t, "sum"); })},
+      {"xGF: bad numeric in field sum", with("sum", "  0x1A", [](dbf::Table* t) { dbf::get_double(t, "sum"); })},
+      {"xGF: bad numeric in field big", with("big", "      1e999", [](dbf::Table* t) { dbf::get_double(t, "big"); })},
+      {"xGF: bad numeric in field big", with("big", "     1e-999", [](dbf::Table* t) { dbf::get_double(t, "big"); })},
+      {"xGF: field s not of numeric type", [](dbf::Table* t) { dbf::get_double(t, "s"); }},
+      {"sGF: field n not of string type", [](dbf::Table* t) { dbf::get_string(t, "n"); }},
+      {"Field 'nope' not found in orders", [](dbf::Table* t) { dbf::get_text(t, "nope"); }},
+      {"Field 'nope' not found in orders", [](dbf::Table* t) { dbf::get_int(t, "nope"); }},
+      {"Field 'nope' not found in orders", [](dbf::Table* t) { dbf::get_string(t, "nope"); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](dbf::Table* t) { dbf::put_text(t, "nope", "x"); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](dbf::Table* t) { dbf::put_int(t, "nope", 1); }},
+      {"Field 'nope' not present in 'orders.dbf'", [](dbf::Table* t) { dbf::put_string(t, "nope", "x"); }},
+      {"Too long string to PUT into n", [](dbf::Table* t) { dbf::put_int(t, "n", 1234567); }},
+      {"Too long string to PUT into n", [](dbf::Table* t) { dbf::put_int(t, "n", -123456); }},
+      {"Too long string to PUT into s", [](dbf::Table* t) { dbf::put_text(t, "s", std::string(21, 'x')); }},
+      {"iPF: field sum not of integer type", [](dbf::Table* t) { dbf::put_int(t, "sum", 1); }},
+      {"bPF: field n not of string type", [](dbf::Table* t) { dbf::put_string(t, "n", "1"); }},
+      {"GF: dbf not open", [](dbf::Table*) { dbf::get_string(nullptr, "s"); }},
+      {"PF: dbf not open", [](dbf::Table*) { dbf::put_string(nullptr, "s", "x"); }},
+      {"GF: dbf not open", [](dbf::Table* t) { dbf::close_table(t), dbf::get_text(t, "s"); }},
+      {"No DBF current record", [](dbf::Table* t) { dbf::add_field(t, "late", 'C', 1, 0), dbf::get_text(t, "s"); }},
+      {"No DBF current record", [](dbf::Table* t) { dbf::add_field(t, "late", 'C', 1, 0), dbf::put_int(t, "n", 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

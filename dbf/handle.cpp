@@ -2,10 +2,14 @@
 
 #include "base/fatal.h"
 
-DbfTable::~DbfTable() {
+namespace dbf {
+
+Table::~Table() {
   if (file) std::fclose(file);
 }
 
-void require_open(const DbfTable* table, const char* label) {
+void require_open(const Table* table, const char* label) {
   if (!table || !table->file) checkf(false, "%s: dbf not open", label);
 }
+
+}  // namespace dbf

@@ -1,7 +1,7 @@
 // The handle of a dBASE III table (table.h opens and closes it; records.h
 // moves over its records): the file, the layout read from the header and the
 // descriptors, the current record with its buffers, and the read-ahead window.
-// A handle destroyed without `dbfclose` closes its file without writing the
+// A handle destroyed without `close_table` closes its file without writing the
 // header. `require_open` is the fatal "<label>: dbf not open" unless `table`
 // is an open handle.
 #pragma once
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-struct DbfField {
+namespace dbf {
+
+struct Field {
   std::string name;  // upper case, at most 10 characters
   char type = 'C';   // 'C', 'N' or 'D'
   int offset = 0;    // within the record; the first field is at 1
@@ -17,11 +19,11 @@ struct DbfField {
   int decimals = 0;  // N fields only
 };
 
-struct DbfTable {
-  DbfTable() = default;
-  DbfTable(const DbfTable&) = delete;
-  DbfTable& operator=(const DbfTable&) = delete;
-  ~DbfTable();
+struct Table {
+  Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table();
 
   std::FILE* file = nullptr;  // nullptr once closed
   std::string name;           // as the caller gave it
@@ -33,10 +35,10 @@ struct DbfTable {
   int positioned = 0;         // non-zero while on a valid record
   std::string record;         // record_length bytes; empty until alloc_buffers
   std::string scratch;        // text of the field last read or formatted
-  std::vector<DbfField> fields;
+  std::vector<Field> fields;
   int read_only = 0;
 
-  // What `dbfclose` has to make durable: the count in the header on disk (-1
+  // What `close_table` has to make durable: the count in the header on disk (-1
   // while the file has no header) and whether records were written since the
   // open or create.
   int stored_count = -1;
@@ -48,4 +50,6 @@ struct DbfTable {
   long long window_start = 0;
 };
 
-void require_open(const DbfTable* table, const char* label);
+void require_open(const Table* table, const char* label);
+
+}  // namespace dbf

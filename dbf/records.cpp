@@ -6,29 +6,30 @@
 #include "base/fatal.h"
 #include "os/read_at.h"
 
+namespace dbf {
 namespace {
 
 constexpr std::size_t kWindowSize = 64 * 1024;  // more than the longest record
 
-void require_buffer(const DbfTable* table) { check(!table->record.empty(), "No DBF record buffer"); }
+void require_buffer(const Table* table) { check(!table->record.empty(), "No DBF record buffer"); }
 
-void require_in_range(const DbfTable* table, int record_number) {
+void require_in_range(const Table* table, int record_number) {
   checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
          record_number, table->record_count - 1);
 }
 
-long long offset_of(const DbfTable& table, int record_number) {
+long long offset_of(const Table& table, int record_number) {
   return table.header_length + static_cast<long long>(record_number) * table.record_length;
 }
 
-bool window_covers(const DbfTable& table, long long offset, std::size_t size) {
+bool window_covers(const Table& table, long long offset, std::size_t size) {
   return offset >= table.window_start &&
          offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
 }
 
 // Reads the window afresh from `offset`; nullptr if the file ends before
 // `size` bytes.
-const char* refill_window(DbfTable& table, long long offset, std::size_t size) {
+const char* refill_window(Table& table, long long offset, std::size_t size) {
   table.window.resize(kWindowSize);
   long long got = os::read_at(table.file, offset, table.window.data(), kWindowSize);
   table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -38,12 +39,12 @@ const char* refill_window(DbfTable& table, long long offset, std::size_t size) {
 
 // The bytes at [offset, offset + size) in the read-ahead window, refilling it
 // from the file when they are not all in it; nullptr if the file ends first.
-const char* window_bytes(DbfTable& table, long long offset, std::size_t size) {
+const char* window_bytes(Table& table, long long offset, std::size_t size) {
   if (window_covers(table, offset, size)) return table.window.data() + (offset - table.window_start);
   return refill_window(table, offset, size);
 }
 
-void update_window(DbfTable& table, long long offset, const char* bytes, std::size_t size) {
+void update_window(Table& table, long long offset, const char* bytes, std::size_t size) {
   long long window_end = table.window_start + static_cast<long long>(table.window.size());
   long long from = std::max(offset, table.window_start);
   long long to = std::min(offset + static_cast<long long>(size), window_end);
@@ -54,12 +55,12 @@ void update_window(DbfTable& table, long long offset, const char* bytes, std::si
 
 }  // namespace
 
-int dbskipOK(const DbfTable* table) {
+int on_record(const Table* table) {
   require_open(table, "dbskipOK");
   return table->positioned;
 }
 
-int skiprec(DbfTable* table, int n) {
+int skip_records(Table* table, int n) {
   require_open(table, "skiprec");
   const int direction = n > 0 ? 1 : -1;
   while (table->positioned && n != 0) {
@@ -69,37 +70,37 @@ int skiprec(DbfTable* table, int n) {
       break;
     }
     table->current = static_cast<int>(next);
-    readrec(table);
-    if (!isdeleted(table)) n -= direction;
+    read_record(table);
+    if (!is_deleted(table)) n -= direction;
   }
   return table->positioned;
 }
 
-void gorec(DbfTable* table, int record_number) {
+void go_to_record(Table* table, int record_number) {
   require_open(table, "gorec");
   require_in_range(table, record_number);
   table->current = record_number;
   table->positioned = 1;
-  readrec(table);
-  if (isdeleted(table)) skiprec(table, 1);
+  read_record(table);
+  if (is_deleted(table)) skip_records(table, 1);
 }
 
-int locaterec(DbfTable* table, const DbfPredicate& accept) {
+int locate_record(Table* table, const Predicate& accept) {
   require_open(table, "locaterec");
   if (!table->positioned) return 0;
-  readrec(table);
-  // skiprec leaves the record it lands on in the buffer: no second read.
+  read_record(table);
+  // skip_records leaves the record it lands on in the buffer: no second read.
   do {
     if (accept(table)) return 1;
-  } while (skiprec(table, 1));
+  } while (skip_records(table, 1));
   return 0;
 }
 
 namespace {
 
-// locaterec_where from record `next` on: stops on the first record that
-// `accept` takes (1) or leaves the table where skiprec would at the end (0).
-int scan_from(DbfTable* table, int next, const DbfBytesTest& first_candidate, const DbfPredicate& accept) {
+// locate_record_where from record `next` on: stops on the first record that
+// `accept` takes (1) or leaves the table where skip_records would at the end (0).
+int scan_from(Table* table, int next, const BytesTest& first_candidate, const Predicate& accept) {
   const std::size_t size = table->record.size();
   while (next < table->record_count) {
     const long long offset = offset_of(*table, next);
@@ -124,10 +125,10 @@ int scan_from(DbfTable* table, int next, const DbfBytesTest& first_candidate, co
     }
     ++next;
   }
-  // Where skiprec would have left the scan: on the last record, not positioned.
+  // Where skip_records would have left the scan: on the last record, not positioned.
   if (table->current != table->record_count - 1) {
     table->current = table->record_count - 1;
-    readrec(table);
+    read_record(table);
   }
   table->positioned = 0;
   return 0;
@@ -135,24 +136,24 @@ int scan_from(DbfTable* table, int next, const DbfBytesTest& first_candidate, co
 
 }  // namespace
 
-int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept) {
+int locate_record_where(Table* table, const BytesTest& first_candidate, const Predicate& accept) {
   require_open(table, "locaterec");
   if (!table->positioned) return 0;
-  readrec(table);
+  read_record(table);
   if (accept(table)) return 1;
   return scan_from(table, table->current + 1, first_candidate, accept);
 }
 
-void for_each_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept,
-                    const DbfVisit& visit) {
-  if (!locaterec_where(table, first_candidate, accept)) return;
+void for_each_where(Table* table, const BytesTest& first_candidate, const Predicate& accept,
+                    const Visit& visit) {
+  if (!locate_record_where(table, first_candidate, accept)) return;
   do {
     visit(table);
     require_open(table, "skiprec");
   } while (table->positioned && scan_from(table, table->current + 1, first_candidate, accept));
 }
 
-const char* peekrec(DbfTable* table, int record_number) {
+const char* peek_record(Table* table, int record_number) {
   require_open(table, "peekrec");
   require_buffer(table);
   require_in_range(table, record_number);
@@ -161,7 +162,7 @@ const char* peekrec(DbfTable* table, int record_number) {
   return bytes;
 }
 
-void readrec(DbfTable* table) {
+void read_record(Table* table) {
   require_open(table, "readrec");
   require_buffer(table);
   long long offset = offset_of(*table, table->current);
@@ -171,7 +172,7 @@ void readrec(DbfTable* table) {
   std::memcpy(table->record.data(), bytes, table->record.size());
 }
 
-void writerec(DbfTable* table) {
+void write_record(Table* table) {
   require_open(table, "writerec");
   require_buffer(table);
   long long offset = offset_of(*table, table->current);
@@ -183,17 +184,17 @@ void writerec(DbfTable* table) {
   table->records_written = true;
 }
 
-void appendrec(DbfTable* table) {
+void append_record(Table* table) {
   require_open(table, "appendrec");
   require_buffer(table);
   table->record_count += 1;
   std::fill(table->record.begin(), table->record.end(), ' ');
   table->current = table->record_count - 1;
-  writerec(table);
+  write_record(table);
   table->positioned = 1;
 }
 
-void truncaterecs(DbfTable* table, int record_count) {
+void truncate_records(Table* table, int record_count) {
   require_open(table, "truncaterecs");
   checkf(record_count >= 0 && record_count <= table->record_count, "Record %d not in DBF range [0..%d]",
          record_count, table->record_count);
@@ -201,15 +202,17 @@ void truncaterecs(DbfTable* table, int record_count) {
   table->positioned = 0;
 }
 
-void deleterec(DbfTable* table) {
+void delete_record(Table* table) {
   require_open(table, "deleterec");
-  readrec(table);
+  read_record(table);
   table->record[0] = '*';
-  writerec(table);
+  write_record(table);
 }
 
-int isdeleted(const DbfTable* table) {
+int is_deleted(const Table* table) {
   require_open(table, "isdeleted");
   require_buffer(table);
   return table->record[0] == '*';
 }
+
+}  // namespace dbf

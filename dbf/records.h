@@ -1,14 +1,14 @@
 // Records of an open table: positioning, reading, writing, appending, deleting.
 //
 // A table stands on one current record, whose bytes the record buffer holds.
-// Positioning never stops on a deleted record: `gorec` goes to record i (the
+// Positioning never stops on a deleted record: `go_to_record` goes to record i (the
 // fatal "Record <i> not in DBF range [0..<count - 1>]" unless 0 <= i < count)
-// or to the next active one after it; `skiprec`(n) moves over n active records
+// or to the next active one after it; `skip_records`(n) moves over n active records
 // (backwards for n < 0). Running past either end clears the positioned flag
-// and leaves the last record visited in the buffer; `dbskipOK` reports the
-// flag, which is also the result of `skiprec`. `locaterec` tests the active
+// and leaves the last record visited in the buffer; `on_record` reports the
+// flag, which is also the result of `skip_records`. `locate_record` tests the active
 // records from the current one on and stops on the first that `accept` takes
-// (1), or runs to the end (0). `locaterec_where` answers and ends as locaterec
+// (1), or runs to the end (0). `locate_record_where` answers and ends as locate_record
 // with `accept` alone, but first offers the records after the current one,
 // as many at a time as lie whole in the read-ahead window (`count` records of
 // `length` bytes from `records`, valid during the call only), to
@@ -18,27 +18,27 @@
 // over whatever it answers. It must never pass over a record that `accept`
 // would take.
 //
-// A scan:  if (dbcount(t) > 0) gorec(t, 0);
-//          while (locaterec(t, wanted)) { ...use the record...; skiprec(t, 1); }
-// `for_each_where` is that scan with locaterec_where, `visit` using each
+// A scan:  if (record_count(t) > 0) go_to_record(t, 0);
+//          while (locate_record(t, wanted)) { ...use the record...; skip_records(t, 1); }
+// `for_each_where` is that scan with locate_record_where, `visit` using each
 // record: it visits the same records and leaves the table as the scan does,
 // but moves on from a visited record without reading the one after it twice.
 //
-// `peekrec`(i) answers the bytes of record i as they lie in the read-ahead
+// `peek_record`(i) answers the bytes of record i as they lie in the read-ahead
 // window, valid until the table reads again; the position and the buffer stay
-// as they are (the range error of gorec, "Record read error" as readrec).
+// as they are (the range error of go_to_record, "Record read error" as read_record).
 // Kept record numbers thus print in any grouping without copies of records.
 //
-// `readrec` and `writerec` move the current record between the file and the
+// `read_record` and `write_record` move the current record between the file and the
 // buffer ("Record read error" for a record the file does not hold).
-// `appendrec` adds a record of blanks at the end, writes it and stands on it;
-// the count in the file's header follows at `dbfclose`. `deleterec` re-reads
+// `append_record` adds a record of blanks at the end, writes it and stands on it;
+// the count in the file's header follows at `close_table`. `delete_record` re-reads
 // the current record (dropping unsaved changes), marks it "*" and writes it.
-// `truncaterecs`(n) forgets the records from n on (0 <= n <= count, else the
+// `truncate_records`(n) forgets the records from n on (0 <= n <= count, else the
 // range error above with count as the upper bound) and leaves the table not
 // positioned: their bytes stay in the file past the count, the next append
-// overwrites them, and the header follows at `dbfclose`.
-// `isdeleted` tells whether the buffer holds a deleted record. Writes reach the
+// overwrites them, and the header follows at `close_table`.
+// `is_deleted` tells whether the buffer holds a deleted record. Writes reach the
 // file at once; reads come from a read-ahead window, so a forward scan costs
 // about one read of the file.
 #pragma once
@@ -47,21 +47,25 @@
 
 #include "dbf/handle.h"
 
-using DbfPredicate = std::function<bool(DbfTable*)>;
-using DbfBytesTest = std::function<std::size_t(const char* records, std::size_t count, std::size_t length)>;
-using DbfVisit = std::function<void(DbfTable*)>;
+namespace dbf {
 
-int dbskipOK(const DbfTable* table);
-int skiprec(DbfTable* table, int n);
-void gorec(DbfTable* table, int record_number);
-int locaterec(DbfTable* table, const DbfPredicate& accept);
-int locaterec_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept);
-void for_each_where(DbfTable* table, const DbfBytesTest& first_candidate, const DbfPredicate& accept,
-                    const DbfVisit& visit);
-const char* peekrec(DbfTable* table, int record_number);
-void readrec(DbfTable* table);
-void writerec(DbfTable* table);
-void appendrec(DbfTable* table);
-void deleterec(DbfTable* table);
-void truncaterecs(DbfTable* table, int record_count);
-int isdeleted(const DbfTable* table);
+using Predicate = std::function<bool(Table*)>;
+using BytesTest = std::function<std::size_t(const char* records, std::size_t count, std::size_t length)>;
+using Visit = std::function<void(Table*)>;
+
+int on_record(const Table* table);
+int skip_records(Table* table, int n);
+void go_to_record(Table* table, int record_number);
+int locate_record(Table* table, const Predicate& accept);
+int locate_record_where(Table* table, const BytesTest& first_candidate, const Predicate& accept);
+void for_each_where(Table* table, const BytesTest& first_candidate, const Predicate& accept,
+                    const Visit& visit);
+const char* peek_record(Table* table, int record_number);
+void read_record(Table* table);
+void write_record(Table* table);
+void append_record(Table* table);
+void delete_record(Table* table);
+void truncate_records(Table* table, int record_count);
+int is_deleted(const Table* table);
+
+}  // namespace dbf

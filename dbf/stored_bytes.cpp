@@ -4,13 +4,14 @@
 #include "dbf/records.h"
 #include "os/read_at.h"
 
+namespace dbf {
 namespace {
 
 constexpr std::size_t kHeaderSize = 32;
 
 }  // namespace
 
-StoredBytes stored_header(DbfTable* table) {
+StoredBytes stored_header(Table* table) {
   require_open(table, "stored_header");
   StoredBytes header{0, std::string(kHeaderSize, '\0')};
   check(os::read_at(table->file, 0, header.bytes.data(), kHeaderSize) == static_cast<long long>(kHeaderSize),
@@ -18,8 +19,10 @@ StoredBytes stored_header(DbfTable* table) {
   return header;
 }
 
-StoredBytes stored_record(DbfTable* table, int record_number) {
-  const char* bytes = peekrec(table, record_number);
+StoredBytes stored_record(Table* table, int record_number) {
+  const char* bytes = peek_record(table, record_number);
   return {table->header_length + static_cast<long long>(record_number) * table->record_length,
           std::string(bytes, static_cast<std::size_t>(table->record_length))};
 }
+
+}  // namespace dbf

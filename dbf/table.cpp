@@ -10,6 +10,7 @@
 #include "os/durable.h"
 #include "os/process.h"
 
+namespace dbf {
 namespace {
 
 constexpr int kHeaderSize = 32;
@@ -55,9 +56,9 @@ std::string table_path(std::string_view directory, std::string_view table_name, 
   return join_path(directory, table_name);
 }
 
-const char* open_mode(int mode) { return mode == kDbfReadOnly ? "rb" : "r+b"; }
+const char* open_mode(int mode) { return mode == kReadOnly ? "rb" : "r+b"; }
 
-void check_fits_file(const DbfTable& table) {
+void check_fits_file(const Table& table) {
   long long size = file_size(table.file);
   long long needed = table.header_length + static_cast<long long>(table.record_count) * table.record_length;
   checkf(table.record_count >= 0 && size >= needed, "%s: Bad record count %d", table.name.c_str(),
@@ -66,16 +67,16 @@ void check_fits_file(const DbfTable& table) {
 
 }  // namespace
 
-std::unique_ptr<DbfTable> dbfcreate(std::string_view file_name) {
-  auto table = std::make_unique<DbfTable>();
+std::unique_ptr<Table> create_table(std::string_view file_name) {
+  auto table = std::make_unique<Table>();
   table->file = open_file(file_name, ".dbf", "w+b");
   table->name = file_name;
   return table;
 }
 
-std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode) {
-  auto table = std::make_unique<DbfTable>();
-  table->read_only = mode == kDbfReadOnly;
+std::unique_ptr<Table> open_table(std::string_view file_name, int mode) {
+  auto table = std::make_unique<Table>();
+  table->read_only = mode == kReadOnly;
   table->file = open_file(file_name, ".dbf", open_mode(mode));
   table->name = file_name;
   unsigned char header[kHeaderSize];
@@ -85,31 +86,31 @@ std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode) {
   table->record_count = le32(header + 4);
   table->header_length = le16(header + 8);
   table->stored_count = table->record_count;
-  read_struct(table.get());
+  read_field_descriptors(table.get());
   check_fits_file(*table);
   alloc_buffers(table.get());
   if (table->record_count > 0)
-    gorec(table.get(), 0);
+    go_to_record(table.get(), 0);
   else
     table->positioned = 0;
   return table;
 }
 
-std::unique_ptr<DbfTable> dbfcreate_in(std::string_view directory, std::string_view table_name) {
-  return dbfcreate(table_path(directory, table_name, "w+b"));
+std::unique_ptr<Table> create_table_in(std::string_view directory, std::string_view table_name) {
+  return create_table(table_path(directory, table_name, "w+b"));
 }
 
-std::unique_ptr<DbfTable> dbfopen_in(std::string_view directory, std::string_view table_name, int mode) {
-  return dbfopen(table_path(directory, table_name, open_mode(mode)), mode);
+std::unique_ptr<Table> open_table_in(std::string_view directory, std::string_view table_name, int mode) {
+  return open_table(table_path(directory, table_name, open_mode(mode)), mode);
 }
 
-int dbfclose(DbfTable* table) {
+int close_table(Table* table) {
   require_open(table, "dbfclose");
   check(std::fseek(table->file, 0, SEEK_SET) == 0, "Seek error");
   if (!table->read_only) {
     if (table->records_written) check(os::sync_file(table->file), "Record write error");
     write_header(table);
-    write_struct(table);
+    write_field_descriptors(table);
     if (table->record_count != table->stored_count) check(os::sync_file(table->file), "Header write error");
   }
   table->record.clear();
@@ -120,9 +121,9 @@ int dbfclose(DbfTable* table) {
   return status;
 }
 
-void add_field(DbfTable* table, std::string_view name, char type, int length, int decimals) {
+void add_field(Table* table, std::string_view name, char type, int length, int decimals) {
   require_open(table, "add_field");
-  DbfField field;
+  Field field;
   field.name = ascii_upper(name);
   checkf(type == 'C' || type == 'N' || type == 'D', "%s[%c] is not of rigt type, should be [CND]",
          field.name.c_str(), type);
@@ -146,7 +147,7 @@ void add_field(DbfTable* table, std::string_view name, char type, int length, in
   table->scratch.clear();
 }
 
-void read_struct(DbfTable* table) {
+void read_field_descriptors(Table* table) {
   require_open(table, "read_struct");
   const int stored_record_length = table->record_length;
   const int stored_header_length = table->header_length;
@@ -179,12 +180,12 @@ void read_struct(DbfTable* table) {
   table->header_length = stored_header_length;
 }
 
-void write_struct(DbfTable* table) {
+void write_field_descriptors(Table* table) {
   require_open(table, "write_struct");
   check(std::fseek(table->file, kHeaderSize, SEEK_SET) == 0, "Seek error");
   // All descriptors and the terminator go out in one write.
   std::string descriptors;
-  for (const DbfField& field : table->fields) {
+  for (const Field& field : table->fields) {
     unsigned char descriptor[kDescriptorSize] = {};
     field.name.copy(reinterpret_cast<char*>(descriptor), kMaxNameChars);
     descriptor[11] = static_cast<unsigned char>(field.type);
@@ -200,7 +201,7 @@ void write_struct(DbfTable* table) {
   check(write_flushed(table->file, descriptors.data(), descriptors.size()), "Field descr write error");
 }
 
-void write_header(DbfTable* table) {
+void write_header(Table* table) {
   require_open(table, "write_header");
   check(std::fseek(table->file, 0, SEEK_SET) == 0, "Seek error");
   std::tm today = os::local_time(os::now());
@@ -215,26 +216,28 @@ void write_header(DbfTable* table) {
   check(write_flushed(table->file, header, sizeof header), "Header write error");
 }
 
-void alloc_buffers(DbfTable* table) {
+void alloc_buffers(Table* table) {
   require_open(table, "alloc_buffers");
   table->record.assign(static_cast<std::size_t>(table->record_length), ' ');
   table->scratch.assign(static_cast<std::size_t>(table->record_length), ' ');
 }
 
-int dbcount(const DbfTable* table) {
+int record_count(const Table* table) {
   require_open(table, "dbcount");
   return table->record_count;
 }
 
-const DbfField* find_field(const DbfTable* table, std::string_view field_name) {
+const Field* find_field(const Table* table, std::string_view field_name) {
   require_open(table, "find_field");
-  auto same_name = [&](const DbfField& field) {
+  auto same_name = [&](const Field& field) {
     if (field.name.size() != field_name.size()) return false;
     for (std::size_t i = 0; i < field_name.size(); ++i)
       if (ascii_upper(field_name[i]) != field.name[i]) return false;
     return true;
   };
-  for (const DbfField& field : table->fields)
+  for (const Field& field : table->fields)
     if (same_name(field)) return &field;
   return nullptr;
 }
+
+}  // namespace dbf

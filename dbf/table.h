@@ -19,29 +19,29 @@
 // Damaged files (lengths and counts that do not fit the file or each other,
 // unterminated field names, unknown field types) end the run when opened.
 //
-// `dbfcreate` creates or empties the file ("w+b"); the table has no fields and
+// `create_table` creates or empties the file ("w+b"); the table has no fields and
 // no buffers. Define the fields with `add_field` (it drops the buffers), then
 // `alloc_buffers` before the first record. The header and descriptors are
-// written only by `dbfclose`; records appended before it already lie at their
-// final offsets. `dbfopen` opens an existing file read-only (mode 1, "rb") or
+// written only by `close_table`; records appended before it already lie at their
+// final offsets. `open_table` opens an existing file read-only (mode 1, "rb") or
 // for update (mode 0, "r+b"), reads header and descriptors, allocates the
 // buffers and stands on the first active record, if any. The name is completed
 // with ".dbf" (an extension of the last path component is replaced) and kept
 // as given, for messages. The `_in` variants join a database directory (which
 // ends in a separator) and a table name first.
 //
-// `dbfclose` rewrites header and descriptors of a table opened for update or
+// `close_table` rewrites header and descriptors of a table opened for update or
 // created, dated today, then closes the file; a read-only table is never
 // written. The rewrite never writes at or past the header length, so the
 // records of a file with a one-byte terminator or a longer header stay intact.
 // What the close makes durable, in this order: records written since the
 // open reach the disk before the header that counts them is written, and a
 // header whose record count changed (or the first one of a created table)
-// reaches the disk before `dbfclose` returns; a header rewritten only for its
+// reaches the disk before `close_table` returns; a header rewritten only for its
 // date does not wait. A power cut thus leaves the stored count, old or new,
 // over whole records. A failure to reach the disk is "Record write error" or
 // "Header write error". After the close the handle reports "dbf not open"; a
-// handle destroyed without `dbfclose` closes its file without writing the
+// handle destroyed without `close_table` closes its file without writing the
 // header (as a fatal end does).
 #pragma once
 #include <memory>
@@ -49,27 +49,31 @@
 
 #include "dbf/handle.h"
 
-constexpr int kDbfUpdate = 0;
-constexpr int kDbfReadOnly = 1;
+namespace dbf {
 
-std::unique_ptr<DbfTable> dbfcreate(std::string_view file_name);
-std::unique_ptr<DbfTable> dbfopen(std::string_view file_name, int mode);
-std::unique_ptr<DbfTable> dbfcreate_in(std::string_view directory, std::string_view table_name);
-std::unique_ptr<DbfTable> dbfopen_in(std::string_view directory, std::string_view table_name, int mode);
-int dbfclose(DbfTable* table);  // 0, or EOF when the final close failed
+constexpr int kForUpdate = 0;
+constexpr int kReadOnly = 1;
+
+std::unique_ptr<Table> create_table(std::string_view file_name);
+std::unique_ptr<Table> open_table(std::string_view file_name, int mode);
+std::unique_ptr<Table> create_table_in(std::string_view directory, std::string_view table_name);
+std::unique_ptr<Table> open_table_in(std::string_view directory, std::string_view table_name, int mode);
+int close_table(Table* table);  // 0, or EOF when the final close failed
 
 // Appends a field: name upper-cased, at most 10 characters; type exactly 'C',
 // 'N' or 'D' (else "<NAME>[<type>] is not of rigt type, should be [CND]");
 // N fields take 0..255 for length and decimals, C and D fields up to 65535
 // and no decimals, and the record must stay within 32767 bytes. Only for a
 // table that has no records yet.
-void add_field(DbfTable* table, std::string_view name, char type, int length, int decimals);
-void read_struct(DbfTable* table);   // part of dbfopen
-void write_struct(DbfTable* table);  // part of dbfclose
-void write_header(DbfTable* table);  // part of dbfclose
+void add_field(Table* table, std::string_view name, char type, int length, int decimals);
+void read_field_descriptors(Table* table);   // part of open_table
+void write_field_descriptors(Table* table);  // part of close_table
+void write_header(Table* table);  // part of close_table
 // Record and scratch buffer: record_length blanks each.
-void alloc_buffers(DbfTable* table);
+void alloc_buffers(Table* table);
 
-int dbcount(const DbfTable* table);
+int record_count(const Table* table);
 // Case-insensitive lookup; the pointer stays valid until the next add_field.
-const DbfField* find_field(const DbfTable* table, std::string_view field_name);
+const Field* find_field(const Table* table, std::string_view field_name);
+
+}  // namespace dbf

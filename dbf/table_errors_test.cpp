@@ -44,22 +44,22 @@ Outcome run_in(const ScratchDir& dir, const std::function<void()>& body) {
 std::string assertion(const std::string& text) { return "ASSERT: " + text + "\r\n"; }
 
 TEST(DbfMisuse, OperationsOnAMissingOrClosedHandleNameThemselves) {
-  const std::vector<std::pair<const char*, std::function<void(DbfTable*)>>> cases = {
-      {"dbfclose", [](DbfTable* t) { dbfclose(t); }},
-      {"add_field", [](DbfTable* t) { add_field(t, "x", 'C', 1, 0); }},
-      {"read_struct", [](DbfTable* t) { read_struct(t); }},
-      {"write_struct", [](DbfTable* t) { write_struct(t); }},
-      {"write_header", [](DbfTable* t) { write_header(t); }},
-      {"dbskipOK", [](DbfTable* t) { dbskipOK(t); }},
-      {"skiprec", [](DbfTable* t) { skiprec(t, 1); }},
-      {"readrec", [](DbfTable* t) { readrec(t); }},
-      {"writerec", [](DbfTable* t) { writerec(t); }},
-      {"appendrec", [](DbfTable* t) { appendrec(t); }},
-      {"gorec", [](DbfTable* t) { gorec(t, 0); }},
-      {"locaterec", [](DbfTable* t) { locaterec(t, [](DbfTable*) { return true; }); }},
-      {"deleterec", [](DbfTable* t) { deleterec(t); }},
-      {"truncaterecs", [](DbfTable* t) { truncaterecs(t, 0); }},
-      {"dbcount", [](DbfTable* t) { dbcount(t); }},
+  const std::vector<std::pair<const char*, std::function<void(dbf::Table*)>>> cases = {
+      {"dbfclose", [](dbf::Table* t) { dbf::close_table(t); }},
+      {"add_field", [](dbf::Table* t) { dbf::add_field(t, "x", 'C', 1, 0); }},
+      {"read_struct", [](dbf::Table* t) { dbf::read_field_descriptors(t); }},
+      {"write_struct", [](dbf::Table* t) { dbf::write_field_descriptors(t); }},
+      {"write_header", [](dbf::Table* t) { dbf::write_header(t); }},
+      {"dbskipOK", [](dbf::Table* t) { dbf::on_record(t); }},
+      {"skiprec", [](dbf::Table* t) { dbf::skip_records(t, 1); }},
+      {"readrec", [](dbf::Table* t) { dbf::read_record(t); }},
+      {"writerec", [](dbf::Table* t) { dbf::write_record(t); }},
+      {"appendrec", [](dbf::Table* t) { dbf::append_record(t); }},
+      {"gorec", [](dbf::Table* t) { dbf::go_to_record(t, 0); }},
+      {"locaterec", [](dbf::Table* t) { dbf::locate_record(t, [](dbf::Table*) { return true; }); }},
+      {"deleterec", [](dbf::Table* t) { dbf::delete_record(t); }},
+      {"truncaterecs", [](dbf::Table* t) { dbf::truncate_records(t, 0); }},
+      {"dbcount", [](dbf::Table* t) { dbf::record_count(t); }},
   };
   ScratchDir dir;
   write_file(dir.file("t.dbf"), dbf_image_bytes(small_image(1)));
@@ -68,8 +68,8 @@ TEST(DbfMisuse, OperationsOnAMissingOrClosedHandleNameThemselves) {
     Outcome missing = run_in(dir, [&] { op(nullptr); });
     EXPECT_EQ(missing.out, assertion(std::string(label) + ": dbf not open"));
     Outcome closed = run_in(dir, [&] {
-      auto table = dbfopen("t.dbf", kDbfUpdate);
-      dbfclose(table.get());
+      auto table = dbf::open_table("t.dbf", dbf::kForUpdate);
+      dbf::close_table(table.get());
       op(table.get());
     });
     EXPECT_EQ(closed.out, assertion(std::string(label) + ": dbf not open"));
@@ -82,44 +82,44 @@ TEST(DbfMisuse, EachFailureEndsTheRunWithItsMessage) {
     std::function<void()> body;
   };
   auto created = [] {
-    auto table = dbfcreate("new");
-    add_field(table.get(), "name", 'C', 5, 0);
+    auto table = dbf::create_table("new");
+    dbf::add_field(table.get(), "name", 'C', 5, 0);
     return table;
   };
   const std::vector<Case> cases = {
-      {assertion("X[L] is not of rigt type, should be [CND]"), [&] { add_field(created().get(), "x", 'L', 1, 0); }},
-      {assertion("X[c] is not of rigt type, should be [CND]"), [&] { add_field(created().get(), "x", 'c', 1, 0); }},
+      {assertion("X[L] is not of rigt type, should be [CND]"), [&] { dbf::add_field(created().get(), "x", 'L', 1, 0); }},
+      {assertion("X[c] is not of rigt type, should be [CND]"), [&] { dbf::add_field(created().get(), "x", 'c', 1, 0); }},
       {assertion("new: Field ABCDEFGHIJK C 1.0 does not fit a DBF table"),
-       [&] { add_field(created().get(), "abcdefghijk", 'C', 1, 0); }},
+       [&] { dbf::add_field(created().get(), "abcdefghijk", 'C', 1, 0); }},
       {assertion("new: Field PRICE N 256.0 does not fit a DBF table"),
-       [&] { add_field(created().get(), "price", 'N', 256, 0); }},
+       [&] { dbf::add_field(created().get(), "price", 'N', 256, 0); }},
       {assertion("new: Field CODE C 4.2 does not fit a DBF table"),
-       [&] { add_field(created().get(), "code", 'C', 4, 2); }},
+       [&] { dbf::add_field(created().get(), "code", 'C', 4, 2); }},
       {assertion("new: Field TEXT C 32763.0 does not fit a DBF table"),
-       [&] { add_field(created().get(), "text", 'C', 32763, 0); }},
-      {assertion("Record 5 not in DBF range [0..4]"), [] { gorec(dbfopen("t.dbf", kDbfReadOnly).get(), 5); }},
-      {assertion("Record -1 not in DBF range [0..4]"), [] { gorec(dbfopen("t.dbf", kDbfReadOnly).get(), -1); }},
-      {assertion("Record 0 not in DBF range [0..-1]"), [&] { gorec(created().get(), 0); }},
-      {assertion("Record 6 not in DBF range [0..5]"), [] { truncaterecs(dbfopen("t.dbf", kDbfUpdate).get(), 6); }},
-      {assertion("Record -1 not in DBF range [0..5]"), [] { truncaterecs(dbfopen("t.dbf", kDbfUpdate).get(), -1); }},
-      {assertion("No DBF record buffer"), [&] { appendrec(created().get()); }},
-      {assertion("No DBF record buffer"), [&] { readrec(created().get()); }},
-      {assertion("No DBF record buffer"), [&] { isdeleted(created().get()); }},
+       [&] { dbf::add_field(created().get(), "text", 'C', 32763, 0); }},
+      {assertion("Record 5 not in DBF range [0..4]"), [] { dbf::go_to_record(dbf::open_table("t.dbf", dbf::kReadOnly).get(), 5); }},
+      {assertion("Record -1 not in DBF range [0..4]"), [] { dbf::go_to_record(dbf::open_table("t.dbf", dbf::kReadOnly).get(), -1); }},
+      {assertion("Record 0 not in DBF range [0..-1]"), [&] { dbf::go_to_record(created().get(), 0); }},
+      {assertion("Record 6 not in DBF range [0..5]"), [] { dbf::truncate_records(dbf::open_table("t.dbf", dbf::kForUpdate).get(), 6); }},
+      {assertion("Record -1 not in DBF range [0..5]"), [] { dbf::truncate_records(dbf::open_table("t.dbf", dbf::kForUpdate).get(), -1); }},
+      {assertion("No DBF record buffer"), [&] { dbf::append_record(created().get()); }},
+      {assertion("No DBF record buffer"), [&] { dbf::read_record(created().get()); }},
+      {assertion("No DBF record buffer"), [&] { dbf::is_deleted(created().get()); }},
       {assertion("Record read error"),
        [&] {
          auto table = created();
-         alloc_buffers(table.get());
-         readrec(table.get());
+         dbf::alloc_buffers(table.get());
+         dbf::read_record(table.get());
        }},
-      {assertion("Record write error"), [] { writerec(dbfopen("t.dbf", kDbfReadOnly).get()); }},
-      {assertion("Record write error"), [] { appendrec(dbfopen("t.dbf", kDbfReadOnly).get()); }},
-      {"ERROR: Couldn't create/open file items.dbf with mode rb\r\n\r\n", [] { dbfopen("items", kDbfReadOnly); }},
-      {"ERROR: Couldn't create/open file items.dbf with mode r+b\r\n\r\n", [] { dbfopen("items", kDbfUpdate); }},
+      {assertion("Record write error"), [] { dbf::write_record(dbf::open_table("t.dbf", dbf::kReadOnly).get()); }},
+      {assertion("Record write error"), [] { dbf::append_record(dbf::open_table("t.dbf", dbf::kReadOnly).get()); }},
+      {"ERROR: Couldn't create/open file items.dbf with mode rb\r\n\r\n", [] { dbf::open_table("items", dbf::kReadOnly); }},
+      {"ERROR: Couldn't create/open file items.dbf with mode r+b\r\n\r\n", [] { dbf::open_table("items", dbf::kForUpdate); }},
       {"ERROR: Couldn't create/open file missing\\user.dbf with mode w+b\r\n\r\n",
-       [] { dbfcreate_in("missing/", "user.dbf"); }},
+       [] { dbf::create_table_in("missing/", "user.dbf"); }},
       {"ERROR: Couldn't create/open file ./" + std::string(510, 'd') + "items with mode rb\r\n\r\n",
-       [] { dbfopen_in("./" + std::string(510, 'd'), "items", kDbfReadOnly); }},
-      {assertion("short: Header read error, mode=1"), [] { dbfopen("short", kDbfReadOnly); }},
+       [] { dbf::open_table_in("./" + std::string(510, 'd'), "items", dbf::kReadOnly); }},
+      {assertion("short: Header read error, mode=1"), [] { dbf::open_table("short", dbf::kReadOnly); }},
   };
   ScratchDir dir;
   write_file(dir.file("t.dbf"), dbf_image_bytes(small_image(5)));
@@ -137,14 +137,14 @@ TEST(DbfMisuse, FailedWritesAreNeverTakenForDone) {
   ScratchDir dir;
   std::filesystem::create_symlink("/dev/full", dir.file("full.dbf"));
   auto created = [] {
-    auto table = dbfcreate("full");
-    add_field(table.get(), "name", 'C', 5, 0);
-    alloc_buffers(table.get());
+    auto table = dbf::create_table("full");
+    dbf::add_field(table.get(), "name", 'C', 5, 0);
+    dbf::alloc_buffers(table.get());
     return table;
   };
-  Outcome header = run_in(dir, [&] { dbfclose(created().get()); });
+  Outcome header = run_in(dir, [&] { dbf::close_table(created().get()); });
   EXPECT_EQ(header.out, assertion("Header write error"));
-  Outcome record = run_in(dir, [&] { appendrec(created().get()); });
+  Outcome record = run_in(dir, [&] { dbf::append_record(created().get()); });
   EXPECT_EQ(record.out, assertion("Record write error"));
 }
 
@@ -153,10 +153,10 @@ TEST(DbfMisuse, AFatalEndLeavesAppendedRecordsOutsideTheStoredCount) {
   std::string original = dbf_image_bytes(small_image(1));
   write_file(dir.file("t.dbf"), original);
   Outcome outcome = run_in(dir, [] {
-    auto table = dbfopen("t.dbf", kDbfUpdate);
-    appendrec(table.get());
-    bPF(table.get(), "name", "late");
-    writerec(table.get());
+    auto table = dbf::open_table("t.dbf", dbf::kForUpdate);
+    dbf::append_record(table.get());
+    dbf::put_string(table.get(), "name", "late");
+    dbf::write_record(table.get());
     fatal("Not enough memory");
   });
   EXPECT_EQ(outcome.out, "ERROR: Not enough memory\r\n\r\n");
@@ -221,8 +221,8 @@ TEST(DbfDamagedFiles, OpeningEndsTheRunAndLeavesTheFileAlone) {
     ScratchDir dir;
     std::string original = c.bytes();
     write_file(dir.file("t.dbf"), original);
-    for (int mode : {kDbfReadOnly, kDbfUpdate}) {
-      Outcome outcome = run_in(dir, [&] { dbfopen("t.dbf", mode); });
+    for (int mode : {dbf::kReadOnly, dbf::kForUpdate}) {
+      Outcome outcome = run_in(dir, [&] { dbf::open_table("t.dbf", mode); });
       EXPECT_EQ(outcome.out, assertion(c.expected));
       EXPECT_EQ(outcome.status, 0);
     }

@@ -14,28 +14,28 @@ namespace {
 
 constexpr int kMostRecordsScanned = 2000;
 
-void read_every_field(DbfTable* table) {
-  for (const DbfField& field : table->fields) {
-    GF(table, field.name);
-    if (field.type == 'N') xGF(table, field.name);
-    if (field.type == 'C') sGF(table, field.name);
+void read_every_field(dbf::Table* table) {
+  for (const dbf::Field& field : table->fields) {
+    dbf::get_text(table, field.name);
+    if (field.type == 'N') dbf::get_double(table, field.name);
+    if (field.type == 'C') dbf::get_string(table, field.name);
   }
 }
 
 void scan(const std::string& path, int mode) {
-  std::unique_ptr<DbfTable> table = dbfopen(path, mode);
-  if (table->record_count > 0) gorec(table.get(), 0);
-  for (int seen = 0; dbskipOK(table.get()) && seen < kMostRecordsScanned; ++seen) {
+  std::unique_ptr<dbf::Table> table = dbf::open_table(path, mode);
+  if (table->record_count > 0) dbf::go_to_record(table.get(), 0);
+  for (int seen = 0; dbf::on_record(table.get()) && seen < kMostRecordsScanned; ++seen) {
     read_every_field(table.get());
-    skiprec(table.get(), 1);
+    dbf::skip_records(table.get(), 1);
   }
-  if (mode == kDbfUpdate) {
-    appendrec(table.get());
-    for (const DbfField& field : table->fields)
-      if (field.type == 'C') bPF(table.get(), field.name, "fuzz");
-    writerec(table.get());
+  if (mode == dbf::kForUpdate) {
+    dbf::append_record(table.get());
+    for (const dbf::Field& field : table->fields)
+      if (field.type == 'C') dbf::put_string(table.get(), field.name, "fuzz");
+    dbf::write_record(table.get());
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 }  // namespace
@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
   }
   run_once([&] {
-    scan(path, kDbfReadOnly);
-    scan(path, kDbfUpdate);
-    scan(path, kDbfReadOnly);
+    scan(path, dbf::kReadOnly);
+    scan(path, dbf::kForUpdate);
+    scan(path, dbf::kReadOnly);
   });
   return 0;
 }

@@ -18,12 +18,12 @@ unsigned byte_at(const std::string& bytes, std::size_t at) { return static_cast<
 unsigned le16_at(const std::string& bytes, std::size_t at) { return byte_at(bytes, at) | byte_at(bytes, at + 1) << 8; }
 unsigned le32_at(const std::string& bytes, std::size_t at) { return le16_at(bytes, at) | le16_at(bytes, at + 2) << 16; }
 
-void add_user_fields(DbfTable* table) {
-  add_field(table, "id", 'N', 6, 0);
-  add_field(table, "userid", 'C', 20, 0);
-  add_field(table, "password", 'C', 20, 0);
-  add_field(table, "email", 'C', 60, 0);
-  add_field(table, "name", 'C', 60, 0);
+void add_user_fields(dbf::Table* table) {
+  dbf::add_field(table, "id", 'N', 6, 0);
+  dbf::add_field(table, "userid", 'C', 20, 0);
+  dbf::add_field(table, "password", 'C', 20, 0);
+  dbf::add_field(table, "email", 'C', 60, 0);
+  dbf::add_field(table, "name", 'C', 60, 0);
 }
 
 std::string descriptor(const std::string& name, char type, int length, int decimals) {
@@ -39,9 +39,9 @@ std::string descriptor(const std::string& name, char type, int length, int decim
 TEST(DbfLayout, NewUserTableClosedAtOnceIs194BytesAsSpelledOut) {
   ScratchDir dir;
   std::tm before = os::local_time(os::now());
-  auto table = dbfcreate(dir.file("user.dbf"));
+  auto table = dbf::create_table(dir.file("user.dbf"));
   add_user_fields(table.get());
-  ASSERT_EQ(dbfclose(table.get()), 0);
+  ASSERT_EQ(dbf::close_table(table.get()), 0);
 
   std::string bytes = read_file(dir.file("user.dbf"));
   ASSERT_EQ(bytes.size(), 194u);
@@ -70,16 +70,16 @@ TEST(DbfLayout, DescriptorLengthsAndDecimalsRoundTrip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.type) + std::to_string(c.length) + "." + std::to_string(c.decimals));
     ScratchDir dir;
-    auto created = dbfcreate(dir.file("t"));
-    add_field(created.get(), "f", c.type, c.length, c.decimals);
-    dbfclose(created.get());
+    auto created = dbf::create_table(dir.file("t"));
+    dbf::add_field(created.get(), "f", c.type, c.length, c.decimals);
+    dbf::close_table(created.get());
     std::string bytes = read_file(dir.file("t.dbf"));
     EXPECT_EQ(byte_at(bytes, 32 + 16), c.byte16);
     EXPECT_EQ(byte_at(bytes, 32 + 17), c.byte17);
 
-    auto opened = dbfopen(dir.file("t"), kDbfReadOnly);
+    auto opened = dbf::open_table(dir.file("t"), dbf::kReadOnly);
     ASSERT_EQ(opened->fields.size(), 1u);
-    const DbfField& field = opened->fields[0];
+    const dbf::Field& field = opened->fields[0];
     EXPECT_EQ(field.name, "F");
     EXPECT_EQ(field.type, c.type);
     EXPECT_EQ(field.offset, 1);
@@ -94,12 +94,12 @@ TEST(DbfLayout, FileNamesTakeTheDbfExtension) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"items", "items.dbf"}, {"user.dbf", "user.dbf"}, {"stock.old", "stock.dbf"}};
   for (const auto& [given, stored] : cases) {
-    auto table = dbfcreate(dir.file(given));
+    auto table = dbf::create_table(dir.file(given));
     EXPECT_EQ(table->name, dir.file(given));
-    dbfclose(table.get());
+    dbf::close_table(table.get());
     EXPECT_TRUE(file_exists(dir.file(stored))) << given;
   }
-  auto joined = dbfopen_in(dir.path() + "/", "items", kDbfReadOnly);
+  auto joined = dbf::open_table_in(dir.path() + "/", "items", dbf::kReadOnly);
   std::string expected = dir.path() + "\\items";
   std::replace(expected.begin(), expected.end(), '/', '\\');
   EXPECT_EQ(joined->name, expected);
@@ -122,8 +122,8 @@ std::string table_with(const ScratchDir& dir, const std::string& flags) {
 TEST(DbfRecords, PositioningSkipsDeletedRecords) {
   struct Case {
     const char* flags;
-    int go;         // gorec target
-    int skip;       // then skiprec(skip)
+    int go;         // go_to_record target
+    int skip;       // then skip_records(skip)
     int current;    // record standing in the buffer afterwards
     int positioned;
   };
@@ -137,13 +137,13 @@ TEST(DbfRecords, PositioningSkipsDeletedRecords) {
     SCOPED_TRACE(std::string("flags '") + c.flags + "' gorec " + std::to_string(c.go) + " skiprec " +
                  std::to_string(c.skip));
     ScratchDir dir;
-    auto table = dbfopen(table_with(dir, c.flags), kDbfReadOnly);
-    gorec(table.get(), c.go);
-    int result = skiprec(table.get(), c.skip);
+    auto table = dbf::open_table(table_with(dir, c.flags), dbf::kReadOnly);
+    dbf::go_to_record(table.get(), c.go);
+    int result = dbf::skip_records(table.get(), c.skip);
     EXPECT_EQ(result, c.positioned);
-    EXPECT_EQ(dbskipOK(table.get()), c.positioned);
+    EXPECT_EQ(dbf::on_record(table.get()), c.positioned);
     EXPECT_EQ(table->current, c.current);
-    EXPECT_EQ(sGF(table.get(), "v"), "r" + std::to_string(c.current));
+    EXPECT_EQ(dbf::get_string(table.get(), "v"), "r" + std::to_string(c.current));
   }
 }
 
@@ -153,86 +153,86 @@ TEST(DbfRecords, LocateVisitsActiveMatchesInFileOrder) {
   image.fields = {{"ID", 'N', 3}, {"WHO", 'C', 3}};
   image.records = {"  10bob", "* 11bob", "  12amy", "  13bob", "  14bob"};
   write_file(dir.file("t.dbf"), dbf_image_bytes(image));
-  auto table = dbfopen(dir.file("t.dbf"), kDbfReadOnly);
-  EXPECT_EQ(dbcount(table.get()), 5);
+  auto table = dbf::open_table(dir.file("t.dbf"), dbf::kReadOnly);
+  EXPECT_EQ(dbf::record_count(table.get()), 5);
   std::vector<int> seen;
   std::vector<int> tested;
-  auto is_bob = [&](DbfTable* t) {
-    tested.push_back(iGF(t, "id"));
-    return sGF(t, "who") == "bob";
+  auto is_bob = [&](dbf::Table* t) {
+    tested.push_back(dbf::get_int(t, "id"));
+    return dbf::get_string(t, "who") == "bob";
   };
-  while (locaterec(table.get(), is_bob)) {
-    seen.push_back(iGF(table.get(), "id"));
-    skiprec(table.get(), 1);
+  while (dbf::locate_record(table.get(), is_bob)) {
+    seen.push_back(dbf::get_int(table.get(), "id"));
+    dbf::skip_records(table.get(), 1);
   }
   EXPECT_EQ(seen, (std::vector<int>{10, 13, 14}));
   EXPECT_EQ(tested, (std::vector<int>{10, 12, 13, 14}));
-  EXPECT_EQ(locaterec(table.get(), is_bob), 0);
+  EXPECT_EQ(dbf::locate_record(table.get(), is_bob), 0);
 }
 
 TEST(DbfRecords, AllDeletedTableIsNotPositionedAndLocatesNothing) {
   ScratchDir dir;
-  auto table = dbfopen(table_with(dir, "**"), kDbfReadOnly);
-  EXPECT_EQ(dbskipOK(table.get()), 0);
-  gorec(table.get(), 0);
-  EXPECT_EQ(dbskipOK(table.get()), 0);
+  auto table = dbf::open_table(table_with(dir, "**"), dbf::kReadOnly);
+  EXPECT_EQ(dbf::on_record(table.get()), 0);
+  dbf::go_to_record(table.get(), 0);
+  EXPECT_EQ(dbf::on_record(table.get()), 0);
   int calls = 0;
-  EXPECT_EQ(locaterec(table.get(), [&](DbfTable*) { return ++calls > 0; }), 0);
+  EXPECT_EQ(dbf::locate_record(table.get(), [&](dbf::Table*) { return ++calls > 0; }), 0);
   EXPECT_EQ(calls, 0);
 }
 
 TEST(DbfRecords, AppendWritesBlanksAtOnceAndTheCountAtClose) {
   ScratchDir dir;
-  auto created = dbfcreate(dir.file("user.dbf"));
+  auto created = dbf::create_table(dir.file("user.dbf"));
   add_user_fields(created.get());
-  alloc_buffers(created.get());
-  appendrec(created.get());
-  EXPECT_EQ(dbcount(created.get()), 1);
-  EXPECT_EQ(dbskipOK(created.get()), 1);
+  dbf::alloc_buffers(created.get());
+  dbf::append_record(created.get());
+  EXPECT_EQ(dbf::record_count(created.get()), 1);
+  EXPECT_EQ(dbf::on_record(created.get()), 1);
   std::string bytes = read_file(dir.file("user.dbf"));
   ASSERT_EQ(bytes.size(), 194u + 167u);
   EXPECT_EQ(bytes.substr(194), std::string(167, ' '));
-  iPF(created.get(), "id", 0);
-  bPF(created.get(), "userid", "bob");
-  writerec(created.get());
-  dbfclose(created.get());
+  dbf::put_int(created.get(), "id", 0);
+  dbf::put_string(created.get(), "userid", "bob");
+  dbf::write_record(created.get());
+  dbf::close_table(created.get());
 
-  auto table = dbfopen(dir.file("user.dbf"), kDbfUpdate);
-  appendrec(table.get());
-  iPF(table.get(), "id", 1);
-  bPF(table.get(), "userid", "amy");
-  writerec(table.get());
-  EXPECT_EQ(dbcount(table.get()), 2);
+  auto table = dbf::open_table(dir.file("user.dbf"), dbf::kForUpdate);
+  dbf::append_record(table.get());
+  dbf::put_int(table.get(), "id", 1);
+  dbf::put_string(table.get(), "userid", "amy");
+  dbf::write_record(table.get());
+  EXPECT_EQ(dbf::record_count(table.get()), 2);
   EXPECT_EQ(le32_at(read_file(dir.file("user.dbf")), 4), 1u);
-  dbfclose(table.get());
+  dbf::close_table(table.get());
   EXPECT_EQ(le32_at(read_file(dir.file("user.dbf")), 4), 2u);
 
-  auto reread = dbfopen(dir.file("user.dbf"), kDbfReadOnly);
-  EXPECT_EQ(sGF(reread.get(), "userid"), "bob");
-  skiprec(reread.get(), 1);
-  EXPECT_EQ(iGF(reread.get(), "id"), 1);
-  EXPECT_EQ(sGF(reread.get(), "userid"), "amy");
-  EXPECT_EQ(skiprec(reread.get(), 1), 0);
+  auto reread = dbf::open_table(dir.file("user.dbf"), dbf::kReadOnly);
+  EXPECT_EQ(dbf::get_string(reread.get(), "userid"), "bob");
+  dbf::skip_records(reread.get(), 1);
+  EXPECT_EQ(dbf::get_int(reread.get(), "id"), 1);
+  EXPECT_EQ(dbf::get_string(reread.get(), "userid"), "amy");
+  EXPECT_EQ(dbf::skip_records(reread.get(), 1), 0);
 }
 
 TEST(DbfRecords, DeleteMarksTheStoredRecordAndDropsUnsavedChanges) {
   ScratchDir dir;
   std::string path = table_with(dir, "   ");
-  auto table = dbfopen(path, kDbfUpdate);
-  gorec(table.get(), 1);
-  bPF(table.get(), "v", "zzzz");
-  deleterec(table.get());
-  EXPECT_EQ(isdeleted(table.get()), 1);
-  EXPECT_EQ(dbcount(table.get()), 3);
-  dbfclose(table.get());
+  auto table = dbf::open_table(path, dbf::kForUpdate);
+  dbf::go_to_record(table.get(), 1);
+  dbf::put_string(table.get(), "v", "zzzz");
+  dbf::delete_record(table.get());
+  EXPECT_EQ(dbf::is_deleted(table.get()), 1);
+  EXPECT_EQ(dbf::record_count(table.get()), 3);
+  dbf::close_table(table.get());
   std::string bytes = read_file(path);
   EXPECT_EQ(bytes.substr(bytes.size() - 15), " r0  *r1   r2  ");
 
-  auto reread = dbfopen(path, kDbfReadOnly);
+  auto reread = dbf::open_table(path, dbf::kReadOnly);
   std::vector<std::string> seen;
-  while (dbskipOK(reread.get())) {
-    seen.push_back(sGF(reread.get(), "v"));
-    skiprec(reread.get(), 1);
+  while (dbf::on_record(reread.get())) {
+    seen.push_back(dbf::get_string(reread.get(), "v"));
+    dbf::skip_records(reread.get(), 1);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"r0", "r2"}));
 }
@@ -243,42 +243,42 @@ TEST(DbfRecords, TruncatedRecordsAreOverwrittenByTheNextAppend) {
   ScratchDir dir;
   std::string path = table_with(dir, "   ");
   const std::string before = read_file(path);
-  auto table = dbfopen(path, kDbfUpdate);
-  truncaterecs(table.get(), 1);
-  EXPECT_EQ(dbcount(table.get()), 1);
-  EXPECT_EQ(dbskipOK(table.get()), 0);
+  auto table = dbf::open_table(path, dbf::kForUpdate);
+  dbf::truncate_records(table.get(), 1);
+  EXPECT_EQ(dbf::record_count(table.get()), 1);
+  EXPECT_EQ(dbf::on_record(table.get()), 0);
   EXPECT_EQ(read_file(path).substr(32), before.substr(32)) << "nothing is written before the close";
-  appendrec(table.get());
-  bPF(table.get(), "v", "new");
-  writerec(table.get());
-  dbfclose(table.get());
+  dbf::append_record(table.get());
+  dbf::put_string(table.get(), "v", "new");
+  dbf::write_record(table.get());
+  dbf::close_table(table.get());
   std::string bytes = read_file(path);
   EXPECT_EQ(le32_at(bytes, 4), 2u);
   EXPECT_EQ(bytes.substr(bytes.size() - 15), " r0   new  r2  ");
 
-  auto reread = dbfopen(path, kDbfReadOnly);
+  auto reread = dbf::open_table(path, dbf::kReadOnly);
   std::vector<std::string> seen;
-  for (; dbskipOK(reread.get()); skiprec(reread.get(), 1)) seen.push_back(sGF(reread.get(), "v"));
+  for (; dbf::on_record(reread.get()); dbf::skip_records(reread.get(), 1)) seen.push_back(dbf::get_string(reread.get(), "v"));
   EXPECT_EQ(seen, (std::vector<std::string>{"r0", "new"}));
 }
 
 TEST(DbfRecords, WritesDuringAScanAreSeenByLaterReads) {
   ScratchDir dir;
   std::string path = table_with(dir, "    ");
-  auto table = dbfopen(path, kDbfUpdate);
-  while (dbskipOK(table.get())) {
-    bPF(table.get(), "v", "w" + sGF(table.get(), "v"));
-    writerec(table.get());
-    skiprec(table.get(), 1);
+  auto table = dbf::open_table(path, dbf::kForUpdate);
+  while (dbf::on_record(table.get())) {
+    dbf::put_string(table.get(), "v", "w" + dbf::get_string(table.get(), "v"));
+    dbf::write_record(table.get());
+    dbf::skip_records(table.get(), 1);
   }
-  appendrec(table.get());
-  bPF(table.get(), "v", "new");
-  writerec(table.get());
-  gorec(table.get(), 0);
+  dbf::append_record(table.get());
+  dbf::put_string(table.get(), "v", "new");
+  dbf::write_record(table.get());
+  dbf::go_to_record(table.get(), 0);
   std::vector<std::string> seen;
-  while (locaterec(table.get(), [](DbfTable*) { return true; })) {
-    seen.push_back(sGF(table.get(), "v"));
-    skiprec(table.get(), 1);
+  while (dbf::locate_record(table.get(), [](dbf::Table*) { return true; })) {
+    seen.push_back(dbf::get_string(table.get(), "v"));
+    dbf::skip_records(table.get(), 1);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"wr0", "wr1", "wr2", "wr3", "new"}));
 }
@@ -294,14 +294,14 @@ TEST(DbfForeignFiles, OneByteTerminatorAndEndOfFileByteAreKeptApart) {
   write_file(dir.file("peer.dbf"), original);
   ASSERT_EQ(le16_at(original, 8), 33u + 64u);
 
-  auto table = dbfopen(dir.file("peer.dbf"), kDbfUpdate);
-  EXPECT_EQ(sGF(table.get(), "name"), "alice");
-  EXPECT_EQ(skiprec(table.get(), 1), 0);
-  appendrec(table.get());
-  iPF(table.get(), "id", 3);
-  bPF(table.get(), "name", "carol");
-  writerec(table.get());
-  dbfclose(table.get());
+  auto table = dbf::open_table(dir.file("peer.dbf"), dbf::kForUpdate);
+  EXPECT_EQ(dbf::get_string(table.get(), "name"), "alice");
+  EXPECT_EQ(dbf::skip_records(table.get(), 1), 0);
+  dbf::append_record(table.get());
+  dbf::put_int(table.get(), "id", 3);
+  dbf::put_string(table.get(), "name", "carol");
+  dbf::write_record(table.get());
+  dbf::close_table(table.get());
 
   std::string bytes = read_file(dir.file("peer.dbf"));
   ASSERT_EQ(bytes.size(), original.size() - 1 + 10);
@@ -324,9 +324,9 @@ TEST(DbfForeignFiles, ExtraHeaderBytesSurviveAnUpdate) {
   image.records = {" abc"};
   std::string original = dbf_image_bytes(image);
   write_file(dir.file("t.dbf"), original);
-  auto table = dbfopen(dir.file("t.dbf"), kDbfUpdate);
-  EXPECT_EQ(sGF(table.get(), "name"), "abc");
-  dbfclose(table.get());
+  auto table = dbf::open_table(dir.file("t.dbf"), dbf::kForUpdate);
+  EXPECT_EQ(dbf::get_string(table.get(), "name"), "abc");
+  dbf::close_table(table.get());
   std::string bytes = read_file(dir.file("t.dbf"));
   EXPECT_EQ(bytes.substr(64), original.substr(64));
   EXPECT_EQ(bytes.substr(64, 2), std::string("\x0D\x00", 2));
@@ -339,22 +339,22 @@ TEST(DbfForeignFiles, ReadOnlyTablesAreNeverWritten) {
   image.records = {" abc"};
   std::string original = dbf_image_bytes(image);  // dated 0/0/0, unlike any close
   write_file(dir.file("t.dbf"), original);
-  auto table = dbfopen(dir.file("t.dbf"), kDbfReadOnly);
-  dbfclose(table.get());
+  auto table = dbf::open_table(dir.file("t.dbf"), dbf::kReadOnly);
+  dbf::close_table(table.get());
   EXPECT_EQ(read_file(dir.file("t.dbf")), original);
 }
 
 TEST(DbfFields, FindFieldIgnoresCase) {
   ScratchDir dir;
-  auto table = dbfcreate(dir.file("user"));
+  auto table = dbf::create_table(dir.file("user"));
   add_user_fields(table.get());
   for (const char* name : {"Email", "EMAIL", "email"}) {
-    const DbfField* field = find_field(table.get(), name);
+    const dbf::Field* field = dbf::find_field(table.get(), name);
     ASSERT_NE(field, nullptr) << name;
     EXPECT_EQ(field->name, "EMAIL");
     EXPECT_EQ(field->offset, 47);
   }
-  EXPECT_EQ(find_field(table.get(), "mail"), nullptr);
+  EXPECT_EQ(dbf::find_field(table.get(), "mail"), nullptr);
 }
 
 }  // namespace

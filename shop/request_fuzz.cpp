@@ -40,7 +40,7 @@ struct CatalogueItem {
 
 // The merchant's layout of items.dbf, with a few items.
 void write_catalogue(const std::string& database_dir) {
-  std::unique_ptr<DbfTable> table = dbfcreate_in(database_dir, "items");
+  std::unique_ptr<dbf::Table> table = dbf::create_table_in(database_dir, "items");
   struct Field {
     const char* name;
     char type;
@@ -51,25 +51,25 @@ void write_catalogue(const std::string& database_dir) {
                 {"price5", 'N', 10, 2},   {"linedesc", 'C', 40, 0}, {"htmldesc", 'C', 60, 0},
                 {"image", 'C', 20, 0},    {"target", 'C', 10, 0},   {"sound", 'C', 10, 0},
                 {"tax", 'N', 6, 2}};
-  for (const Field& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
-  alloc_buffers(table.get());
+  for (const Field& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  dbf::alloc_buffers(table.get());
   const CatalogueItem items[] = {{"Tea", "T1", "Green tea", 1, "3.50", false},
                                  {"Tea", "T2", "Black tea", 2, "4.25", false},
                                  {"Coffee", "C1", "Arabica beans", 1, "12.00", true},
                                  {"Coffee", "C2", "Robusta beans", 1, "9.90", false}};
   for (const CatalogueItem& item : items) {
-    appendrec(table.get());
-    bPF(table.get(), "database", "shop");
-    bPF(table.get(), "category", item.category);
-    bPF(table.get(), "catalogid", item.catalogid);
-    bPF(table.get(), "name", item.name);
-    iPF(table.get(), "prices", item.prices);
-    PF(table.get(), "price1", item.price1);
-    bPF(table.get(), "linedesc", item.name);
-    writerec(table.get());
-    if (item.deleted) deleterec(table.get());
+    dbf::append_record(table.get());
+    dbf::put_string(table.get(), "database", "shop");
+    dbf::put_string(table.get(), "category", item.category);
+    dbf::put_string(table.get(), "catalogid", item.catalogid);
+    dbf::put_string(table.get(), "name", item.name);
+    dbf::put_int(table.get(), "prices", item.prices);
+    dbf::put_text(table.get(), "price1", item.price1);
+    dbf::put_string(table.get(), "linedesc", item.name);
+    dbf::write_record(table.get());
+    if (item.deleted) dbf::delete_record(table.get());
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 std::string read_whole(const std::string& path) {

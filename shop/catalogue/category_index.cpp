@@ -6,12 +6,12 @@
 
 #include "dbf/fields.h"
 
-std::size_t CategoryIndex::enter(DbfTable* item) {
+std::size_t CategoryIndex::enter(dbf::Table* item) {
   if (field_ == nullptr) {
-    sGF_view(item, "category");  // sGF's checks, once: the field is there and holds text
-    field_ = find_field(item, "category");
+    dbf::get_string_view(item, "category");  // get_string's checks, once: the field is there and holds text
+    field_ = dbf::find_field(item, "category");
   }
-  const std::string_view name = text_in(item->record.data(), *field_);
+  const std::string_view name = dbf::string_in(item->record.data(), *field_);
   if (2 * (categories_.size() + 1) > slots_.size()) grow();
   const std::size_t hash = std::hash<std::string_view>{}(name);
   const std::size_t mask = slots_.size() - 1;

@@ -2,7 +2,7 @@
 // from 0 in the order of their first item, each with the record number of its
 // last item so far.
 //
-// `enter` reads the "category" field of the table's current record (sGF's
+// `enter` reads the "category" field of the table's current record (get_string's
 // text and fatal ends, the field looked up once) and answers its number.
 #pragma once
 #include <cstddef>
@@ -14,7 +14,7 @@
 
 class CategoryIndex {
  public:
-  std::size_t enter(DbfTable* item);
+  std::size_t enter(dbf::Table* item);
   std::size_t size() const { return categories_.size(); }
   bool empty() const { return categories_.empty(); }
   const std::string& name(std::size_t category) const { return categories_[category].name; }
@@ -33,7 +33,7 @@ class CategoryIndex {
   };
   void grow();
 
-  const DbfField* field_ = nullptr;
+  const dbf::Field* field_ = nullptr;
   std::vector<Category> categories_;
   std::vector<Slot> slots_;
 };

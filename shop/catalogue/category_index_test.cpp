@@ -26,28 +26,28 @@ std::vector<std::string> category_names() {
 
 TEST(CategoryIndex, NumbersNamesInTheOrderOfTheirFirstRecord) {
   ScratchDir dir;
-  auto table = dbfcreate(dir.file("items"));
-  add_field(table.get(), "category", 'C', 20, 0);
-  alloc_buffers(table.get());
+  auto table = dbf::create_table(dir.file("items"));
+  dbf::add_field(table.get(), "category", 'C', 20, 0);
+  dbf::alloc_buffers(table.get());
   const std::vector<std::string> names = category_names();
   for (const std::string& name : names) {
-    appendrec(table.get());
-    bPF(table.get(), "category", name);
-    writerec(table.get());
+    dbf::append_record(table.get());
+    dbf::put_string(table.get(), "category", name);
+    dbf::write_record(table.get());
   }
 
   CategoryIndex index;
   std::map<std::string, std::size_t> expected_numbers;
   std::vector<std::string> expected_names;
   std::map<std::string, int> expected_last;
-  gorec(table.get(), 0);
+  dbf::go_to_record(table.get(), 0);
   do {
     const std::string& name = names[static_cast<std::size_t>(table->current)];
     auto [at, added] = expected_numbers.emplace(name, expected_names.size());
     if (added) expected_names.push_back(name);
     expected_last[name] = table->current;
     ASSERT_EQ(index.enter(table.get()), at->second) << "record " << table->current << " '" << name << "'";
-  } while (skiprec(table.get(), 1));
+  } while (dbf::skip_records(table.get(), 1));
 
   ASSERT_EQ(index.size(), expected_names.size());
   for (std::size_t category = 0; category < index.size(); ++category) {

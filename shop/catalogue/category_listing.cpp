@@ -5,12 +5,12 @@
 
 #include "dbf/records.h"
 
-CategoryListing::CategoryListing(DbfTable* table, std::string_view catalogue, std::size_t held_bytes_limit)
+CategoryListing::CategoryListing(dbf::Table* table, std::string_view catalogue, std::size_t held_bytes_limit)
     : table_(table), held_bytes_limit_(held_bytes_limit) {
-  for_each_in_catalogue(table, catalogue, [this](DbfTable* item) { read(item); });
+  for_each_in_catalogue(table, catalogue, [this](dbf::Table* item) { read(item); });
 }
 
-void CategoryListing::read(DbfTable* item) {
+void CategoryListing::read(dbf::Table* item) {
   price_columns_.widen(item);
   const int columns = std::min(price_columns_.count(), ItemBlockFormat::kPrintedPriceColumns);
   if (columns != printed_columns_) {
@@ -52,9 +52,9 @@ void CategoryListing::print() {
   std::size_t printed = 0;
   for (const Item& item : items_) {
     if (item.record < formatted_from_)
-      format(peekrec(table_, item.record), item, blocks_[item.category].before);
+      format(dbf::peek_record(table_, item.record), item, blocks_[item.category].before);
     else if (item.record >= formatted_to_)
-      format(peekrec(table_, item.record), item, blocks_[item.category].rest);
+      format(dbf::peek_record(table_, item.record), item, blocks_[item.category].rest);
     while (printed < categories_.size() && categories_.last_record(printed) <= item.record)
       print_category(printed++);
   }
@@ -72,7 +72,7 @@ void CategoryListing::print_category(std::size_t category) {
   if (ending_record == kNone) return;
   for (const Item& item : items_) {
     if (item.category != category || item.record < ending_record) continue;
-    gorec(table_, item.record);
+    dbf::go_to_record(table_, item.record);
     print_item_block(table_, price_columns_.count(), false);
   }
 }

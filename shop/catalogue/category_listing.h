@@ -30,7 +30,7 @@
 
 class CategoryListing {
  public:
-  CategoryListing(DbfTable* table, std::string_view catalogue, std::size_t held_bytes_limit);
+  CategoryListing(dbf::Table* table, std::string_view catalogue, std::size_t held_bytes_limit);
   bool empty() const { return categories_.empty(); }
   int price_columns() const { return price_columns_.count(); }
   void print();
@@ -51,12 +51,12 @@ class CategoryListing {
     int ending_record = kNone;  // the first whose block would end the run
   };
 
-  void read(DbfTable* item);
+  void read(dbf::Table* item);
   void let_go_of_formatted(int from_record);
   void format(const char* record_bytes, const Item& item, BlockText& text);
   void print_category(std::size_t category);
 
-  DbfTable* table_;
+  dbf::Table* table_;
   std::size_t held_bytes_limit_;
   CategoryIndex categories_;
   PriceColumns price_columns_;

@@ -28,7 +28,7 @@ struct Item {
 // Writes `items` as "items.dbf" in the working directory; every item has
 // texts of its own, so that a block out of place shows.
 void write_items(const std::vector<Item>& items) {
-  auto table = dbfcreate("items");
+  auto table = dbf::create_table("items");
   const struct {
     const char* name;
     char type;
@@ -40,54 +40,54 @@ void write_items(const std::vector<Item>& items) {
       {"price4", 'N', 10, 2},   {"price5", 'N', 10, 2},   {"linedesc", 'C', 30, 0}, {"htmldesc", 'C', 30, 0},
       {"image", 'C', 12, 0},    {"target", 'C', 8, 0},    {"sound", 'C', 8, 0},     {"tax", 'N', 6, 2},
   };
-  for (const auto& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
-  alloc_buffers(table.get());
+  for (const auto& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  dbf::alloc_buffers(table.get());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     const std::string number = std::to_string(i);
-    appendrec(table.get());
-    bPF(table.get(), "database", item.database);
-    bPF(table.get(), "category", item.category);
-    bPF(table.get(), "catalogid", "ID" + number);
-    bPF(table.get(), "name", "Item " + number);
-    iPF(table.get(), "prices", item.prices);
-    PF(table.get(), "price1", number + ".50");
-    PF(table.get(), "price2", "2.25");
-    PF(table.get(), "price3", item.price3);
-    PF(table.get(), "price4", "4");
-    PF(table.get(), "price5", "-5.5");
-    bPF(table.get(), "linedesc", i % 2 ? "Line " + number : "");
-    bPF(table.get(), "htmldesc", "<p>" + number + "</p>");
-    PF(table.get(), "tax", item.tax);
-    writerec(table.get());
-    if (item.deleted) deleterec(table.get());
+    dbf::append_record(table.get());
+    dbf::put_string(table.get(), "database", item.database);
+    dbf::put_string(table.get(), "category", item.category);
+    dbf::put_string(table.get(), "catalogid", "ID" + number);
+    dbf::put_string(table.get(), "name", "Item " + number);
+    dbf::put_int(table.get(), "prices", item.prices);
+    dbf::put_text(table.get(), "price1", number + ".50");
+    dbf::put_text(table.get(), "price2", "2.25");
+    dbf::put_text(table.get(), "price3", item.price3);
+    dbf::put_text(table.get(), "price4", "4");
+    dbf::put_text(table.get(), "price5", "-5.5");
+    dbf::put_string(table.get(), "linedesc", i % 2 ? "Line " + number : "");
+    dbf::put_string(table.get(), "htmldesc", "<p>" + number + "</p>");
+    dbf::put_text(table.get(), "tax", item.tax);
+    dbf::write_record(table.get());
+    if (item.deleted) dbf::delete_record(table.get());
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 // The listing as its definition reads: the categories in the order of their
 // first item, and for each a scan of the table that prints the blocks of its
 // items one at a time.
 void print_by_scans(const std::string& catalogue) {
-  auto table = dbfopen_in("", "items", kDbfReadOnly);
+  auto table = dbf::open_table_in("", "items", dbf::kReadOnly);
   PriceColumns price_columns;
   std::vector<std::string> categories;
-  for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
+  for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
     price_columns.widen(item);
-    std::string category = sGF(item, "category");
+    std::string category = dbf::get_string(item, "category");
     if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
   });
   for (const std::string& category : categories) {
     std::printf("[%s]\n", category.c_str());
-    for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
-      if (sGF(item, "category") == category) print_item_block(item, price_columns.count(), false);
+    for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
+      if (dbf::get_string(item, "category") == category) print_item_block(item, price_columns.count(), false);
     });
   }
   std::printf("END\n");
 }
 
 void print_listing(const std::string& catalogue, std::size_t held_bytes_limit) {
-  auto table = dbfopen_in("", "items", kDbfReadOnly);
+  auto table = dbf::open_table_in("", "items", dbf::kReadOnly);
   CategoryListing listing(table.get(), catalogue, held_bytes_limit);
   listing.print();
   std::printf("END\n");

@@ -133,7 +133,7 @@ char* put_amount(char* out, const PlainAmount& amount) {
   return std::fill_n(out, 2 - amount.fraction.size(), '0');
 }
 
-// An amount written: where it ends, nullptr where xGF would have ended the
+// An amount written: where it ends, nullptr where get_double would have ended the
 // run instead; and whether it is above 0.
 struct WrittenAmount {
   char* end;
@@ -167,18 +167,18 @@ class RecordBytes {
   RecordBytes(const char* record, std::size_t length)
       : record_(record), zero_free_(std::memchr(record, '\0', length) == nullptr) {}
 
-  std::string_view text(const DbfField& field) const {
-    return zero_free_ ? text_in_zero_free(record_, field) : text_in(record_, field);
+  std::string_view text(const dbf::Field& field) const {
+    return zero_free_ ? dbf::string_in_zero_free(record_, field) : dbf::string_in(record_, field);
   }
 
   // Writes "%10.2f" of the number field at `out`: from its plain text when
-  // it has one, else the value xGF reads.
-  WrittenAmount put_amount(char* out, const DbfField& field) const {
+  // it has one, else the value get_double reads.
+  WrittenAmount put_amount(char* out, const dbf::Field& field) const {
     const std::string_view field_text = text(field);
     if (std::optional<WrittenAmount> as_stored = put_as_stored(out, field_text)) return *as_stored;
     if (std::optional<PlainAmount> plain = plain_amount(field_text))
       return {::put_amount(out, *plain), !plain->negative && !plain->zero};
-    if (std::optional<double> value = number_in(record_, field))
+    if (std::optional<double> value = dbf::number_in(record_, field))
       return {out + std::snprintf(out, kAmountChars + 1, "%10.2f", *value), *value > 0};
     return {nullptr, false};
   }
@@ -214,7 +214,7 @@ void BlockText::write_out(std::FILE* stream) {
   size_ = 0;
 }
 
-ItemBlockFormat::ItemBlockFormat(const DbfTable* table, int price_columns, bool with_category)
+ItemBlockFormat::ItemBlockFormat(const dbf::Table* table, int price_columns, bool with_category)
     : price_columns_(std::min(price_columns, kPrintedPriceColumns)),
       record_length_(static_cast<std::size_t>(table->record_length)),
       // The texts, the labels, and six amounts with their separators.
@@ -228,8 +228,8 @@ ItemBlockFormat::ItemBlockFormat(const DbfTable* table, int price_columns, bool 
   tax_ = field_of(table, "tax", 'N');
 }
 
-const DbfField* ItemBlockFormat::field_of(const DbfTable* table, const char* name, char type) {
-  const DbfField* field = find_field(table, name);
+const dbf::Field* ItemBlockFormat::field_of(const dbf::Table* table, const char* name, char type) {
+  const dbf::Field* field = dbf::find_field(table, name);
   if (field == nullptr || field->type != type) usable_ = false;
   return field;
 }
@@ -260,13 +260,13 @@ bool ItemBlockFormat::append(const char* record_bytes, BlockText& text) const {
   return true;
 }
 
-void print_item_blocks(DbfTable* table, const std::vector<int>& records, int price_columns, bool with_category) {
+void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category) {
   const ItemBlockFormat format(table, price_columns, with_category);
   BlockText blocks;
   for (int record : records) {
-    if (!format.append(peekrec(table, record), blocks)) {
+    if (!format.append(dbf::peek_record(table, record), blocks)) {
       blocks.write_out(stdout);
-      gorec(table, record);
+      dbf::go_to_record(table, record);
       print_item_block(table, price_columns, with_category);
     }
     if (blocks.size() >= kWriteBytes) blocks.write_out(stdout);
@@ -274,19 +274,19 @@ void print_item_blocks(DbfTable* table, const std::vector<int>& records, int pri
   blocks.write_out(stdout);
 }
 
-void print_item_block(DbfTable* table, int price_columns, bool with_category) {
-  std::printf("%s\n", sGF(table, "catalogid").c_str());
-  std::printf("%s\n", sGF(table, "name").c_str());
+void print_item_block(dbf::Table* table, int price_columns, bool with_category) {
+  std::printf("%s\n", dbf::get_string(table, "catalogid").c_str());
+  std::printf("%s\n", dbf::get_string(table, "name").c_str());
   for (int column = 0; column < price_columns && column < ItemBlockFormat::kPrintedPriceColumns; ++column)
-    std::printf("%10.2f%.*s", xGF(table, kPriceColumns[column].field),
+    std::printf("%10.2f%.*s", dbf::get_double(table, kPriceColumns[column].field),
                 static_cast<int>(kPriceColumns[column].after.size()), kPriceColumns[column].after.data());
   std::printf("\n");
-  if (with_category) std::printf("CATEGORY = %s\n", sGF(table, "category").c_str());
+  if (with_category) std::printf("CATEGORY = %s\n", dbf::get_string(table, "category").c_str());
   for (const TextLine& line : kTextLineFields) {
-    std::string text = sGF(table, line.field);
+    std::string text = dbf::get_string(table, line.field);
     if (!text.empty()) std::printf("%.*s%s\n", static_cast<int>(line.label.size()), line.label.data(), text.c_str());
   }
-  double tax = xGF(table, "tax");
+  double tax = dbf::get_double(table, "tax");
   if (tax > 0) std::printf("TAX = %10.2f\n", tax);
   std::printf("\n");
 }

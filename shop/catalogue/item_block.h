@@ -18,7 +18,7 @@
 // beyond the columns printed are never read.
 //
 // `ItemBlockFormat` formats the blocks of one listing from records' bytes
-// (peekrec, records.h) with the fields looked up once and numbers formatted
+// (peek_record, records.h) with the fields looked up once and numbers formatted
 // in place; it appends a block to a `BlockText` only when none of its fields
 // would end the run. `print_item_blocks` prints the blocks of the given
 // records (numbers, ascending) to standard output in large writes, the same
@@ -61,25 +61,25 @@ class ItemBlockFormat {
   static constexpr int kPrintedPriceColumns = 5;
   static constexpr int kTextLines = 5;  // LINE, DESC, IMAGE, TARGET, SOUND
 
-  ItemBlockFormat(const DbfTable* table, int price_columns, bool with_category);
+  ItemBlockFormat(const dbf::Table* table, int price_columns, bool with_category);
   // False, with nothing appended, when reading one of the fields would end
   // the run.
   bool append(const char* record, BlockText& text) const;
 
  private:
-  const DbfField* field_of(const DbfTable* table, const char* name, char type);
+  const dbf::Field* field_of(const dbf::Table* table, const char* name, char type);
 
   bool usable_ = true;  // every field there, and of the type it is read as
   int price_columns_;
   std::size_t record_length_;
   std::size_t block_bound_;
-  const DbfField* catalogid_;
-  const DbfField* name_;
-  const DbfField* prices_[kPrintedPriceColumns] = {};
-  const DbfField* category_ = nullptr;
-  const DbfField* lines_[kTextLines] = {};
-  const DbfField* tax_;
+  const dbf::Field* catalogid_;
+  const dbf::Field* name_;
+  const dbf::Field* prices_[kPrintedPriceColumns] = {};
+  const dbf::Field* category_ = nullptr;
+  const dbf::Field* lines_[kTextLines] = {};
+  const dbf::Field* tax_;
 };
 
-void print_item_block(DbfTable* table, int price_columns, bool with_category);
-void print_item_blocks(DbfTable* table, const std::vector<int>& records, int price_columns, bool with_category);
+void print_item_block(dbf::Table* table, int price_columns, bool with_category);
+void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category);

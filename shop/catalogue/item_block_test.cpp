@@ -42,16 +42,16 @@ const std::vector<std::string> kAmounts = {
 // writes numbers), texts with trailing blanks, empty ones, a zero byte and
 // leading blanks; answers their numbers. A deleted record lies between every
 // two.
-std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& columns, bool numbers_at_end) {
-  for (const Column& column : columns) add_field(table, column.name, column.type, column.length, column.decimals);
-  alloc_buffers(table);
+std::vector<int> stored_records(dbf::Table* table, const std::vector<Column>& columns, bool numbers_at_end) {
+  for (const Column& column : columns) dbf::add_field(table, column.name, column.type, column.length, column.decimals);
+  dbf::alloc_buffers(table);
   std::vector<int> records;
   for (std::size_t i = 0; i < kAmounts.size(); ++i) {
-    appendrec(table);
-    deleterec(table);
-    appendrec(table);
+    dbf::append_record(table);
+    dbf::delete_record(table);
+    dbf::append_record(table);
     for (const Column& column : columns) {
-      const DbfField* field = find_field(table, column.name);
+      const dbf::Field* field = dbf::find_field(table, column.name);
       const std::string prefixes[] = {"", "  ", std::string("x\0y", 3)};
       std::string text = column.type == 'N' ? kAmounts[(i + static_cast<std::size_t>(column.length)) % kAmounts.size()]
                                             : prefixes[i % 3] + column.name + (i % 2 ? "  " : "");
@@ -59,7 +59,7 @@ std::vector<int> stored_records(DbfTable* table, const std::vector<Column>& colu
       const std::size_t at = column.type == 'N' && numbers_at_end ? field->length - text.size() : 0;
       text.copy(table->record.data() + field->offset + at, text.size());
     }
-    writerec(table);
+    dbf::write_record(table);
     records.push_back(table->current);
   }
   return records;
@@ -76,18 +76,18 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
       auto output_of = [&](bool all_at_once) {
         ScratchDir dir;
         return run_in_child([&] {
-          auto table = dbfcreate("items");
+          auto table = dbf::create_table("items");
           std::vector<int> records = stored_records(table.get(), columns, numbers_at_end);
           if (!bad_amount.empty()) {
-            gorec(table.get(), records[3]);
-            PF(table.get(), "tax", bad_amount);
-            writerec(table.get());
+            dbf::go_to_record(table.get(), records[3]);
+            dbf::put_text(table.get(), "tax", bad_amount);
+            dbf::write_record(table.get());
           }
           if (all_at_once) {
             print_item_blocks(table.get(), records, price_columns, with_category);
           } else {
             for (int record : records) {
-              gorec(table.get(), record);
+              dbf::go_to_record(table.get(), record);
               print_item_block(table.get(), price_columns, with_category);
             }
           }

@@ -9,44 +9,44 @@
 #include "dbf/fields.h"
 #include "os/process.h"
 
-std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
+std::unique_ptr<dbf::Table> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
   if (!can_open(database_dir, "items.dbf", "r")) {
     log_error(unreadable.tag, unreadable.log_format, database_dir.c_str());
     std::printf("Could not read from file '%sitems.dbf'. Please check permissions.\n", database_dir.c_str());
     os::end_process(-1);
   }
-  return dbfopen_in(database_dir, "items", kDbfReadOnly);
+  return dbf::open_table_in(database_dir, "items", dbf::kReadOnly);
 }
 
-void for_each_item(DbfTable* table, const DbfPredicate& covered, const DbfVisit& visit) {
-  if (dbcount(table) > 0) gorec(table, 0);
-  while (locaterec(table, covered)) {
+void for_each_item(dbf::Table* table, const dbf::Predicate& covered, const dbf::Visit& visit) {
+  if (dbf::record_count(table) > 0) dbf::go_to_record(table, 0);
+  while (dbf::locate_record(table, covered)) {
     visit(table);
-    skiprec(table, 1);
+    dbf::skip_records(table, 1);
   }
 }
 
-void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const DbfVisit& visit) {
-  if (dbcount(table) > 0) gorec(table, 0);
-  const FieldSearch in_catalogue = text_search(table, "database", catalogue);
-  for_each_where(table, in_catalogue.first_candidate, in_catalogue.accept, visit);
+void for_each_in_catalogue(dbf::Table* table, std::string_view catalogue, const dbf::Visit& visit) {
+  if (dbf::record_count(table) > 0) dbf::go_to_record(table, 0);
+  const dbf::FieldSearch in_catalogue = dbf::string_search(table, "database", catalogue);
+  dbf::for_each_where(table, in_catalogue.first_candidate, in_catalogue.accept, visit);
 }
 
-void PriceColumns::widen(DbfTable* table) {
+void PriceColumns::widen(dbf::Table* table) {
   if (field_ == nullptr) {
-    const DbfField* field = find_field(table, "prices");
+    const dbf::Field* field = dbf::find_field(table, "prices");
     if (field != nullptr && field->type == 'N' && field->decimals == 0) field_ = field;
   }
-  // Any other form, and a missing field or one of another type, is iGF's to
+  // Any other form, and a missing field or one of another type, is get_int's to
   // read or to end the run with.
-  std::optional<int> plain = field_ != nullptr ? plain_integer_in(table->record.data(), *field_) : std::nullopt;
-  count_ = std::max(count_, plain ? *plain : iGF(table, "prices"));
+  std::optional<int> plain = field_ != nullptr ? dbf::plain_integer_in(table->record.data(), *field_) : std::nullopt;
+  count_ = std::max(count_, plain ? *plain : dbf::get_int(table, "prices"));
 }
 
-CoveredItems collect_items(DbfTable* table, const DbfPredicate& covered) {
+CoveredItems collect_items(dbf::Table* table, const dbf::Predicate& covered) {
   PriceColumns price_columns;
   CoveredItems items;
-  for_each_item(table, covered, [&](DbfTable* item) {
+  for_each_item(table, covered, [&](dbf::Table* item) {
     price_columns.widen(item);
     items.records.push_back(item->current);
   });

@@ -9,9 +9,9 @@
 //
 // `for_each_item` visits, in record order, every active record that `covered`
 // accepts; `for_each_in_catalogue` every active record whose "database" field
-// equals `catalogue` (tested where the field lies, see locate_text), with the
-// fatal ends of sGF. `PriceColumns` follows the largest "prices" value of the
-// records shown to it (iGF's value and fatal ends; 0 when none is above 0),
+// equals `catalogue` (tested where the field lies, see locate_string), with the
+// fatal ends of get_string. `PriceColumns` follows the largest "prices" value of the
+// records shown to it (get_int's value and fatal ends; 0 when none is above 0),
 // with the field looked up once. `collect_items` keeps the numbers of the
 // covered records, in record order, with their price columns.
 #pragma once
@@ -28,19 +28,19 @@ struct UnreadableReport {
   const char* log_format;
 };
 
-std::unique_ptr<DbfTable> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable);
+std::unique_ptr<dbf::Table> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable);
 
-void for_each_item(DbfTable* table, const DbfPredicate& covered, const DbfVisit& visit);
-void for_each_in_catalogue(DbfTable* table, std::string_view catalogue, const DbfVisit& visit);
+void for_each_item(dbf::Table* table, const dbf::Predicate& covered, const dbf::Visit& visit);
+void for_each_in_catalogue(dbf::Table* table, std::string_view catalogue, const dbf::Visit& visit);
 
 class PriceColumns {
  public:
   // With the table's current record.
-  void widen(DbfTable* table);
+  void widen(dbf::Table* table);
   int count() const { return count_; }
 
  private:
-  const DbfField* field_ = nullptr;
+  const dbf::Field* field_ = nullptr;
   int count_ = 0;
 };
 
@@ -49,4 +49,4 @@ struct CoveredItems {
   std::vector<int> records;
 };
 
-CoveredItems collect_items(DbfTable* table, const DbfPredicate& covered);
+CoveredItems collect_items(dbf::Table* table, const dbf::Predicate& covered);

@@ -38,7 +38,7 @@ void cmd_db_getitems(const std::string& database_dir) {
     std::printf("Ok\nPRICECOLS  = %d\n\n", listing.price_columns());
     listing.print();
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }
 
 void cmd_db_getcategorylist(const std::string& database_dir) {
@@ -46,11 +46,11 @@ void cmd_db_getcategorylist(const std::string& database_dir) {
   auto table = open_items_table(database_dir, {"GETCATEGORYLIST", "File '%sitems.dbf' is not readable.\n"});
   PriceColumns price_columns;
   CategoryIndex categories;
-  for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
+  for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
     price_columns.widen(item);
     categories.enter(item);
   });
-  dbfclose(table.get());
+  dbf::close_table(table.get());
   if (categories.empty()) {
     std::printf("Could not find any items in database %s\n", catalogue.c_str());
     return;
@@ -66,8 +66,8 @@ void cmd_db_getcategory(const std::string& database_dir) {
   auto table = open_items_table(database_dir, {"GETCATEGORYDB", "File '%sitems.dbf' is not readable.\n"});
   PriceColumns price_columns;
   std::vector<int> records;
-  for_each_in_catalogue(table.get(), catalogue, [&](DbfTable* item) {
-    if (!sGF_equals(item, "category", category)) return;
+  for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
+    if (!dbf::string_equals(item, "category", category)) return;
     price_columns.widen(item);
     records.push_back(item->current);
   });
@@ -77,5 +77,5 @@ void cmd_db_getcategory(const std::string& database_dir) {
     std::printf("Ok\n[%s]\n", category.c_str());
     print_item_blocks(table.get(), records, price_columns.count(), false);
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
 }

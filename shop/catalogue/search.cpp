@@ -24,11 +24,11 @@ std::vector<std::string> distinct_fields(const std::vector<std::string>& fields)
   return distinct;
 }
 
-void print_found(DbfTable* table, const DbfPredicate& matches) {
+void print_found(dbf::Table* table, const dbf::Predicate& matches) {
   CoveredItems found = collect_items(table, matches);
   std::printf("Ok\n");
   print_item_blocks(table, found.records, found.price_columns, true);
-  dbfclose(table);
+  dbf::close_table(table);
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ void cmd_db_search_id(const std::string& database_dir) {
   auto table = open_items_table(database_dir, {"SEARCHID", "Failed: file %sitems.dbf is not readable"});
   std::vector<std::string> list = read_argument_list();
   std::unordered_set<std::string> identifiers(list.begin(), list.end());
-  print_found(table.get(), [&](DbfTable* item) {
-    return !identifiers.empty() && identifiers.contains(sGF(item, "CatalogID"));
+  print_found(table.get(), [&](dbf::Table* item) {
+    return !identifiers.empty() && identifiers.contains(dbf::get_string(item, "CatalogID"));
   });
 }
 
@@ -47,10 +47,10 @@ void cmd_db_search(const std::string& database_dir) {
   const std::vector<std::string> fields = distinct_fields(read_argument_list());
   const std::vector<std::string> words = read_argument_list();
   const WordFinder finder(words);
-  print_found(table.get(), [&](DbfTable* item) {
+  print_found(table.get(), [&](dbf::Table* item) {
     if (words.empty()) return false;
     for (const std::string& field : fields)
-      if (finder.found_in(sGF(item, field))) return true;
+      if (finder.found_in(dbf::get_string(item, field))) return true;
     return false;
   });
 }

@@ -79,7 +79,7 @@ AccountOutcome update_customer(const std::string& database_dir, AccountRequest& 
   ShopDatabase database = open_database(database_dir);
   if (!check_login(database, request.user_id, request.password)) return AccountOutcome::kIllegalLogin;
   take_columns_from_pairs(request.customer);
-  request.customer.id = iGF(database.users.get(), "id");
+  request.customer.id = dbf::get_int(database.users.get(), "id");
   const std::optional<StorePlan> plan = plan_store(database, request.customer, request.max_pairs);
   if (!plan) return AccountOutcome::kTooManyPairs;
   // Rows are rewritten in place: the journal keeps the old ones until the new

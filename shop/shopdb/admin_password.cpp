@@ -9,10 +9,10 @@
 #include "shop/shopdb/request_args.h"
 
 std::optional<std::string> admin_password(ShopDatabase& database) {
-  DbfTable* info = database.info.get();
-  if (dbcount(info) == 0) return std::nullopt;
-  gorec(info, 0);
-  return sGF(info, "admpwd");
+  dbf::Table* info = database.info.get();
+  if (dbf::record_count(info) == 0) return std::nullopt;
+  dbf::go_to_record(info, 0);
+  return dbf::get_string(info, "admpwd");
 }
 
 namespace {
@@ -34,8 +34,8 @@ bool store_admin_password(const std::string& database_dir, const std::string& ne
                           const std::string& current_password) {
   ShopDatabase database = open_database(database_dir);
   if (!opens_admin(admin_password(database), current_password)) return false;
-  bPF(database.info.get(), "admpwd", new_password);
-  writerec(database.info.get());
+  dbf::put_string(database.info.get(), "admpwd", new_password);
+  dbf::write_record(database.info.get());
   return true;
 }
 

@@ -14,26 +14,26 @@
 
 namespace {
 
-void go_to_first(DbfTable* table) {
-  if (dbcount(table) > 0) gorec(table, 0);
+void go_to_first(dbf::Table* table) {
+  if (dbf::record_count(table) > 0) dbf::go_to_record(table, 0);
 }
 
 // Calls `visit` on each active row of `table` whose id field is `id`.
 template <typename Visit>
-void for_each_row_of(DbfTable* table, int id, Visit visit) {
+void for_each_row_of(dbf::Table* table, int id, Visit visit) {
   go_to_first(table);
-  while (locate_integer(table, "id", id)) {
+  while (dbf::locate_int(table, "id", id)) {
     visit();
-    skiprec(table, 1);
+    dbf::skip_records(table, 1);
   }
 }
 
 }  // namespace
 
 bool find_user(ShopDatabase& database, std::string_view user_id) {
-  DbfTable* users = database.users.get();
+  dbf::Table* users = database.users.get();
   go_to_first(users);
-  return locate_text(users, "userid", user_id) == 1;
+  return dbf::locate_string(users, "userid", user_id) == 1;
 }
 
 bool check_login(ShopDatabase& database, const std::string& user_id, const std::string& password) {
@@ -41,7 +41,7 @@ bool check_login(ShopDatabase& database, const std::string& user_id, const std::
     log_access("LOGIN", "failed. User %s not found", user_id.c_str());
     return false;
   }
-  if (password.substr(0, kPasswordWidth) == sGF(database.users.get(), "password")) {
+  if (password.substr(0, kPasswordWidth) == dbf::get_string(database.users.get(), "password")) {
     log_access("LOGIN", "successful. User %s", user_id.c_str());
     return true;
   }
@@ -56,36 +56,36 @@ bool check_login(ShopDatabase& database, const std::string& user_id, const std::
 }
 
 bool add_user(ShopDatabase& database, int number, std::string_view user_id, std::string_view password) {
-  DbfTable* users = database.users.get();
+  dbf::Table* users = database.users.get();
   if (find_user(database, user_id)) return false;
-  appendrec(users);
-  iPF(users, "id", number);
-  bPF(users, "userid", user_id);
-  bPF(users, "password", password);
-  writerec(users);
+  dbf::append_record(users);
+  dbf::put_int(users, "id", number);
+  dbf::put_string(users, "userid", user_id);
+  dbf::put_string(users, "password", password);
+  dbf::write_record(users);
   return true;
 }
 
 void load_user(ShopDatabase& database, Customer& customer) {
-  DbfTable* users = database.users.get();
-  customer.id = iGF(users, "id");
-  customer.email = sGF(users, "email");
-  customer.name = sGF(users, "name");
-  DbfTable* values = database.user_values.get();
+  dbf::Table* users = database.users.get();
+  customer.id = dbf::get_int(users, "id");
+  customer.email = dbf::get_string(users, "email");
+  customer.name = dbf::get_string(users, "name");
+  dbf::Table* values = database.user_values.get();
   for_each_row_of(values, customer.id, [&] {
-    std::string_view name = sGF_view(values, "name");
-    std::string_view value = sGF_view(values, "value");
+    std::string_view name = dbf::get_string_view(values, "name");
+    std::string_view value = dbf::get_string_view(values, "value");
     if (!nvl_set(customer.pairs, name, value)) nvl_add(customer.pairs, name, value);
   });
 }
 
 std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, std::size_t max_pairs) {
-  DbfTable* values = database.user_values.get();
+  dbf::Table* values = database.user_values.get();
   StorePlan plan;
   std::size_t rows = 0;  // the customer's rows as they stand
   for_each_row_of(values, customer.id, [&] {
     rows += 1;
-    if (NameValuePair* pair = nvl_find(customer.pairs, sGF_view(values, "name"))) {
+    if (NameValuePair* pair = nvl_find(customer.pairs, dbf::get_string_view(values, "name"))) {
       pair->mark = 1;
       plan.updates.emplace_back(values->current, pair);
     }
@@ -102,35 +102,35 @@ std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, 
 }
 
 UndoJournal what_a_store_overwrites(ShopDatabase& database, const StorePlan& plan) {
-  DbfTable* users = database.users.get();
-  DbfTable* values = database.user_values.get();
+  dbf::Table* users = database.users.get();
+  dbf::Table* values = database.user_values.get();
   UndoJournal journal;
-  keep(journal, kUserTable, stored_header(users));
-  keep(journal, kUserTable, stored_record(users, users->current));
-  keep(journal, kUserValuesTable, stored_header(values));
+  keep(journal, kUserTable, dbf::stored_header(users));
+  keep(journal, kUserTable, dbf::stored_record(users, users->current));
+  keep(journal, kUserValuesTable, dbf::stored_header(values));
   for (const auto& [record_number, pair] : plan.updates)
-    keep(journal, kUserValuesTable, stored_record(values, record_number));
+    keep(journal, kUserValuesTable, dbf::stored_record(values, record_number));
   return journal;
 }
 
 void apply_store(ShopDatabase& database, Customer& customer, const StorePlan& plan) {
-  DbfTable* values = database.user_values.get();
-  DbfTable* users = database.users.get();
-  bPF(users, "email", customer.email);
-  bPF(users, "name", customer.name);
-  writerec(users);
+  dbf::Table* values = database.user_values.get();
+  dbf::Table* users = database.users.get();
+  dbf::put_string(users, "email", customer.email);
+  dbf::put_string(users, "name", customer.name);
+  dbf::write_record(users);
   for (const auto& [record_number, pair] : plan.updates) {
-    gorec(values, record_number);
-    bPF(values, "value", pair->value);
-    writerec(values);
+    dbf::go_to_record(values, record_number);
+    dbf::put_string(values, "value", pair->value);
+    dbf::write_record(values);
   }
   for (NameValuePair& pair : customer.pairs.pairs) {
     if (pair.mark) continue;
-    appendrec(values);
-    iPF(values, "id", customer.id);
-    bPF(values, "name", pair.name);
-    bPF(values, "value", pair.value);
-    writerec(values);
+    dbf::append_record(values);
+    dbf::put_int(values, "id", customer.id);
+    dbf::put_string(values, "name", pair.name);
+    dbf::put_string(values, "value", pair.value);
+    dbf::write_record(values);
   }
   nvl_unmark(customer.pairs);
 }

@@ -31,7 +31,7 @@ namespace {
 constexpr std::size_t kLongestFileName = 9;
 
 // The handles in the order of shop_tables().
-std::array<std::unique_ptr<DbfTable>*, 5> tables_of(ShopDatabase& database) {
+std::array<std::unique_ptr<dbf::Table>*, 5> tables_of(ShopDatabase& database) {
   return {&database.users, &database.user_values, &database.orders, &database.order_values, &database.info};
 }
 
@@ -118,16 +118,16 @@ bool table_missing(const std::string& dir, std::string_view file_name) {
 void create_table(const std::string& dir, const TableLayout& layout) {
   const std::string temporary = join_path(dir, layout.temporary_name);
   os::remove_file(temporary);
-  std::unique_ptr<DbfTable> table = dbfcreate_in(dir, layout.temporary_name);
+  std::unique_ptr<dbf::Table> table = dbf::create_table_in(dir, layout.temporary_name);
   for (const FieldLayout& field : layout.fields)
-    add_field(table.get(), field.name, field.type, field.length, field.decimals);
+    dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   if (layout.file_name == "info.dbf") {
-    alloc_buffers(table.get());
-    appendrec(table.get());
-    bPF(table.get(), "admpwd", "");
-    writerec(table.get());
+    dbf::alloc_buffers(table.get());
+    dbf::append_record(table.get());
+    dbf::put_string(table.get(), "admpwd", "");
+    dbf::write_record(table.get());
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
   const std::string path = join_path(dir, layout.file_name);
   if (!os::rename_file(temporary, path) || !os::sync_directory(dir))
     fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "w+b");
@@ -155,15 +155,15 @@ void create_missing_tables(const std::string& dir) {
 // parent table's record count gives out next: rows of an order or customer
 // that was never stored. They are forgotten before anything reads or appends,
 // so that the next order or customer of that number does not inherit them.
-void forget_unfinished_rows(DbfTable* rows, const DbfTable* parents) {
-  const int unstored_number = dbcount(parents);
-  int kept = dbcount(rows);
+void forget_unfinished_rows(dbf::Table* rows, const dbf::Table* parents) {
+  const int unstored_number = dbf::record_count(parents);
+  int kept = dbf::record_count(rows);
   while (kept > 0) {
-    gorec(rows, kept - 1);
-    if (!dbskipOK(rows) || !iGF_equals(rows, "id", unstored_number)) break;
+    dbf::go_to_record(rows, kept - 1);
+    if (!dbf::on_record(rows) || !dbf::int_equals(rows, "id", unstored_number)) break;
     kept -= 1;
   }
-  if (kept != dbcount(rows)) truncaterecs(rows, kept);
+  if (kept != dbf::record_count(rows)) dbf::truncate_records(rows, kept);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ ShopDatabase open_database(const std::string& database_dir) {
   create_missing_tables(database_dir);
   auto handles = tables_of(database);
   for (std::size_t i = 0; i < handles.size(); ++i)
-    *handles[i] = dbfopen_in(database_dir, shop_tables()[i].file_name, kDbfUpdate);
+    *handles[i] = dbf::open_table_in(database_dir, shop_tables()[i].file_name, dbf::kForUpdate);
   forget_unfinished_rows(database.user_values.get(), database.users.get());
   forget_unfinished_rows(database.order_values.get(), database.orders.get());
   return database;
@@ -191,9 +191,9 @@ ShopDatabase open_database(const std::string& database_dir) {
 // customer or order without its rows. A database whose handles were moved on,
 // or closed already, holds none and closes nothing.
 void close_database(ShopDatabase& database) {
-  for (std::unique_ptr<DbfTable>* table :
+  for (std::unique_ptr<dbf::Table>* table :
        {&database.user_values, &database.users, &database.order_values, &database.orders, &database.info}) {
-    if (*table) dbfclose(table->get());
+    if (*table) dbf::close_table(table->get());
     table->reset();
   }
 }

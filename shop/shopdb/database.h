@@ -68,11 +68,11 @@ struct ShopDatabase {
   ShopDatabase& operator=(ShopDatabase&&) = delete;
   ~ShopDatabase();
 
-  std::unique_ptr<DbfTable> users;         // user.dbf
-  std::unique_ptr<DbfTable> user_values;   // uval.dbf
-  std::unique_ptr<DbfTable> orders;        // ord.dbf
-  std::unique_ptr<DbfTable> order_values;  // oval.dbf
-  std::unique_ptr<DbfTable> info;          // info.dbf
+  std::unique_ptr<dbf::Table> users;         // user.dbf
+  std::unique_ptr<dbf::Table> user_values;   // uval.dbf
+  std::unique_ptr<dbf::Table> orders;        // ord.dbf
+  std::unique_ptr<dbf::Table> order_values;  // oval.dbf
+  std::unique_ptr<dbf::Table> info;          // info.dbf
   std::unique_ptr<std::FILE, CloseFile> lock;
 };
 

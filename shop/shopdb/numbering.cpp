@@ -2,8 +2,8 @@
 
 #include "dbf/table.h"
 
-std::optional<int> next_number(DbfTable* table) {
-  const int count = dbcount(table);
+std::optional<int> next_number(dbf::Table* table) {
+  const int count = dbf::record_count(table);
   if (count > kLargestRowNumber) return std::nullopt;
   return count;
 }

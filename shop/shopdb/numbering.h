@@ -11,4 +11,4 @@
 
 constexpr int kLargestRowNumber = 999999;
 
-std::optional<int> next_number(DbfTable* table);
+std::optional<int> next_number(dbf::Table* table);

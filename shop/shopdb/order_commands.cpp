@@ -21,22 +21,22 @@ constexpr std::size_t kItemMaxChars = 255;  // the value column
 
 void store_order(ShopDatabase& database, int number, const std::string& user_id, const std::string& text,
                  const std::vector<std::string>& items) {
-  DbfTable* orders = database.orders.get();
-  const int customer_number = iGF(database.users.get(), "id");
-  appendrec(orders);
-  iPF(orders, "id", number);
-  iPF(orders, "uid", customer_number);
-  bPF(orders, "uname", user_id);
-  bPF(orders, "info", "no=" + std::to_string(number) + "|" + text);
-  writerec(orders);
+  dbf::Table* orders = database.orders.get();
+  const int customer_number = dbf::get_int(database.users.get(), "id");
+  dbf::append_record(orders);
+  dbf::put_int(orders, "id", number);
+  dbf::put_int(orders, "uid", customer_number);
+  dbf::put_string(orders, "uname", user_id);
+  dbf::put_string(orders, "info", "no=" + std::to_string(number) + "|" + text);
+  dbf::write_record(orders);
 
-  DbfTable* values = database.order_values.get();
+  dbf::Table* values = database.order_values.get();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    appendrec(values);
-    iPF(values, "id", number);
-    bPF(values, "name", "item" + std::to_string(i));
-    bPF(values, "value", items[i]);
-    writerec(values);
+    dbf::append_record(values);
+    dbf::put_int(values, "id", number);
+    dbf::put_string(values, "name", "item" + std::to_string(i));
+    dbf::put_string(values, "value", items[i]);
+    dbf::write_record(values);
   }
 }
 
@@ -63,7 +63,7 @@ bool list_orders(const std::string& database_dir, const std::optional<std::strin
   std::optional<int> customer_id;
   if (user_id) {
     if (!find_user(database, *user_id)) return false;
-    customer_id = iGF(database.users.get(), "id");
+    customer_id = dbf::get_int(database.users.get(), "id");
   }
   add_order_listing(database, active_order_numbers(database, customer_id));
   return true;
@@ -77,7 +77,7 @@ void answer_listing() {
 void delete_order(const std::string& database_dir, int number) {
   ShopDatabase database = open_database(database_dir);
   if (!find_order(database, number)) return;
-  deleterec(database.orders.get());
+  dbf::delete_record(database.orders.get());
   log_access("DELORDER", "Order #%d was deleted", number);
 }
 
@@ -85,8 +85,8 @@ void delete_order(const std::string& database_dir, int number) {
 bool update_order(const std::string& database_dir, int number, const std::string& text) {
   ShopDatabase database = open_database(database_dir);
   if (!find_order(database, number)) return false;
-  bPF(database.orders.get(), "info", text);
-  writerec(database.orders.get());
+  dbf::put_string(database.orders.get(), "info", text);
+  dbf::write_record(database.orders.get());
   log_access("UPDATEORDER", "Order #%d was updated", number);
   return true;
 }

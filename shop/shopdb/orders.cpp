@@ -13,9 +13,9 @@ namespace {
 
 // Calls `visit` on every active row of `table`, in file order.
 template <typename Visit>
-void for_each_active_row(DbfTable* table, Visit visit) {
-  if (dbcount(table) == 0) return;
-  for (gorec(table, 0); dbskipOK(table); skiprec(table, 1)) visit();
+void for_each_active_row(dbf::Table* table, Visit visit) {
+  if (dbf::record_count(table) == 0) return;
+  for (dbf::go_to_record(table, 0); dbf::on_record(table); dbf::skip_records(table, 1)) visit();
 }
 
 struct ListedOrder {
@@ -28,16 +28,16 @@ struct ListedOrder {
 }  // namespace
 
 bool find_order(ShopDatabase& database, int n) {
-  DbfTable* orders = database.orders.get();
-  if (dbcount(orders) > 0) gorec(orders, 0);
-  return locate_integer(orders, "id", n) == 1;
+  dbf::Table* orders = database.orders.get();
+  if (dbf::record_count(orders) > 0) dbf::go_to_record(orders, 0);
+  return dbf::locate_int(orders, "id", n) == 1;
 }
 
 std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int> customer_id) {
-  DbfTable* orders = database.orders.get();
+  dbf::Table* orders = database.orders.get();
   std::vector<int> numbers;
   for_each_active_row(orders, [&] {
-    if (!customer_id || iGF_equals(orders, "uid", *customer_id)) numbers.push_back(iGF(orders, "id"));
+    if (!customer_id || dbf::int_equals(orders, "uid", *customer_id)) numbers.push_back(dbf::get_int(orders, "id"));
   });
   return numbers;
 }
@@ -46,20 +46,20 @@ void add_order_listing(ShopDatabase& database, const std::vector<int>& numbers) 
   std::unordered_map<int, ListedOrder> listed;
   for (int n : numbers) listed[n];
 
-  DbfTable* orders = database.orders.get();
+  dbf::Table* orders = database.orders.get();
   for_each_active_row(orders, [&] {
-    auto order = listed.find(iGF(orders, "id"));
+    auto order = listed.find(dbf::get_int(orders, "id"));
     if (order == listed.end() || order->second.found) return;  // the first row of a number counts
     order->second.found = true;
-    order->second.uname = sGF_view(orders, "uname");
-    order->second.info = sGF_view(orders, "info");
+    order->second.uname = dbf::get_string_view(orders, "uname");
+    order->second.info = dbf::get_string_view(orders, "info");
   });
-  DbfTable* items = database.order_values.get();
+  dbf::Table* items = database.order_values.get();
   for_each_active_row(items, [&] {
-    auto order = listed.find(iGF(items, "id"));
+    auto order = listed.find(dbf::get_int(items, "id"));
     if (order == listed.end()) return;
-    std::string_view name = sGF_view(items, "name");
-    std::string_view value = sGF_view(items, "value");
+    std::string_view name = dbf::get_string_view(items, "name");
+    std::string_view value = dbf::get_string_view(items, "value");
     if (!nvl_set(order->second.items, name, value)) nvl_add(order->second.items, name, value);
   });
 

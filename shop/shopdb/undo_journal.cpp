@@ -127,7 +127,7 @@ void put_back(const std::string& database_dir, const UndoJournal& journal) {
 
 }  // namespace
 
-void keep(UndoJournal& journal, std::string_view table_file, StoredBytes stored) {
+void keep(UndoJournal& journal, std::string_view table_file, dbf::StoredBytes stored) {
   journal.kept.push_back({std::string(table_file), std::move(stored)});
 }
 

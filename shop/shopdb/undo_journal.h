@@ -30,14 +30,14 @@
 
 struct KeptBytes {
   std::string table_file;  // the table's file name in the database directory
-  StoredBytes stored;
+  dbf::StoredBytes stored;
 };
 
 struct UndoJournal {
   std::vector<KeptBytes> kept;
 };
 
-void keep(UndoJournal& journal, std::string_view table_file, StoredBytes stored);
+void keep(UndoJournal& journal, std::string_view table_file, dbf::StoredBytes stored);
 void write_undo_journal(const std::string& database_dir, const UndoJournal& journal);
 void remove_undo_journal(const std::string& database_dir);
 void undo_unfinished_change(const std::string& database_dir);

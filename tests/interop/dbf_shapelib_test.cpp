@@ -51,26 +51,26 @@ const std::vector<Customer> kCustomers = {
 TEST(DbfShapelib, ShapelibReadsOurTable) {
   ScratchDir dir;
   const std::string path = dir.file("user.dbf");
-  auto table = dbfcreate(path);
-  add_field(table.get(), "id", 'N', 6, 0);
-  add_field(table.get(), "userid", 'C', 20, 0);
-  add_field(table.get(), "email", 'C', 60, 0);
-  add_field(table.get(), "sum", 'N', 8, 2);
-  add_field(table.get(), "note", 'C', 255, 0);
-  add_field(table.get(), "day", 'D', 8, 0);
-  alloc_buffers(table.get());
+  auto table = dbf::create_table(path);
+  dbf::add_field(table.get(), "id", 'N', 6, 0);
+  dbf::add_field(table.get(), "userid", 'C', 20, 0);
+  dbf::add_field(table.get(), "email", 'C', 60, 0);
+  dbf::add_field(table.get(), "sum", 'N', 8, 2);
+  dbf::add_field(table.get(), "note", 'C', 255, 0);
+  dbf::add_field(table.get(), "day", 'D', 8, 0);
+  dbf::alloc_buffers(table.get());
   for (const Customer& c : kCustomers) {
-    appendrec(table.get());
-    iPF(table.get(), "id", c.id);
-    bPF(table.get(), "userid", c.userid);
-    bPF(table.get(), "email", c.email);
-    PF(table.get(), "sum", c.sum);
-    bPF(table.get(), "note", "note of " + c.userid);
-    writerec(table.get());
+    dbf::append_record(table.get());
+    dbf::put_int(table.get(), "id", c.id);
+    dbf::put_string(table.get(), "userid", c.userid);
+    dbf::put_string(table.get(), "email", c.email);
+    dbf::put_text(table.get(), "sum", c.sum);
+    dbf::put_string(table.get(), "note", "note of " + c.userid);
+    dbf::write_record(table.get());
   }
-  gorec(table.get(), 1);
-  deleterec(table.get());
-  dbfclose(table.get());
+  dbf::go_to_record(table.get(), 1);
+  dbf::delete_record(table.get());
+  dbf::close_table(table.get());
 
   DBFHandle dbf = DBFOpen(path.c_str(), "rb");
   ASSERT_NE(dbf, nullptr);
@@ -119,20 +119,20 @@ TEST(DbfShapelib, WeReadAndExtendAShapelibTable) {
   ASSERT_EQ(written.size(), 33u + 32 * 3 + 3 * record_length + 1);
   ASSERT_EQ(written.back(), '\x1A');
 
-  auto table = dbfopen(path, kDbfUpdate);
+  auto table = dbf::open_table(path, dbf::kForUpdate);
   std::vector<std::string> seen;
-  while (dbskipOK(table.get())) {
-    seen.push_back(std::to_string(iGF(table.get(), "id")) + " " + sGF(table.get(), "userid") + " " +
-                   std::to_string(xGF(table.get(), "price")));
-    skiprec(table.get(), 1);
+  while (dbf::on_record(table.get())) {
+    seen.push_back(std::to_string(dbf::get_int(table.get(), "id")) + " " + dbf::get_string(table.get(), "userid") + " " +
+                   std::to_string(dbf::get_double(table.get(), "price")));
+    dbf::skip_records(table.get(), 1);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"0 bob 9.950000", "-42 amy 12345.670000"}));
-  appendrec(table.get());
-  iPF(table.get(), "id", 7);
-  bPF(table.get(), "userid", "carol");
-  PF(table.get(), "price", "0.25");
-  writerec(table.get());
-  dbfclose(table.get());
+  dbf::append_record(table.get());
+  dbf::put_int(table.get(), "id", 7);
+  dbf::put_string(table.get(), "userid", "carol");
+  dbf::put_text(table.get(), "price", "0.25");
+  dbf::write_record(table.get());
+  dbf::close_table(table.get());
 
   dbf = DBFOpen(path.c_str(), "rb");
   ASSERT_NE(dbf, nullptr);

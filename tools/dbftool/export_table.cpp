@@ -10,17 +10,17 @@
 #include "tools/dbftool/field_text.h"
 
 void export_table(const std::string& file_name) {
-  auto table = dbfopen(file_name, kDbfReadOnly);
+  auto table = dbf::open_table(file_name, dbf::kReadOnly);
   std::vector<std::string> values;
-  for (const DbfField& field : table->fields) values.push_back(describe_field(field));
+  for (const dbf::Field& field : table->fields) values.push_back(describe_field(field));
   std::string csv = csv_record(values);
-  if (dbcount(table.get()) > 0) gorec(table.get(), 0);
-  for (; dbskipOK(table.get()); skiprec(table.get(), 1)) {
+  if (dbf::record_count(table.get()) > 0) dbf::go_to_record(table.get(), 0);
+  for (; dbf::on_record(table.get()); dbf::skip_records(table.get(), 1)) {
     values.clear();
-    for (const DbfField& field : table->fields) values.push_back(field_text(table.get(), field));
+    for (const dbf::Field& field : table->fields) values.push_back(field_text(table.get(), field));
     csv += csv_record(values);
   }
-  dbfclose(table.get());
+  dbf::close_table(table.get());
   if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
     fail("could not write to standard output");
 }

@@ -44,17 +44,17 @@ bool is_decimal_number(std::string_view text, int decimals) {
   return i == text.size() && fraction > 0 && fraction <= static_cast<std::size_t>(decimals);
 }
 
-std::string too_long(const DbfField& field) { return "longer than the field's " + std::to_string(field.length) + " characters"; }
+std::string too_long(const dbf::Field& field) { return "longer than the field's " + std::to_string(field.length) + " characters"; }
 
 }  // namespace
 
-std::string describe_field(const DbfField& field) {
+std::string describe_field(const dbf::Field& field) {
   std::string description = field.name + ":" + field.type + ":" + std::to_string(field.length);
   if (field.type == 'N') description += ":" + std::to_string(field.decimals);
   return description;
 }
 
-std::string parse_field(std::string_view description, DbfField& field) {
+std::string parse_field(std::string_view description, dbf::Field& field) {
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
     std::size_t colon = description.find(':', start);
@@ -88,14 +88,14 @@ std::string parse_field(std::string_view description, DbfField& field) {
   return "";
 }
 
-std::string field_text(DbfTable* table, const DbfField& field) {
-  if (field.type == 'C') return sGF(table, field.name);
-  std::string text = GF(table, field.name);
+std::string field_text(dbf::Table* table, const dbf::Field& field) {
+  if (field.type == 'C') return dbf::get_string(table, field.name);
+  std::string text = dbf::get_text(table, field.name);
   if (field.type == 'N') return std::string(trim_blanks(text));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-CheckedValue check_value(const DbfField& field, std::string_view value) {
+CheckedValue check_value(const dbf::Field& field, std::string_view value) {
   const std::size_t length = static_cast<std::size_t>(field.length);
   if (field.type == 'C') {
     if (value.find('\0') != std::string_view::npos) return {"", "holds a zero byte"};
@@ -113,14 +113,14 @@ CheckedValue check_value(const DbfField& field, std::string_view value) {
   return {std::string(text), ""};
 }
 
-void put_value(DbfTable* table, const DbfField& field, const std::string& text) {
+void put_value(dbf::Table* table, const dbf::Field& field, const std::string& text) {
   if (field.type == 'C') {
-    bPF(table, field.name, text);
+    dbf::put_string(table, field.name, text);
   } else if (field.type == 'N') {
-    PF(table, field.name, text);  // right-aligned
+    dbf::put_text(table, field.name, text);  // right-aligned
   } else {
     std::string padded = text;
     padded.resize(static_cast<std::size_t>(field.length), ' ');
-    PF(table, field.name, padded);  // left-aligned
+    dbf::put_text(table, field.name, padded);  // left-aligned
   }
 }

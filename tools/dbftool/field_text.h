@@ -23,15 +23,15 @@
 
 #include "dbf/table.h"
 
-std::string describe_field(const DbfField& field);
-std::string parse_field(std::string_view description, DbfField& field);
+std::string describe_field(const dbf::Field& field);
+std::string parse_field(std::string_view description, dbf::Field& field);
 
-std::string field_text(DbfTable* table, const DbfField& field);
+std::string field_text(dbf::Table* table, const dbf::Field& field);
 
 struct CheckedValue {
   std::string text;     // what goes into the field
   std::string problem;  // why it cannot, or ""
 };
 
-CheckedValue check_value(const DbfField& field, std::string_view value);
-void put_value(DbfTable* table, const DbfField& field, const std::string& text);
+CheckedValue check_value(const dbf::Field& field, std::string_view value);
+void put_value(dbf::Table* table, const dbf::Field& field, const std::string& text);

@@ -63,17 +63,17 @@ struct Problems {
   }
 };
 
-std::vector<DbfField> read_fields(const CsvRecord& header, Problems& problems) {
-  std::vector<DbfField> fields;
+std::vector<dbf::Field> read_fields(const CsvRecord& header, Problems& problems) {
+  std::vector<dbf::Field> fields;
   long long record_length = 1;
   for (std::size_t i = 0; i < header.values.size(); ++i) {
-    DbfField field;
+    dbf::Field field;
     std::string problem = parse_field(header.values[i], field);
     if (!problem.empty()) {
       problems.add("header, column " + std::to_string(i + 1) + ": " + shown(header.values[i]) + " " + problem);
       continue;
     }
-    for (const DbfField& earlier : fields)
+    for (const dbf::Field& earlier : fields)
       if (earlier.name == field.name) problems.add("header: field " + field.name + " appears twice");
     record_length += field.length;
     fields.push_back(field);
@@ -88,7 +88,7 @@ std::vector<DbfField> read_fields(const CsvRecord& header, Problems& problems) {
 
 // The checked texts of every record, in order.
 std::vector<std::vector<std::string>> check_records(const std::vector<CsvRecord>& rows,
-                                                    const std::vector<DbfField>& fields, Problems& problems) {
+                                                    const std::vector<dbf::Field>& fields, Problems& problems) {
   std::vector<std::vector<std::string>> records;
   for (const CsvRecord& row : rows) {
     const std::string where = "line " + std::to_string(row.line);
@@ -114,19 +114,19 @@ std::string temporary_name(const std::string& file_name) {
   return file_name.substr(0, file_name.size() - 4) + ".import-" + std::to_string(os::process_id()) + ".dbf";
 }
 
-void write_table(const std::string& file_name, const std::vector<DbfField>& fields,
+void write_table(const std::string& file_name, const std::vector<dbf::Field>& fields,
                  const std::vector<std::vector<std::string>>& records) {
   const std::string temporary = temporary_name(file_name);
   remove_on_failure(temporary);
-  auto table = dbfcreate(temporary);
-  for (const DbfField& field : fields) add_field(table.get(), field.name, field.type, field.length, field.decimals);
-  alloc_buffers(table.get());
+  auto table = dbf::create_table(temporary);
+  for (const dbf::Field& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  dbf::alloc_buffers(table.get());
   for (const std::vector<std::string>& texts : records) {
-    appendrec(table.get());
+    dbf::append_record(table.get());
     for (std::size_t i = 0; i < fields.size(); ++i) put_value(table.get(), fields[i], texts[i]);
-    writerec(table.get());
+    dbf::write_record(table.get());
   }
-  if (dbfclose(table.get()) != 0) fail("could not finish writing " + temporary);
+  if (dbf::close_table(table.get()) != 0) fail("could not finish writing " + temporary);
   if (!os::rename_file(temporary, file_name)) fail("could not replace " + file_name);
   remove_on_failure("");
 }
@@ -138,7 +138,7 @@ void import_table(const std::string& file_name) {
   if (!csv.error.empty()) fail("nothing written: line " + std::to_string(csv.error_line) + ": " + csv.error);
   if (csv.records.empty()) fail("nothing written: the input has no header row");
   Problems problems;
-  std::vector<DbfField> fields = read_fields(csv.records.front(), problems);
+  std::vector<dbf::Field> fields = read_fields(csv.records.front(), problems);
   std::vector<CsvRecord> rows(csv.records.begin() + 1, csv.records.end());
   std::vector<std::vector<std::string>> records = check_records(rows, fields, problems);
   problems.fail_if_any();
