@@ -9,7 +9,7 @@
 #include "shop/front/readers.h"
 #include "shop/payment/card_check.h"
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_send.h"
+#include "shop/payment/send_to_payment_server.h"
 #include "shop/payment/mck_state.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "shop/payment/mck_send.h"
+#include "shop/payment/send_to_payment_server.h"
 
 #include <optional>
 
-#include "shop/payment/cc_socket.h"
+#include "shop/payment/payment_server_connection.h"
 #include "shop/payment/mck_crypt.h"
 #include "shop/payment/mck_errors.h"
 
@@ -73,7 +73,7 @@ NvList mck_failure_reply(const MckLog& log, int code, const std::string* status)
   return reply;
 }
 
-NvList SendCCServer(MckThreadState& state, std::string_view url, const NvList& request) {
+NvList send_to_payment_server(MckThreadState& state, std::string_view url, const NvList& request) {
   const MckLog log = state.log();
   mck_debug(log, 3, "SendCCServer\n");
   if (!state.config) return mck_failure_reply(log, mck::kConfigMissing, nullptr);
@@ -100,8 +100,8 @@ NvList SendCCServer(MckThreadState& state, std::string_view url, const NvList& r
   message += body;
 
   std::string response;
-  int code =
-      CCSocketSend(state, destination.host, destination.port, message, timeout_in_force(config.timeout), response);
+  int code = exchange_with_payment_server(state, destination.host, destination.port, message,
+                                          timeout_in_force(config.timeout), response);
   if (code != 0) return mck_failure_reply(log, code, code == mck::kHttpRequestFailed ? &response : nullptr);
   NvList reply;
   if (code = mck_dec(state, response, reply); code != 0) return mck_failure_reply(log, code, nullptr);
@@ -113,5 +113,5 @@ NvList mck_send_command(MckThreadState& state, std::string_view command, const N
   if (!state.config) return mck_failure_reply(state.log(), mck::kConfigMissing, nullptr);
   std::string url = state.config->ccps_host.value_or("") + "cr21api.cgi/" + std::string(command);
   mck_debug(state.log(), 2, "Url is $url\n");
-  return SendCCServer(state, url, request);
+  return send_to_payment_server(state, url, request);
 }

@@ -1,4 +1,4 @@
-#include "shop/payment/cc_socket.h"
+#include "shop/payment/payment_server_connection.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,8 +100,8 @@ int parse_port(const std::string& text) {
 
 }  // namespace
 
-int CCSocket(const MckThreadState& state, const std::string& host, const std::string& port_text,
-             int timeout_seconds) {
+int connect_to_payment_server(const MckThreadState& state, const std::string& host, const std::string& port_text,
+                              int timeout_seconds) {
   const MckLog log = state.log();
   const int port = parse_port(port_text);
   std::string address = os::resolve_host(host);
@@ -134,14 +134,15 @@ int CCSocket(const MckThreadState& state, const std::string& host, const std::st
   return socket;
 }
 
-int CCSocketSend(MckThreadState& state, const std::optional<std::string>& host, const std::optional<std::string>& port,
-                 std::string_view message, long timeout_seconds, std::string& response) {
+int exchange_with_payment_server(MckThreadState& state, const std::optional<std::string>& host,
+                                 const std::optional<std::string>& port, std::string_view message,
+                                 long timeout_seconds, std::string& response) {
   if (!host || !port) return mck::kMissingHostOrPort;
   if (message.empty()) return mck::kMissingMessage;
   const MckLog log = state.log();
   mck_debug(log, 2, "CCSocketSend\n");
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
-  int socket = CCSocket(state, *host, *port, seconds_left(deadline));
+  int socket = connect_to_payment_server(state, *host, *port, seconds_left(deadline));
   if (socket < 0) return socket;
 
   mck_debug(log, 3, "Connected to socket.\n\n");
