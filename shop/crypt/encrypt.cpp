@@ -8,7 +8,6 @@
 #include "shop/crypt/rsa_session.h"
 #include "shop/crypt/seed_file.h"
 #include "os/file.h"
-#include "os/process.h"
 #include "primitives/idea_cfb.h"
 #include "primitives/wipe.h"
 
@@ -31,91 +30,94 @@ std::optional<std::string> read_all(std::FILE* file) {
   return bytes;
 }
 
-void print_trust_warning(const RingUserId& id) {
+std::string trust_warning(const RingUserId& id) {
   const char* user = id.text.c_str();
+  std::string warning;
   switch (validity(id)) {
     case KeyValidity::kComplete:
-      return;
+      return warning;
     case KeyValidity::kUnknown:
-      std::printf(
-          "WARNING:  Because this public key is not certified with a trusted\n"
-          "signature, it is not known with high confidence that this public key\n"
-          "actually belongs to: \"%s\".\n",
-          user);
+      warning = std::string(
+                    "WARNING:  Because this public key is not certified with a trusted\n"
+                    "signature, it is not known with high confidence that this public key\n"
+                    "actually belongs to: \"") +
+                user + "\".\n";
       break;
     case KeyValidity::kUntrusted:
-      std::printf("WARNING:  This public key is not trusted to actually belong to:\n\"%s\".\n", user);
+      warning = std::string("WARNING:  This public key is not trusted to actually belong to:\n\"") + user + "\".\n";
       break;
     case KeyValidity::kMarginal:
-      std::printf(
-          "WARNING:  Because this public key is not certified with enough trusted\n"
-          "signatures, it is not known with high confidence that this public key\n"
-          "actually belongs to: \"%s\".\n",
-          user);
+      warning = std::string(
+                    "WARNING:  Because this public key is not certified with enough trusted\n"
+                    "signatures, it is not known with high confidence that this public key\n"
+                    "actually belongs to: \"") +
+                user + "\".\n";
       break;
   }
-  if (id.trust & kTrustWarnOnly) std::printf("But you previously approved using this public key anyway.\n");
+  if (id.trust & kTrustWarnOnly) warning += "But you previously approved using this public key anyway.\n";
+  return warning;
 }
 
-// The recipient's key, or nothing after the lookup's messages.
-std::optional<FoundKey> look_up_key(std::string_view ring_path, const std::string& user_id) {
+// The recipient's key, or nothing after the lookup's messages in `notes`.
+std::optional<FoundKey> look_up_key(std::string_view ring_path, const std::string& user_id, std::string& notes) {
   const std::string ring_name(ring_path);
   std::FILE* ring_file = os::open_file(ring_path, "rb");
   FoundKey found;
   if (!ring_file) {
-    std::printf("Keyring file '%s' does not exist. ", ring_name.c_str());
+    notes += std::string("Keyring file '") + ring_name.c_str() + "' does not exist. ";
   } else {
     std::optional<std::string> ring = read_all(ring_file);
     std::fclose(ring_file);
     found = ring ? find_key(*ring, user_id) : FoundKey{FindStatus::kUnreadable, {}, {}};
     if (found.status == FindStatus::kFound) return found;
     if (found.status == FindStatus::kUnreadable) {
-      std::printf("Could not read key from file '%s'.\n", ring_name.c_str());
+      notes += std::string("Could not read key from file '") + ring_name.c_str() + "'.\n";
     } else {
-      std::printf("Key matching userid '%s' not found in file '%s'.\n", user_id.c_str(), ring_name.c_str());
+      notes += std::string("Key matching userid '") + user_id.c_str() + "' not found in file '" + ring_name.c_str() +
+               "'.\n";
     }
   }
-  std::printf(
-      "Cannot find the public key matching userid '%s'. This user will not be able to decrypt this message.\n",
-      user_id.c_str());
+  notes += std::string("Cannot find the public key matching userid '") + user_id.c_str() +
+           "'. This user will not be able to decrypt this message.\n";
   return std::nullopt;
 }
 
-// Whether the found key may be used; prints the refusal or the warnings.
-bool key_usable(const FoundKey& found, const std::string& user_id) {
+// Whether the found key may be used; the refusal or the warnings go to `notes`.
+bool key_usable(const FoundKey& found, const std::string& user_id, std::string& notes) {
   if (found.key.revoked) {
-    std::printf(
-        "WARNING:  This key has been revoked by its owner,\n"
-        "possibly because the secret key was compromised.\n"
-        "You cannot use this revoked key.\n"
-        "Ok, skipping userid %s\n",
-        user_id.c_str());
+    notes += std::string(
+                 "WARNING:  This key has been revoked by its owner,\n"
+                 "possibly because the secret key was compromised.\n"
+                 "You cannot use this revoked key.\n"
+                 "Ok, skipping userid ") +
+             user_id.c_str() + "\n";
     return false;
   }
   switch (rsa_check_key_size(found.key.key)) {
     case RsaStatus::kOk:
       break;
     case RsaStatus::kTooShort:
-      std::printf("Error: RSA key length must be at least 256 bits.\nSkipping userid %s\n", user_id.c_str());
+      notes += std::string("Error: RSA key length must be at least 256 bits.\nSkipping userid ") + user_id.c_str() +
+               "\n";
       return false;
     case RsaStatus::kTooLong:
-      std::printf(
-          "\a\nError: key is too large.  RSA keys may be no longer than 1024 bits,\n"
-          "due to limitations imposed by software provided by RSADSI.\n"
-          "Skipping userid %s\n",
-          user_id.c_str());
+      notes += std::string(
+                   "\a\nError: key is too large.  RSA keys may be no longer than 1024 bits,\n"
+                   "due to limitations imposed by software provided by RSADSI.\n"
+                   "Skipping userid ") +
+               user_id.c_str() + "\n";
       return false;
   }
-  print_trust_warning(found.user_id);
+  notes += trust_warning(found.user_id);
   return true;
 }
 
 }  // namespace
 
-bool encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path, std::string_view seed_path,
-                      std::string_view user_id, RandomPool& pool) {
+Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path,
+                            std::string_view seed_path, std::string_view user_id, RandomPool& pool) {
   std::optional<std::string> plain_text = read_all(plain);
-  if (!plain_text) return false;
+  if (!plain_text) return {};
 
   static bool digest_stirred = false;
   if (!digest_stirred) {
@@ -125,8 +127,9 @@ bool encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring
     digest_stirred = true;
   }
   if (!stir_seed_file(pool, seed_path)) {
-    std::printf("Could not read file (%s) required for PGP...\n", std::string(seed_path).c_str());
-    os::end_process(0);
+    wipe(*plain_text);
+    return {EncryptionEnd::kSeedUnreadable,
+            "Could not read file (" + std::string(seed_path) + ") required for PGP...\n"};
   }
   std::uint8_t session_key[16];
   std::uint8_t prefix[8];
@@ -134,20 +137,21 @@ bool encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring
   pool_read(pool, prefix, sizeof prefix);
 
   const std::string wanted(user_id);
-  std::optional<FoundKey> found = look_up_key(ring_path, wanted);
-  bool done = false;
-  if (found && key_usable(*found, wanted)) {
+  Encryption result;
+  std::optional<FoundKey> found = look_up_key(ring_path, wanted, result.notes);
+  if (found && key_usable(*found, wanted, result.notes)) {
     Bignum encrypted_key = rsa_encrypt_session_key(found->key.key, session_key, pool);
     std::string compressed = compressed_packet(*plain_text);
     std::string message = session_key_packet(found->key.key_id, encrypted_key) +
                           encrypted_data_packet(idea_cfb_encrypt_message(session_key, prefix, compressed));
-    done = std::fwrite(message.data(), 1, message.size(), cipher) == message.size() && std::fflush(cipher) == 0;
+    if (std::fwrite(message.data(), 1, message.size(), cipher) == message.size() && std::fflush(cipher) == 0)
+      result.end = EncryptionEnd::kEncrypted;
     wipe(compressed);
   }
   wipe(session_key, sizeof session_key);
   wipe(prefix, sizeof prefix);
   wipe(*plain_text);
-  return done;
+  return result;
 }
 
 }  // namespace pgp

@@ -18,17 +18,19 @@ std::string ring_entry(const PgpTestKey& key, const std::string& user_id, std::u
   return pgp_public_ring_entry(key, user_id, options);
 }
 
-// Runs encrypt_for_user in a child as a run would: what it prints, and exit
-// status 0 when it encrypted, 3 when it refused.
+// Runs encrypt_for_user in a child as a run would, its notes written where
+// the run's answer goes: exit status 0 when it encrypted or the seed file
+// made the run give up, 3 when it refused.
 ProcessResult encrypt_in_child(const ScratchDir& dir, const std::string& user_id) {
   return run_in_child([&] {
     std::FILE* plain = std::tmpfile();
     std::fputs("literal", plain);
     std::FILE* cipher = std::fopen(dir.file("cipher").c_str(), "wb");
     RandomPool pool;
-    bool ok = encrypt_for_user(plain, cipher, dir.file("pubring.pgp"), dir.file("randseed.bin"), user_id, pool);
+    Encryption done = encrypt_for_user(plain, cipher, dir.file("pubring.pgp"), dir.file("randseed.bin"), user_id, pool);
+    std::fputs(done.notes.c_str(), stdout);
     std::fflush(stdout);
-    std::exit(ok ? 0 : 3);
+    std::exit(done.end == EncryptionEnd::kFailed ? 3 : 0);
   }, dir.path());
 }
 
@@ -99,6 +101,47 @@ TEST(Encrypt, MissingSeedFileEndsTheRun) {
   EXPECT_EQ(result.out, crlf("Could not read file (" + dir.file("randseed.bin") + ") required for PGP...\n"));
   EXPECT_EQ(read_file(dir.file("cipher")), "");
   EXPECT_FALSE(file_exists(dir.file("randseed.bin")));
+}
+
+// In the process itself: how it ended and the notes are the caller's to
+// answer with; a warning goes with a message written, a seed file that cannot
+// be read stops it before the key ring is looked at.
+TEST(Encrypt, EndAndNotesComeBackToTheCaller) {
+  const std::string unknown_validity =
+      "WARNING:  Because this public key is not certified with a trusted\nsignature, it is not known with high "
+      "confidence that this public key\nactually belongs to: \"Shop Orders\".\n";
+  struct Case {
+    const char* name;
+    bool ring;
+    bool seed;
+    EncryptionEnd end;
+    std::string notes;  // with "%s" for the directory
+  } cases[] = {
+      {"warned, encrypted", true, true, EncryptionEnd::kEncrypted, unknown_validity},
+      {"no key ring", false, true, EncryptionEnd::kFailed,
+       "Keyring file '%s/pubring.pgp' does not exist. Cannot find the public key matching userid 'orders'. This "
+       "user will not be able to decrypt this message.\n"},
+      {"no seed file", false, false, EncryptionEnd::kSeedUnreadable,
+       "Could not read file (%s/randseed.bin) required for PGP...\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    if (c.seed) write_file(dir.file("randseed.bin"), std::string(408, 'r'));
+    if (c.ring) write_file(dir.file("pubring.pgp"), ring_entry(fake_pgp_test_key(512), "Shop Orders", 0));
+    std::FILE* plain = std::tmpfile();
+    std::fputs("literal", plain);
+    std::FILE* cipher = std::tmpfile();
+    RandomPool pool;
+    Encryption done =
+        encrypt_for_user(plain, cipher, dir.file("pubring.pgp"), dir.file("randseed.bin"), "orders", pool);
+    std::string expected = c.notes;
+    if (std::size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, dir.path());
+    EXPECT_EQ(done.end, c.end) << c.name;
+    EXPECT_EQ(done.notes, expected) << c.name;
+    EXPECT_EQ(std::ftell(cipher) > 0, c.end == EncryptionEnd::kEncrypted) << c.name;
+    std::fclose(plain);
+    std::fclose(cipher);
+  }
 }
 
 }  // namespace

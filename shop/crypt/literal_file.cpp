@@ -10,20 +10,16 @@
 namespace pgp {
 namespace {
 
-bool write_failed(std::FILE* out, int error) {
-  if (!std::ferror(out)) return false;
-  std::printf(error == ENOSPC ? "Disk full.\n" : "File write error.\n");
-  return true;
+std::optional<std::string> write_failure(std::FILE* out, int error) {
+  if (!std::ferror(out)) return std::nullopt;
+  return error == ENOSPC ? "Disk full.\n" : "File write error.\n";
 }
 
 }  // namespace
 
-bool write_literal_file(std::string_view input_path, std::FILE* out) {
+std::optional<std::string> write_literal_file(std::string_view input_path, std::FILE* out) {
   std::FILE* in = os::open_file(input_path, "rb");
-  if (!in) {
-    std::printf("Can't open input plaintext file '%s'\n", std::string(input_path).c_str());
-    return false;
-  }
+  if (!in) return "Can't open input plaintext file '" + std::string(input_path) + "'\n";
   std::string data;
   char buffer[4096];
   std::size_t n;
@@ -33,8 +29,7 @@ bool write_literal_file(std::string_view input_path, std::FILE* out) {
   wipe(buffer, sizeof buffer);
   if (!read_whole) {
     wipe(data);
-    std::printf("Unable to append to literal plaintext file");
-    return false;
+    return "Unable to append to literal plaintext file";
   }
   std::string header = literal_packet_header('b', "stdin", 0, data.size());
   errno = 0;
@@ -42,7 +37,7 @@ bool write_literal_file(std::string_view input_path, std::FILE* out) {
   std::fwrite(data.data(), 1, data.size(), out);
   std::fflush(out);
   wipe(data);
-  return !write_failed(out, errno);
+  return write_failure(out, errno);
 }
 
 }  // namespace pgp

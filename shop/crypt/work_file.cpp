@@ -8,7 +8,6 @@
 
 #include "os/file.h"
 #include "os/file_claim.h"
-#include "os/process.h"
 #include "os/signal_cleanup.h"
 
 namespace pgp {
@@ -75,16 +74,14 @@ std::optional<os::FileClaim> claim_name(const std::string& name) {
   return os::create_claimed_file(name, 0600);  // EEXIST again when another run was quicker
 }
 
-[[noreturn]] void give_up() { os::end_process(0); }
-
 }  // namespace
 
-WorkFile create_work_file(std::string_view work_dir, bool text) {
+NewWorkFile create_work_file(std::string_view work_dir, bool text) {
   static const bool cleanup_registered = std::atexit(remove_live_work_files) == 0;
   (void)cleanup_registered;
   if (live_work_files().size() >= kMaxWorkFiles) {
     std::fputs("Out of temporary files\n", stderr);
-    give_up();
+    return {};
   }
   for (int number = 0; number < 100; ++number) {
     char name_part[32];
@@ -96,14 +93,13 @@ WorkFile create_work_file(std::string_view work_dir, bool text) {
     // again as the stream the caller asked for.
     std::FILE* file = claim ? os::open_file(name, text ? "w+" : "w+b") : nullptr;
     if (!file) {
-      std::printf("Cannot create temporary file '%s'\n", name.c_str());
-      give_up();
+      if (claim) os::release_claim(*claim);
+      return {std::nullopt, "Cannot create temporary file '" + name + "'\n"};
     }
     live_work_files().push_back({name, *claim, os::remove_on_signal(name, *claim)});
-    return {name, file};
+    return {WorkFile{name, file}, ""};
   }
-  std::printf("tempfile: cannot find unique name\n");
-  give_up();
+  return {std::nullopt, "tempfile: cannot find unique name\n"};
 }
 
 void remove_work_file(const std::string& name) {

@@ -9,11 +9,12 @@
 // run claims and that looks like a work file (a private regular file of ours)
 // is overwritten and removed, and the name is used. Anything else under a
 // name, a live run's file, another's file or a link, is skipped and never
-// written. At most 8 work
-// files exist at a time. When none can be made it prints why and ends the
-// run with status 0: "Out of temporary files" (on standard error) beyond 8,
+// written. At most 8 work files exist at a time. When none can be made the
+// result holds no file but the text that tells why, for the answer:
 // "tempfile: cannot find unique name" when all 100 names are taken, "Cannot
-// create temporary file '<name>'" when the file cannot be created.
+// create temporary file '<name>'" when the file cannot be created, each with
+// its line end; beyond 8 the text is empty and "Out of temporary files" goes
+// to standard error, for whoever runs the program rather than the customer.
 //
 // `remove_work_file` overwrites the file's contents with zeros and removes
 // it; the caller has closed it. Work files still there when the process ends
@@ -21,6 +22,7 @@
 // signal ends it, they are removed and overwritten (os/signal_cleanup.h).
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +35,12 @@ struct WorkFile {
   std::FILE* file = nullptr;
 };
 
-WorkFile create_work_file(std::string_view work_dir, bool text);
+struct NewWorkFile {
+  std::optional<WorkFile> file;
+  std::string refusal;  // why there is no file
+};
+
+NewWorkFile create_work_file(std::string_view work_dir, bool text);
 void remove_work_file(const std::string& name);
 
 }  // namespace pgp

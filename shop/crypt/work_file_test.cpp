@@ -12,13 +12,23 @@
 namespace pgp {
 namespace {
 
+WorkFile made_work_file(const std::string& work_dir, bool text) {
+  return create_work_file(work_dir, text).file.value();
+}
+
+// Asks for a work file as a run does, writing a refusal where the run's
+// answer goes.
+void work_file_or_answer(const std::string& work_dir) {
+  std::fputs(create_work_file(work_dir, false).refusal.c_str(), stdout);
+}
+
 TEST(WorkFile, LowestFreeNameCreatedForTheOwnerOnly) {
   ScratchDir dir;
   std::string work_dir = dir.path() + "/";
   write_file(dir.file("pgptemp.$00"), "someone else's");
   ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("pgptemp.$01").c_str()), 0);
 
-  WorkFile file = create_work_file(work_dir, false);
+  WorkFile file = made_work_file(work_dir, false);
   EXPECT_EQ(file.name, work_dir + "pgptemp.$02");
   struct stat info {};
   ASSERT_EQ(stat(file.name.c_str(), &info), 0);
@@ -33,7 +43,7 @@ TEST(WorkFile, LowestFreeNameCreatedForTheOwnerOnly) {
 
 TEST(WorkFile, TextModeWritesCarriageReturns) {
   ScratchDir dir;
-  WorkFile file = create_work_file(dir.path() + "/", true);
+  WorkFile file = made_work_file(dir.path() + "/", true);
   std::fputs("a\nb\n", file.file);
   std::fclose(file.file);
   EXPECT_EQ(read_file(file.name), "a\r\nb\r\n");
@@ -44,7 +54,7 @@ TEST(WorkFile, TextModeWritesCarriageReturns) {
 // shows what is left of its contents.
 TEST(WorkFile, ContentsAreOverwrittenBeforeRemoval) {
   ScratchDir dir;
-  WorkFile file = create_work_file(dir.path() + "/", false);
+  WorkFile file = made_work_file(dir.path() + "/", false);
   std::fputs("card 4111 1111 1111 1111", file.file);
   std::fclose(file.file);
   ASSERT_EQ(link(file.name.c_str(), dir.file("witness").c_str()), 0);
@@ -53,7 +63,7 @@ TEST(WorkFile, ContentsAreOverwrittenBeforeRemoval) {
   EXPECT_EQ(read_file(dir.file("witness")), std::string(24, '\0'));
 }
 
-TEST(WorkFile, RefusalsEndTheRun) {
+TEST(WorkFile, RefusalsTellWhy) {
   ScratchDir dir;
   std::string work_dir = dir.path() + "/";
   struct Case {
@@ -63,7 +73,7 @@ TEST(WorkFile, RefusalsEndTheRun) {
   } cases[] = {
       {"a ninth work file",
        [&] {
-         for (int i = 0; i < 9; ++i) create_work_file(work_dir, false);
+         for (int i = 0; i < 9; ++i) work_file_or_answer(work_dir);
        },
        "", "Out of temporary files\n"},
       {"all names taken",
@@ -73,10 +83,10 @@ TEST(WorkFile, RefusalsEndTheRun) {
            std::snprintf(name, sizeof name, "pgptemp.$%02d", i);
            write_file(dir.file(name), "");
          }
-         create_work_file(work_dir, false);
+         work_file_or_answer(work_dir);
        },
        "tempfile: cannot find unique name\r\n", ""},
-      {"no such directory", [&] { create_work_file(work_dir + "missing/", false); },
+      {"no such directory", [&] { work_file_or_answer(work_dir + "missing/"); },
        "Cannot create temporary file '" + work_dir + "missing/pgptemp.$00'\r\n", ""},
   };
   for (const Case& c : cases) {
@@ -95,7 +105,7 @@ TEST(WorkFile, RefusalsEndTheRun) {
 TEST(WorkFile, ProcessEndRemovesWhatIsLeft) {
   ScratchDir dir;
   ProcessResult result = run_in_child([&] {
-    WorkFile a = create_work_file(dir.path() + "/", true);
+    WorkFile a = made_work_file(dir.path() + "/", true);
     std::fputs("order text", a.file);
     std::fflush(a.file);
     create_work_file(dir.path() + "/", false);
@@ -111,7 +121,7 @@ TEST(WorkFile, ProcessEndRemovesWhatIsLeft) {
 TEST(WorkFile, EndingSignalRemovesAndOverwrites) {
   ScratchDir dir;
   ProcessResult result = run_in_child([&] {
-    WorkFile file = create_work_file(dir.path() + "/", false);
+    WorkFile file = made_work_file(dir.path() + "/", false);
     std::fputs("card 4111 1111 1111 1111", file.file);
     std::fflush(file.file);
     if (link(file.name.c_str(), dir.file("witness").c_str()) != 0) std::exit(1);

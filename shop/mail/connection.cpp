@@ -37,8 +37,8 @@ long send_line(Connection connection, std::string_view text) {
   return os::socket_send(connection, line.data(), line.size());
 }
 
-Reply read_reply_line(Connection connection, Deadline deadline) {
-  Reply reply;
+SmtpReply read_reply_line(Connection connection, Deadline deadline) {
+  SmtpReply reply;
   for (;;) {
     int wait = seconds_left(deadline);
     char byte = 0;
@@ -56,21 +56,21 @@ Reply read_reply_line(Connection connection, Deadline deadline) {
   return reply;
 }
 
-Reply read_reply(Connection connection, int timeout_seconds) {
+SmtpReply read_reply(Connection connection, int timeout_seconds) {
   Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-  Reply reply;
+  SmtpReply reply;
   do {
     reply = read_reply_line(connection, deadline);
   } while (reply.end == ReplyEnd::kComplete && is_continued(reply.text));
   return reply;
 }
 
-bool reply_accepted(const Reply& reply, std::string_view accepted) {
+bool reply_accepted(const SmtpReply& reply, std::string_view accepted) {
   return reply.end != ReplyEnd::kTimedOut && !reply.text.empty() &&
          accepted.find(reply.text.front()) != std::string_view::npos;
 }
 
-bool send_command(Connection connection, std::string_view command, std::string_view accepted, Reply& reply,
+bool send_command(Connection connection, std::string_view command, std::string_view accepted, SmtpReply& reply,
                   int timeout_seconds) {
   send_line(connection, command);
   reply = read_reply(connection, timeout_seconds);

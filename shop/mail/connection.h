@@ -33,7 +33,7 @@ constexpr std::size_t kReplyLineMaxChars = 4096;
 
 enum class ReplyEnd { kComplete, kClosed, kTimedOut };
 
-struct Reply {
+struct SmtpReply {
   std::string text;
   ReplyEnd end = ReplyEnd::kComplete;
 };
@@ -44,8 +44,8 @@ Connection connect_host(const std::string& host, unsigned short port, int timeou
 void close_connection(Connection connection);
 
 long send_line(Connection connection, std::string_view text);
-Reply read_reply_line(Connection connection, Deadline deadline);
-Reply read_reply(Connection connection, int timeout_seconds);
-bool reply_accepted(const Reply& reply, std::string_view accepted);
-bool send_command(Connection connection, std::string_view command, std::string_view accepted, Reply& reply,
+SmtpReply read_reply_line(Connection connection, Deadline deadline);
+SmtpReply read_reply(Connection connection, int timeout_seconds);
+bool reply_accepted(const SmtpReply& reply, std::string_view accepted);
+bool send_command(Connection connection, std::string_view command, std::string_view accepted, SmtpReply& reply,
                   int timeout_seconds);

@@ -52,12 +52,12 @@ struct LineCollector final : LineSink {
   void put_line(std::string_view line) override { lines.emplace_back(line); }
 };
 
-TEST(Reply, ReadsWholeRepliesAndTellsHowTheyEnded) {
+TEST(SmtpReply, ReadsWholeRepliesAndTellsHowTheyEnded) {
   struct Case {
     const char* name;
     std::string peer_sends;
     bool peer_closes;
-    Reply expected;
+    SmtpReply expected;
   };
   const Case cases[] = {
       {"one line", "220 ready\r\n", false, {"220 ready", ReplyEnd::kComplete}},
@@ -80,25 +80,25 @@ TEST(Reply, ReadsWholeRepliesAndTellsHowTheyEnded) {
     Pair pair;
     pair.peer_writes(c.peer_sends);
     if (c.peer_closes) pair.peer_closes();
-    Reply reply = read_reply(pair.ours, 5);
+    SmtpReply reply = read_reply(pair.ours, 5);
     EXPECT_EQ(reply.text, c.expected.text) << c.name;
     EXPECT_EQ(reply.end, c.expected.end) << c.name;
   }
 }
 
-TEST(Reply, SilentPeerTimesOut) {
+TEST(SmtpReply, SilentPeerTimesOut) {
   for (const std::string& partial : {std::string(), std::string("250-first\r\n250 unfinish")}) {
     Pair pair;
     pair.peer_writes(partial);
     auto start = std::chrono::steady_clock::now();
-    Reply reply = read_reply(pair.ours, 1);
+    SmtpReply reply = read_reply(pair.ours, 1);
     EXPECT_EQ(reply.end, ReplyEnd::kTimedOut) << partial;
     EXPECT_FALSE(reply_accepted(reply, "2")) << partial;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << partial;
   }
 }
 
-TEST(Reply, AcceptedByFirstCharacter) {
+TEST(SmtpReply, AcceptedByFirstCharacter) {
   EXPECT_TRUE(reply_accepted({"354 go ahead", ReplyEnd::kComplete}, "23"));
   EXPECT_TRUE(reply_accepted({"250 ok", ReplyEnd::kClosed}, "2"));
   EXPECT_FALSE(reply_accepted({"354 go ahead", ReplyEnd::kComplete}, "2"));
@@ -108,7 +108,7 @@ TEST(Reply, AcceptedByFirstCharacter) {
 TEST(SendCommand, SendsTheLineAndJudgesTheReply) {
   Pair pair;
   pair.peer_writes("550-no\r\n550 such user\r\n");
-  Reply reply;
+  SmtpReply reply;
   EXPECT_FALSE(send_command(pair.ours, "RCPT TO: <x@example.com>", "2", reply, 5));
   EXPECT_EQ(reply.text, "550 such user");
   EXPECT_EQ(pair.peer_reads(), "RCPT TO: <x@example.com>\r\n");
@@ -157,7 +157,8 @@ TEST(SendFileLines, MissingFileIsReported) {
   ScratchDir dir;
   ProcessResult run = run_in_child([&] {
     LineCollector sink;
-    send_file_lines(dir.file("gone.txt"), sink);
+    std::optional<std::string> note = send_file_lines(dir.file("gone.txt"), sink);
+    std::fputs(note.value_or("").c_str(), stdout);
     if (!sink.lines.empty()) std::printf("lines sent\n");
   });
   EXPECT_EQ(run.out, "Could not open file '" + dir.file("gone.txt") + "'\r\n");

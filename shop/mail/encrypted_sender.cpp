@@ -8,15 +8,11 @@ std::string encrypted_content_type(std::string_view content_type) {
   return type;
 }
 
-int smtp_send_encrypted(const VarList& variables, const std::string& database_dir, const OutgoingMail& mail,
-                        const std::string& user_id, std::FILE* source, int timeout_seconds) {
+MailOutcome smtp_send_encrypted(const VarList& variables, const std::string& database_dir, const OutgoingMail& mail,
+                                const std::string& user_id, std::FILE* source, int timeout_seconds) {
   OutgoingMail encrypted = mail;
   encrypted.content_type = encrypted_content_type(mail.content_type);
   return smtp_send(
-      encrypted,
-      [&](LineSink& text) {
-        encrypt_mail(database_dir, text, user_id, source, variables);
-        return true;
-      },
+      encrypted, [&](LineSink& text) { return encrypt_mail(database_dir, text, user_id, source, variables); },
       timeout_seconds);
 }

@@ -6,9 +6,9 @@
 // "html" goes out as it is). The mail text is what encrypt_mail
 // (mail_encryption.h) puts out for `user_id`: the rest of `source` rendered
 // with `variables`, encrypted and armoured; nothing with an empty `user_id`.
-// The result is that of the dialogue, 0 sent or 1 failed. A failure of the
-// encryption ends the run in the DATA phase, before the final ".", so that
-// the server discards the mail.
+// The outcome is that of the dialogue, its answer led by the encryption's
+// notes. A failure of the encryption abandons the mail in the DATA phase,
+// before the final ".", so that the server discards it.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -19,5 +19,6 @@
 
 std::string encrypted_content_type(std::string_view content_type);
 
-int smtp_send_encrypted(const VarList& variables, const std::string& database_dir, const OutgoingMail& mail,
-                        const std::string& user_id, std::FILE* source, int timeout_seconds = kSmtpTimeoutSeconds);
+MailOutcome smtp_send_encrypted(const VarList& variables, const std::string& database_dir, const OutgoingMail& mail,
+                                const std::string& user_id, std::FILE* source,
+                                int timeout_seconds = kSmtpTimeoutSeconds);

@@ -34,14 +34,13 @@ MailRequest read_mail_request(std::FILE* input) {
 
 }  // namespace
 
-int send_plain_mail(const MailRequest& request, const std::string&, std::FILE* template_source) {
+MailOutcome send_plain_mail(const MailRequest& request, const std::string&, std::FILE* template_source) {
   return smtp_send_plain(request.variables, request.mail, template_source, request_limits().mail_bytes);
 }
 
 void mail_command(const std::string& database_dir, std::span<const MailType> types) {
   std::FILE* input = request_stream();
   const MailRequest request = read_mail_request(input);
-  int result = 1;
   const MailType* type = nullptr;
   for (const MailType& known : types) {
     if (request.type == known.name) {
@@ -49,17 +48,19 @@ void mail_command(const std::string& database_dir, std::span<const MailType> typ
       break;
     }
   }
+  MailOutcome outcome;
   if (std::optional<std::string> refusal = mail_refusal(mail_safeguards(), request.mail)) {
-    std::printf("%s", refusal->c_str());
+    outcome.answer = *refusal;
   } else if (type) {
-    result = type->send(request, database_dir, input);
+    outcome = type->send(request, database_dir, input);
   } else {
-    std::printf("Unknown mail type: '%s'\n", request.type.c_str());
+    outcome.answer = std::string("Unknown mail type: '") + request.type.c_str() + "'\n";
   }
-  if (result == 0) {
+  std::printf("%s", outcome.answer.c_str());
+  if (outcome.end == MailEnd::kSent) {
     log_access("MAIL", "Mail sent to %s", request.mail.recipient.c_str());
     std::printf("Ok\n");
-  } else {
+  } else if (outcome.end == MailEnd::kFailed) {
     log_error("MAIL", "to %s failed.", request.mail.recipient.c_str());
   }
 }

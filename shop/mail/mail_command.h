@@ -13,9 +13,11 @@
 // nothing and leaves the template unread. Otherwise the type picks the sender
 // from `types` (names compared exactly). An unknown type prints
 // "Unknown mail type: '<type>'" and leaves the template unread. A sent mail
-// is logged as MAIL "Mail sent to <recipient>" and answered "Ok"; any
-// failure is logged to the error log as MAIL "to <recipient> failed." and
-// answered only with the sender's own failure line.
+// is logged as MAIL "Mail sent to <recipient>" and answered with the sender's
+// notes and "Ok"; any failure is logged to the error log as MAIL "to
+// <recipient> failed." and answered only with the sender's notes and failure
+// line. A mail that its sender abandoned (pgp_mail_command.h) is answered with
+// the sender's notes alone and logged nowhere.
 //
 // The command table's MAIL row passes the types it knows; `send_plain_mail`
 // is the type "plain". A rendered text longer than TRADEWELL_MAX_MAIL_BYTES
@@ -37,8 +39,9 @@ struct MailRequest {
   VarList variables;
 };
 
-// Sends the mail; 0 when the server took it, 1 after printing why not.
-using MailSender = int (*)(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
+// Sends the mail: whether the server took it, and what the answer says.
+using MailSender = MailOutcome (*)(const MailRequest& request, const std::string& database_dir,
+                                   std::FILE* template_source);
 
 struct MailType {
   const char* name;
@@ -46,6 +49,6 @@ struct MailType {
 };
 
 // The type "plain": the rest of the template source, rendered, as the text.
-int send_plain_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
+MailOutcome send_plain_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
 
 void mail_command(const std::string& database_dir, std::span<const MailType> types);

@@ -22,20 +22,22 @@ TEST(MailEncryption, EmptyUserIdDoesNothing) {
   std::FILE* source = std::tmpfile();
   std::fputs("Order [order]\n", source);
   std::rewind(source);
-  EXPECT_FALSE(prepare_encrypted_mail(dir.path() + "/", "", source, VarList{}).has_value());
+  EXPECT_FALSE(prepare_encrypted_mail(dir.path() + "/", "", source, VarList{}).armoured.has_value());
   EXPECT_EQ(std::ftell(source), 0);  // the template is left unread
   std::fclose(source);
   EXPECT_EQ(files_in(dir.path()), 0u);
 }
 
-// A failure in the middle ends the run, and no work file is left behind.
-TEST(MailEncryption, FailedEncryptionEndsTheRunWithoutWorkFiles) {
+// A failure in the middle fails the whole, with its notes as the run answers
+// them, and no work file is left behind.
+TEST(MailEncryption, FailedEncryptionFailsWithoutWorkFiles) {
   ScratchDir dir;
   write_file(dir.file("randseed.bin"), std::string(408, 'r'));
   ProcessResult result = run_in_child(
       [&] {
-        prepare_encrypted_mail(dir.path() + "/", "orders", stdin, VarList{});
-        std::printf("not reached\n");
+        EncryptedMailFile prepared = prepare_encrypted_mail(dir.path() + "/", "orders", stdin, VarList{});
+        std::fputs(prepared.notes.c_str(), stdout);
+        if (!prepared.failed) std::printf("not reached\n");
       },
       dir.path(), "Order text\n");
   EXPECT_EQ(result.status, 0);

@@ -5,7 +5,7 @@
 
 namespace {
 
-int send_pgp_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source) {
+MailOutcome send_pgp_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source) {
   return smtp_send_encrypted(request.variables, database_dir, request.mail, request.user_id, template_source);
 }
 

@@ -6,16 +6,14 @@
 #include "shop/common/line_readers.h"
 #include "os/file.h"
 
-void send_file_lines(const std::string& path, LineSink& sink) {
+std::optional<std::string> send_file_lines(const std::string& path, LineSink& sink) {
   std::FILE* file = os::open_file(path, "r");
-  if (!file) {
-    std::printf("Could not open file '%s'\n", path.c_str());
-    return;
-  }
+  if (!file) return std::string("Could not open file '") + path.c_str() + "'\n";
   do {
     // A line that reads as the end mark is text like any other here.
     std::optional<std::string> line = read_long_line(file);
     sink.put_line(line ? *line : kEndMark);
   } while (!std::feof(file) && !std::ferror(file));
   std::fclose(file);
+  return std::nullopt;
 }

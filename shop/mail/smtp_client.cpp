@@ -28,22 +28,24 @@ struct Dialogue {
 };
 
 void quit(const Dialogue& dialogue) {
-  Reply ignored;
+  SmtpReply ignored;
   send_command(dialogue.connection, "QUIT", "2", ignored, dialogue.timeout_seconds);
 }
 
-// Reports a failed step and ends the dialogue. QUIT goes only to a server
-// that answered and is still where the dialogue thinks it is.
-int fail(const Dialogue& dialogue, const char* format, const Reply& reply, bool in_step = true) {
+// The failed step's line after what the answer holds so far; ends the
+// dialogue. QUIT goes only to a server that answered and is still where the
+// dialogue thinks it is.
+MailOutcome fail(const Dialogue& dialogue, std::string answer, const char* failure, const SmtpReply& reply,
+                 bool in_step = true) {
   if (reply.end == ReplyEnd::kTimedOut) {
-    std::printf("No response from SMTP server %s within %d seconds\n", dialogue.server.c_str(),
-                dialogue.timeout_seconds);
+    answer += std::string("No response from SMTP server ") + dialogue.server.c_str() + " within " +
+              std::to_string(dialogue.timeout_seconds) + " seconds\n";
   } else {
-    std::printf(format, reply.text.c_str());
+    answer += std::string(failure) + reply.text.c_str() + "\n";
   }
   if (in_step && reply.end == ReplyEnd::kComplete) quit(dialogue);
   close_connection(dialogue.connection);
-  return 1;
+  return {MailEnd::kFailed, std::move(answer)};
 }
 
 struct Step {
@@ -61,29 +63,27 @@ std::string single_line(std::string_view text) {
   return line;
 }
 
-int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int timeout_seconds) {
+MailOutcome smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int timeout_seconds) {
   const std::string server = single_line(mail.server);
   std::optional<ServerAddress> address = parse_server_address(server, kSmtpPort);
   Connection connection = address ? connect_host(address->host, address->port, timeout_seconds) : kNoConnection;
-  if (connection < 0) {
-    std::printf("Could not open connection to SMTP server: %s\n", server.c_str());
-    return 1;
-  }
+  if (connection < 0)
+    return {MailEnd::kFailed, std::string("Could not open connection to SMTP server: ") + server.c_str() + "\n"};
   const Dialogue dialogue{connection, server, timeout_seconds};
-  Reply reply = read_reply(connection, timeout_seconds);
-  if (!reply_accepted(reply, "2")) return fail(dialogue, "Bad SMTP response: %s\n", reply);
+  SmtpReply reply = read_reply(connection, timeout_seconds);
+  if (!reply_accepted(reply, "2")) return fail(dialogue, "", "Bad SMTP response: ", reply);
 
   const std::string sender = single_line(mail.sender);
   const std::string recipient = single_line(mail.recipient);
   const Step steps[] = {
-      {helo_command(), "2", "HELO send failed. Response: %s\n"},
-      {"MAIL FROM: <" + sender + ">", "2", "MAIL FROM send failed. Response: %s\n"},
-      {"RCPT TO: <" + recipient + ">", "2", "RCPT TO send failed. Response: %s\n"},
-      {"DATA", "23", "DATA send failed. Response: %s\n"},
+      {helo_command(), "2", "HELO send failed. Response: "},
+      {"MAIL FROM: <" + sender + ">", "2", "MAIL FROM send failed. Response: "},
+      {"RCPT TO: <" + recipient + ">", "2", "RCPT TO send failed. Response: "},
+      {"DATA", "23", "DATA send failed. Response: "},
   };
   for (const Step& step : steps)
     if (!send_command(connection, step.command, step.accepted, reply, timeout_seconds))
-      return fail(dialogue, step.failure, reply);
+      return fail(dialogue, "", step.failure, reply);
 
   MailTextSink text(connection);
   text.put_line("Content-type: " + single_line(mail.content_type));
@@ -92,27 +92,28 @@ int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text, int ti
   text.put_line("Subject: " + single_line(mail.subject));
   for (const std::string& header : generated_headers(sender)) text.put_line(header);
   text.put_line("");
+  WrittenText written = write_text(text);
   // A mail cut short must not be ended with "." as if it were whole.
-  if (!write_text(text)) {
+  if (written.end != TextEnd::kWhole) {
     close_connection(connection);
-    return 1;
+    return {written.end == TextEnd::kAbandoned ? MailEnd::kAbandoned : MailEnd::kFailed, std::move(written.notes)};
   }
   if (text.failed())
-    return fail(dialogue, "Message send failed. Response: %s\n", read_reply(connection, timeout_seconds), false);
+    return fail(dialogue, std::move(written.notes), "Message send failed. Response: ",
+                read_reply(connection, timeout_seconds), false);
 
   if (!send_command(connection, ".", "2", reply, timeout_seconds))
-    return fail(dialogue, "Message send failed. Response: %s\n", reply);
+    return fail(dialogue, std::move(written.notes), "Message send failed. Response: ", reply);
   quit(dialogue);
   close_connection(connection);
-  return 0;
+  return {MailEnd::kSent, std::move(written.notes)};
 }
 
-int smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source, std::size_t max_text_bytes,
-                    int timeout_seconds) {
+MailOutcome smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source,
+                            std::size_t max_text_bytes, int timeout_seconds) {
   auto render = [&](LineSink& text) {
-    if (render_template(source, text, variables, max_text_bytes)) return true;
-    std::printf("Mail text is longer than %zu bytes\n", max_text_bytes);
-    return false;
+    if (render_template(source, text, variables, max_text_bytes)) return WrittenText{};
+    return WrittenText{TextEnd::kCutShort, "Mail text is longer than " + std::to_string(max_text_bytes) + " bytes\n"};
   };
   return smtp_send(mail, render, timeout_seconds);
 }

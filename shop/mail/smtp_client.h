@@ -5,9 +5,11 @@
 // lines Content-type, From, To and Subject, then Date, Message-ID and
 // MIME-Version (mail_headers.h), and an empty line, the mail text
 // that `write_text` puts onto the sink it is given, the final "." and QUIT.
-// A writer that returns false has cut the text short and printed why: the
-// connection is then closed without the final ".", so that the server
-// discards the mail, and the result is 1.
+// The writer returns its notes for the answer (warnings, and why it stopped)
+// and whether the text is whole. One that cut the text short, or gave up on
+// it, has the connection closed without the final ".", so that the server
+// discards the mail: the mail has failed, or is abandoned as if the run had
+// ended there (the command then adds nothing to the answer and logs nothing).
 // The HELO name is LOCAL_ADDR (its first 1024 characters; "tradewell" when
 // it is unset or longer than 1018). Carriage returns and line feeds are
 // removed from the addresses, the header values and the HELO name, so that
@@ -17,8 +19,9 @@
 // Every reply is read whole (continuation lines included) and judged by its
 // last line: 2xx for the greeting, HELO, MAIL FROM, RCPT TO and the final
 // ".", 2xx or 3xx for DATA. Connecting and each reply wait at most
-// `timeout_seconds`. Returns 0 once the server took the mail. Otherwise it
-// prints one line and returns 1:
+// `timeout_seconds`. Nothing is printed: the outcome says whether the server
+// took the mail and holds the answer so far, the writer's notes and, for a
+// failed dialogue, one of these lines:
 //   "Could not open connection to SMTP server: <server>"
 //   "Bad SMTP response: <greeting>"
 //   "HELO send failed. Response: <reply>"     (and MAIL FROM, RCPT TO, DATA)
@@ -30,7 +33,8 @@
 // `smtp_send_plain` sends the rest of the template source, rendered with
 // `variables` (render.h), as the text of the mail. A text that would take more
 // than `max_text_bytes` bytes (each line with one line end) is cut short with
-// "Mail text is longer than <n> bytes", before its first line too many.
+// the note "Mail text is longer than <n> bytes", before its first line too
+// many.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -51,12 +55,26 @@ struct OutgoingMail {
   std::string content_type;
 };
 
-using MailTextWriter = std::function<bool(LineSink& text)>;
+enum class TextEnd { kWhole, kCutShort, kAbandoned };
 
-int smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text,
-              int timeout_seconds = kSmtpTimeoutSeconds);
-int smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source, std::size_t max_text_bytes,
-                    int timeout_seconds = kSmtpTimeoutSeconds);
+struct WrittenText {
+  TextEnd end = TextEnd::kWhole;
+  std::string notes;
+};
+
+using MailTextWriter = std::function<WrittenText(LineSink& text)>;
+
+enum class MailEnd { kSent, kFailed, kAbandoned };
+
+struct MailOutcome {
+  MailEnd end = MailEnd::kFailed;
+  std::string answer;
+};
+
+MailOutcome smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text,
+                      int timeout_seconds = kSmtpTimeoutSeconds);
+MailOutcome smtp_send_plain(const VarList& variables, const OutgoingMail& mail, std::FILE* source,
+                            std::size_t max_text_bytes, int timeout_seconds = kSmtpTimeoutSeconds);
 
 // The text without its carriage returns and line feeds.
 std::string single_line(std::string_view text);

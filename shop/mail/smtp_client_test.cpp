@@ -2,7 +2,7 @@
 // rejects after the final ".", silence and the exact bytes sent; and against
 // smtp-sink aborting while the text is still coming. Each dialogue runs on
 // the test's own thread (a child forked beside the server thread could find
-// the allocator locked), with what it prints captured.
+// the allocator locked), with the answer it gives.
 #include "shop/mail/smtp_client.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +25,10 @@ const OutgoingMail kMail = {.server = "",
                             .sender = "shop@example.com",
                             .content_type = "text/plain"};
 
-bool two_lines(LineSink& text) {
+WrittenText two_lines(LineSink& text) {
   text.put_line("first");
   text.put_line("second");
-  return true;
+  return {};
 }
 
 struct SendResult {
@@ -39,9 +39,8 @@ struct SendResult {
 SendResult send_mail(OutgoingMail mail, const std::string& server, const MailTextWriter& write_text) {
   mail.server = server;
   unsetenv("LOCAL_ADDR");
-  testing::internal::CaptureStdout();
-  int status = smtp_send(mail, write_text, kShortTimeout);
-  return {status, testing::internal::GetCapturedStdout()};
+  MailOutcome outcome = smtp_send(mail, write_text, kShortTimeout);
+  return {outcome.end == MailEnd::kSent ? 0 : 1, outcome.answer};
 }
 
 SendResult send_to(const ScriptedSmtpServer& server, const MailTextWriter& write_text = two_lines,
@@ -67,7 +66,7 @@ TEST(SmtpSend, DeliversAndSendsExactlyTheseBytes) {
   SendResult run = send_to(server, [&](LineSink& text) {
     for (const std::string& line : {std::string("Dear Bob,"), std::string("."), std::string(".."), long_line})
       text.put_line(line);
-    return true;
+    return WrittenText{};
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
@@ -184,7 +183,7 @@ TEST(SmtpSend, ServerThatAbortsDuringTheTextIsAFailure) {
   auto start = std::chrono::steady_clock::now();
   SendResult run = send_mail(kMail, sink.server(), [](LineSink& text) {
     for (int i = 0; i < 100000; ++i) text.put_line(std::string(100, 't'));
-    return true;
+    return WrittenText{};
   });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(run.status, 1);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ::close(ends[1]);
   run_once([&] {
     for (int replies = 0; replies <= static_cast<int>(size); ++replies) {
-      Reply reply = read_reply(ends[0], 1);
+      SmtpReply reply = read_reply(ends[0], 1);
       reply_accepted(reply, "23");
       if (reply.end != ReplyEnd::kComplete) break;
     }
