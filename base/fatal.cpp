@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kFatalBufferSize = 256;
+constexpr int kEndTextBufferSize = 1024;
 
 FatalReporter fatal_reporter = nullptr;
 
@@ -20,7 +21,13 @@ void append_to_error_file(const char* built) {
   }
 }
 
-[[noreturn]] void end_with(const char* prefix, const char* text, const char* stdout_format) {
+// The last text of the answer. Nothing here allocates: running out of
+// memory ends the run this way too.
+void write_last_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// A fatal error's text is "<prefix>: <text>" and a line end; the answer shows
+// it with `answer_end` after it.
+[[noreturn]] void end_with_error(const char* prefix, const char* text, std::string_view answer_end) {
   char built[kFatalBufferSize];
   std::snprintf(built, sizeof built, "%s: %s\n", prefix, text);
   if (fatal_reporter) {
@@ -28,7 +35,8 @@ void append_to_error_file(const char* built) {
     os::end_process(1);
   }
   append_to_error_file(built);
-  std::printf(stdout_format, built);
+  write_last_text(built);
+  write_last_text(answer_end);
   os::end_process(0);
 }
 
@@ -36,7 +44,7 @@ void append_to_error_file(const char* built) {
 
 void set_fatal_reporter(FatalReporter reporter) { fatal_reporter = reporter; }
 
-void fatal(const char* text) { end_with("ERROR", text, "%s\n"); }
+void fatal(const char* text) { end_with_error("ERROR", text, "\n"); }
 
 void fatalf(const char* format, ...) {
   char text[kFatalBufferSize];
@@ -48,7 +56,7 @@ void fatalf(const char* format, ...) {
 }
 
 void check(bool condition, const char* text) {
-  if (!condition) end_with("ASSERT", text, "%s");
+  if (!condition) end_with_error("ASSERT", text, "");
 }
 
 void checkf(bool condition, const char* format, ...) {
@@ -64,3 +72,22 @@ void checkf(bool condition, const char* format, ...) {
 void install_out_of_memory_handler() {
   std::set_new_handler([] { fatal("Not enough memory"); });
 }
+
+namespace base {
+
+void end_run(std::string_view text, int status) {
+  write_last_text(text);
+  write_last_text("\n");
+  os::end_process(status);
+}
+
+void end_runf(const char* format, ...) {
+  char text[kEndTextBufferSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  end_run(text);
+}
+
+}  // namespace base

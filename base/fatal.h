@@ -1,4 +1,10 @@
-// Fatal errors: the end of a run that cannot go on.
+// The end of a run: every layer that cannot or need not go on ends the
+// process here, never by itself.
+//
+// `base::end_run` ends the run with `text` and a line feed as the last of
+// its answer, and the process with `status`; nothing is logged.
+// `base::end_runf` formats the text first (cut to 1023 characters) and ends
+// with status 0.
 //
 // `fatal` writes "ERROR: <text>" and an empty line to standard output, appends
 // the same to "error.log" in the working directory, and ends the process with
@@ -13,7 +19,19 @@
 // to the reporter instead of standard output and "error.log", and the process
 // ends with status 1. The reporter belongs to the process, set once at its
 // start: fatal ends come from every layer, on paths that carry no context.
+//
+// Every end text goes to standard output, after whatever the run wrote there
+// before, and standard output is flushed before the process ends
+// (os::end_process).
 #pragma once
+#include <string_view>
+
+namespace base {
+
+[[noreturn]] void end_run(std::string_view text, int status = 0);
+[[noreturn]] void end_runf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace base
 
 using FatalReporter = void (*)(const char* built);
 void set_fatal_reporter(FatalReporter reporter);

@@ -1,14 +1,11 @@
 // Fuzz target: a request from the command line on, through the command
 // table, against a database directory of the target's own that starts each
-// input with no shop tables and a small catalogue. The bytes are the request
-// stream, in text mode as in a run: the command line, then its arguments.
+// input with no shop tables and a small catalogue. The bytes are the lines a
+// request holds after the database directory: the command line, then its
+// arguments; the reply is dropped.
 // The two commands that reach the network, MAIL and VALIDATE_CYBERCASH, are
 // left out (their parsers have targets of their own); so are the first three
 // request lines, which name the directory.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +20,6 @@
 #include "dbf/records.h"
 #include "dbf/table.h"
 #include "shop/front/dispatch.h"
-#include "shop/front/readers.h"
 #include "shop/front/run.h"
 #include "os/file.h"
 
@@ -86,7 +82,6 @@ struct Setup {
   std::string database_dir;
   std::string catalogue;
   std::vector<CommandEntry> commands;
-  int request_fd = -1;
 };
 
 const Setup& setup() {
@@ -100,11 +95,6 @@ const Setup& setup() {
     for (const CommandEntry& entry : command_table())
       if (std::strcmp(entry.name, "MAIL") != 0 && std::strcmp(entry.name, "VALIDATE_CYBERCASH") != 0)
         s.commands.push_back(entry);
-    // The request stream is standard input, as in a run: a file in memory
-    // on descriptor 0, refilled for each input.
-    s.request_fd = memfd_create("request", MFD_CLOEXEC);
-    if (s.request_fd < 0 || ::dup2(s.request_fd, STDIN_FILENO) < 0) std::abort();
-    os::use_text_mode_standard_streams();
     return s;
   }();
   return ready;
@@ -120,17 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(s.catalogue.data(), 1, s.catalogue.size(), file);
     std::fclose(file);
   }
-  if (::ftruncate(STDIN_FILENO, 0) != 0 ||
-      (size > 0 && ::pwrite(STDIN_FILENO, data, size, 0) != static_cast<ssize_t>(size)))
-    std::abort();
-  std::fseek(stdin, 0, SEEK_SET);
-  std::clearerr(stdin);
-
+  Request request(s.database_dir, std::string_view(reinterpret_cast<const char*>(data), size));
+  TextReply reply;
   run_once([&] {
     std::string command;
-    next_arg(command, kCommandMaxChars);
+    request.next_arg(command, kCommandMaxChars);
     set_log_names(s.database_dir);
-    dispatch(s.commands, s.database_dir, command);
+    dispatch(s.commands, command, request, reply);
   });
   clear_log_names();
   return 0;

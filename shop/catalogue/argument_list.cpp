@@ -8,7 +8,7 @@
 #include "base/ascii.h"
 #include "base/decimal.h"
 #include "shop/common/log.h"
-#include "shop/front/readers.h"
+#include "shop/common/line_readers.h"
 #include "os/process.h"
 
 const char* const kBadNumberFormat = "Internal Error: Bad number format. Please contact support@tradewell.example";
@@ -31,9 +31,8 @@ std::optional<std::size_t> parse_count(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> read_argument_list() {
-  std::FILE* stream = request_stream();
-  std::optional<std::string> count_line = read_long_line(stream);
+std::vector<std::string> read_argument_list(Request& request) {
+  std::optional<std::string> count_line = request.next_long_line();
   if (!count_line) bad_number_format();
   std::optional<std::size_t> count = parse_count(*count_line);
   if (!count) bad_number_format();
@@ -41,10 +40,10 @@ std::vector<std::string> read_argument_list() {
   std::vector<std::string> entries;
   bool closed = false;
   for (std::size_t read = 0; read < *count; ++read) {
-    std::optional<std::string> line = read_long_line(stream);
+    std::optional<std::string> line = request.next_long_line();
     if (!line) {
       closed = true;
-    } else if (line->empty() && std::feof(stream)) {
+    } else if (line->empty() && request.ended()) {
       if (!closed) entries.emplace_back();
       break;
     } else if (!closed) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shop/front/request.h"
+
 extern const char* const kBadNumberFormat;
 
-std::vector<std::string> read_argument_list();
+std::vector<std::string> read_argument_list(Request& request);

@@ -10,15 +10,14 @@
 #include "shop/catalogue/items_table.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
-#include "shop/front/readers.h"
 
 namespace {
 
 constexpr std::size_t kArgumentMaxChars = 255;
 
-std::string read_argument() {
+std::string read_argument(Request& request) {
   std::string argument;
-  next_arg(argument, kArgumentMaxChars);
+  request.next_arg(argument, kArgumentMaxChars);
   return argument;
 }
 
@@ -28,22 +27,22 @@ constexpr std::size_t kHeldBytesWhileReading = 16 * 1024 * 1024;
 
 }  // namespace
 
-void cmd_db_getitems(const std::string& database_dir) {
-  std::string catalogue = read_argument();
-  auto table = open_items_table(database_dir, {"GETITEMSDB", "File '%s/items.dbf' is not readable.\n"});
+void cmd_db_getitems(Request& request, Reply& reply) {
+  std::string catalogue = read_argument(request);
+  auto table = open_items_table(request.database_dir(), {"GETITEMSDB", "File '%s/items.dbf' is not readable.\n"});
   CategoryListing listing(table.get(), catalogue, kHeldBytesWhileReading);
   if (listing.empty()) {
-    std::printf("Could not found any items in database %s\n", catalogue.c_str());
+    reply.print("Could not found any items in database %s\n", catalogue.c_str());
   } else {
-    std::printf("Ok\nPRICECOLS  = %d\n\n", listing.price_columns());
+    reply.print("Ok\nPRICECOLS  = %d\n\n", listing.price_columns());
     listing.print();
   }
   dbf::close_table(table.get());
 }
 
-void cmd_db_getcategorylist(const std::string& database_dir) {
-  std::string catalogue = read_argument();
-  auto table = open_items_table(database_dir, {"GETCATEGORYLIST", "File '%sitems.dbf' is not readable.\n"});
+void cmd_db_getcategorylist(Request& request, Reply& reply) {
+  std::string catalogue = read_argument(request);
+  auto table = open_items_table(request.database_dir(), {"GETCATEGORYLIST", "File '%sitems.dbf' is not readable.\n"});
   PriceColumns price_columns;
   CategoryIndex categories;
   for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
@@ -52,18 +51,18 @@ void cmd_db_getcategorylist(const std::string& database_dir) {
   });
   dbf::close_table(table.get());
   if (categories.empty()) {
-    std::printf("Could not find any items in database %s\n", catalogue.c_str());
+    reply.print("Could not find any items in database %s\n", catalogue.c_str());
     return;
   }
-  std::printf("Ok\n%d\n%zu\n", price_columns.count(), categories.size());
+  reply.print("Ok\n%d\n%zu\n", price_columns.count(), categories.size());
   for (std::size_t category = 0; category < categories.size(); ++category)
-    std::printf("%s\n", categories.name(category).c_str());
+    reply.print("%s\n", categories.name(category).c_str());
 }
 
-void cmd_db_getcategory(const std::string& database_dir) {
-  std::string catalogue = read_argument();
-  std::string category = read_argument();
-  auto table = open_items_table(database_dir, {"GETCATEGORYDB", "File '%sitems.dbf' is not readable.\n"});
+void cmd_db_getcategory(Request& request, Reply& reply) {
+  std::string catalogue = read_argument(request);
+  std::string category = read_argument(request);
+  auto table = open_items_table(request.database_dir(), {"GETCATEGORYDB", "File '%sitems.dbf' is not readable.\n"});
   PriceColumns price_columns;
   std::vector<int> records;
   for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
@@ -72,9 +71,9 @@ void cmd_db_getcategory(const std::string& database_dir) {
     records.push_back(item->current);
   });
   if (records.empty()) {
-    std::printf("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());
+    reply.print("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());
   } else {
-    std::printf("Ok\n[%s]\n", category.c_str());
+    reply.print("Ok\n[%s]\n", category.c_str());
     print_item_blocks(table.get(), records, price_columns.count(), false);
   }
   dbf::close_table(table.get());

@@ -17,8 +17,9 @@
 // any covered item each command answers its not-found text instead of "Ok".
 // A request that ends early leaves the missing arguments empty.
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
-void cmd_db_getitems(const std::string& database_dir);
-void cmd_db_getcategorylist(const std::string& database_dir);
-void cmd_db_getcategory(const std::string& database_dir);
+void cmd_db_getitems(Request& request, Reply& reply);
+void cmd_db_getcategorylist(Request& request, Reply& reply);
+void cmd_db_getcategory(Request& request, Reply& reply);

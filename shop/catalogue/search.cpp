@@ -1,6 +1,5 @@
 #include "shop/catalogue/search.h"
 
-#include <cstdio>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -24,30 +23,30 @@ std::vector<std::string> distinct_fields(const std::vector<std::string>& fields)
   return distinct;
 }
 
-void print_found(dbf::Table* table, const dbf::Predicate& matches) {
+void print_found(Reply& reply, dbf::Table* table, const dbf::Predicate& matches) {
   CoveredItems found = collect_items(table, matches);
-  std::printf("Ok\n");
+  reply.write("Ok\n");
   print_item_blocks(table, found.records, found.price_columns, true);
   dbf::close_table(table);
 }
 
 }  // namespace
 
-void cmd_db_search_id(const std::string& database_dir) {
-  auto table = open_items_table(database_dir, {"SEARCHID", "Failed: file %sitems.dbf is not readable"});
-  std::vector<std::string> list = read_argument_list();
+void cmd_db_search_id(Request& request, Reply& reply) {
+  auto table = open_items_table(request.database_dir(), {"SEARCHID", "Failed: file %sitems.dbf is not readable"});
+  std::vector<std::string> list = read_argument_list(request);
   std::unordered_set<std::string> identifiers(list.begin(), list.end());
-  print_found(table.get(), [&](dbf::Table* item) {
+  print_found(reply, table.get(), [&](dbf::Table* item) {
     return !identifiers.empty() && identifiers.contains(dbf::get_string(item, "CatalogID"));
   });
 }
 
-void cmd_db_search(const std::string& database_dir) {
-  auto table = open_items_table(database_dir, {"SEARCH", "File '%sitems.dbf' is not readable."});
-  const std::vector<std::string> fields = distinct_fields(read_argument_list());
-  const std::vector<std::string> words = read_argument_list();
+void cmd_db_search(Request& request, Reply& reply) {
+  auto table = open_items_table(request.database_dir(), {"SEARCH", "File '%sitems.dbf' is not readable."});
+  const std::vector<std::string> fields = distinct_fields(read_argument_list(request));
+  const std::vector<std::string> words = read_argument_list(request);
   const WordFinder finder(words);
-  print_found(table.get(), [&](dbf::Table* item) {
+  print_found(reply, table.get(), [&](dbf::Table* item) {
     if (words.empty()) return false;
     for (const std::string& field : fields)
       if (finder.found_in(dbf::get_string(item, field))) return true;

@@ -16,7 +16,8 @@
 // items found, in record order, each once, with the largest "prices" among
 // them as the price columns.
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
-void cmd_db_search_id(const std::string& database_dir);
-void cmd_db_search(const std::string& database_dir);
+void cmd_db_search_id(Request& request, Reply& reply);
+void cmd_db_search(Request& request, Reply& reply);

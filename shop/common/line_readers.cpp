@@ -70,6 +70,9 @@ void read_pairs(std::FILE* stream, NameValueList& list, std::size_t max_pairs) {
   }
 }
 
-void write_pairs(std::FILE* stream, const NameValueList& list) {
-  for (const NameValuePair& pair : list.pairs) std::fprintf(stream, "%s=%s\n", pair.name.c_str(), pair.value.c_str());
+std::string pair_lines(const NameValueList& list) {
+  std::string lines;
+  for (const NameValuePair& pair : list.pairs)
+    lines.append(pair.name.c_str()).append("=").append(pair.value.c_str()).append("\n");
+  return lines;
 }

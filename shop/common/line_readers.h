@@ -22,7 +22,8 @@
 // first place and takes the last value. Names and values are cut to 255
 // characters. It stops reading once the list holds more than `max_pairs`
 // pairs, so a caller that finds more than its bound refuses without having
-// read the rest. `write_pairs` writes one "name=value" line per pair.
+// read the rest. `pair_lines` is the list as one "name=value" line per pair,
+// each name and value up to a NUL byte it may hold.
 #pragma once
 #include <cstdio>
 #include <limits>
@@ -40,4 +41,4 @@ int read_whole_line(std::FILE* stream, std::string& line, std::size_t max_chars 
 std::optional<std::string> read_long_line(std::FILE* stream);
 void read_pairs(std::FILE* stream, NameValueList& list,
                 std::size_t max_pairs = std::numeric_limits<std::size_t>::max());
-void write_pairs(std::FILE* stream, const NameValueList& list);
+std::string pair_lines(const NameValueList& list);

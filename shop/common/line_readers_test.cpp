@@ -93,13 +93,7 @@ TEST(ReadPairs, FirstPlaceLastValue) {
   EXPECT_STREQ(nvl_get(list, "x"), "1=2");
   EXPECT_STREQ(nvl_get(list, ""), "empty");
 
-  char* written = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&written, &size);
-  write_pairs(out, list);
-  std::fclose(out);
-  EXPECT_EQ(std::string(written, size), "email=second\nname=Bob\nx=1=2\n=empty\n");
-  free(written);
+  EXPECT_EQ(pair_lines(list), "email=second\nname=Bob\nx=1=2\n=empty\n");
 }
 
 TEST(ReadPairs, StopsOnceTheListOutgrowsItsBound) {

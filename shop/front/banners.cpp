@@ -1,16 +1,12 @@
 #include "shop/front/banners.h"
 
-#include <cstdio>
-
-#include "shop/front/readers.h"
-
 const char* const kProtocolBanner = "Velcora Tradewell protocol 3.41";
 const char* const kVersionBanner = "Velcora Tradewell 3.41 (POSIX)";
 
-void cmd_check(const std::string&) {
+void cmd_check(Request& request, Reply& reply) {
   std::string ignored;
-  next_arg(ignored, 255);
-  std::printf("Ok\n");
+  request.next_arg(ignored, 255);
+  reply.write("Ok\n");
 }
 
-void cmd_version(const std::string&) { std::printf("Ok\n%s\n", kVersionBanner); }
+void cmd_version(Request&, Reply& reply) { reply.print("Ok\n%s\n", kVersionBanner); }

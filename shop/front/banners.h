@@ -2,10 +2,11 @@
 // answer with nothing but the front end: CHECK ("Ok" after reading and
 // ignoring one argument line) and VERSION ("Ok" and the version banner).
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
 extern const char* const kProtocolBanner;
 extern const char* const kVersionBanner;
 
-void cmd_check(const std::string& database_dir);
-void cmd_version(const std::string& database_dir);
+void cmd_check(Request& request, Reply& reply);
+void cmd_version(Request& request, Reply& reply);

@@ -1,7 +1,6 @@
 #include "shop/front/database_root.h"
 
-#include <cstdio>
-
+#include "base/fatal.h"
 #include "os/anchored_directory.h"
 #include "os/directory.h"
 #include "os/path.h"
@@ -23,7 +22,6 @@ bool anchor_database_dir(const std::string& database_dir, const std::optional<st
 }
 
 void refuse_unwritable_directory(const std::string& database_dir) {
-  std::printf("Could not write to directory '%s'. Might be it is not exists. Please check permissions.\n",
-              database_dir.c_str());
-  os::end_process(-1);
+  base::end_run("Could not write to directory '" + database_dir + "'. Might be it is not exists. Please check permissions.",
+                -1);
 }

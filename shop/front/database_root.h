@@ -17,10 +17,10 @@
 // no table, log, work file or payment file. Without a root every directory
 // may be used, and one that cannot be opened holds no file for the run.
 //
-// `refuse_unwritable_directory` answers "Could not write to directory
-// '<dir>'. Might be it is not exists. Please check permissions." and ends the
-// run with status -1: the answer for a directory that cannot be written, and
-// for one outside the root.
+// `refuse_unwritable_directory` ends the run (base/fatal.h) with "Could not
+// write to directory '<dir>'. Might be it is not exists. Please check
+// permissions." and status -1: the answer for a directory that cannot be
+// written, and for one outside the root.
 #pragma once
 #include <optional>
 #include <string>

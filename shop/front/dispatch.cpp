@@ -1,16 +1,11 @@
 #include "shop/front/dispatch.h"
 
-#include <cstdio>
-
-#include "shop/front/response_buffer.h"
-
-void dispatch(std::span<const CommandEntry> table, const std::string& database_dir, const std::string& command) {
-  resp_clear();
+void dispatch(std::span<const CommandEntry> table, const std::string& command, Request& request, Reply& reply) {
   for (const CommandEntry& row : table) {
     if (command == row.name) {
-      row.handler(database_dir);
+      row.handler(request, reply);
       return;
     }
   }
-  std::printf("Command '%s' is not implemented\n", command.c_str());
+  reply.print("Command '%s' is not implemented\n", command.c_str());
 }

@@ -5,21 +5,44 @@
 
 #include "base/fatal.h"
 #include "shop/common/limits.h"
+#include "shop/common/line_readers.h"
 #include "shop/common/log.h"
 #include "shop/front/banners.h"
 #include "shop/front/database_root.h"
-#include "shop/front/readers.h"
 #include "shop/front/selftest.h"
 #include "os/anchored_directory.h"
 #include "os/file.h"
 #include "os/process.h"
+#include "os/standard_input.h"
 
 namespace {
 
 // A body over the limit is answered, and nothing of it is carried out.
-void refuse_long_request(const std::string& command, std::size_t max_bytes) {
-  std::printf("Request is longer than %zu bytes\n", max_bytes);
+void refuse_long_request(Reply& reply, const std::string& command, std::size_t max_bytes) {
+  reply.print("Request is longer than %zu bytes\n", max_bytes);
   log_error("INTERNAL", "failed. Request %s is longer than %zu bytes.", command.c_str(), max_bytes);
+}
+
+// The lines before a command's arguments: two uninterpreted lines, the
+// database directory and the command name.
+struct RequestHead {
+  std::string database_dir = "./";
+  std::string command;
+};
+
+bool read_line_of_head(std::string& field, std::size_t max_chars) {
+  return read_whole_line(stdin, field, max_chars) >= 0;
+}
+
+RequestHead read_rest_of_head() {
+  RequestHead head;
+  std::string line;
+  read_line_of_head(line, kLineMaxChars);
+  if (read_line_of_head(line, kLineMaxChars)) head.database_dir = line;
+  if (head.database_dir.empty() || (head.database_dir.back() != '/' && head.database_dir.back() != '\\'))
+    head.database_dir += '\\';
+  read_line_of_head(head.command, kCommandMaxChars);
+  return head;
 }
 
 }  // namespace
@@ -36,30 +59,26 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   }
 
   const std::size_t max_request_bytes = request_limits().request_bytes;
-  const bool whole_request = load_request(max_request_bytes);
+  const bool whole_request = os::hold_standard_input(max_request_bytes);
+  StreamReply reply(stdout);
   std::string line;
-  if (!next_arg(line, kLineMaxChars)) {
-    std::printf("\nCongratulations! Script is successfuly runned by browser\n");
+  if (!read_line_of_head(line, kLineMaxChars)) {
+    reply.write("\nCongratulations! Script is successfuly runned by browser\n");
     return 0;
   }
-  std::string database_dir = "./";
-  std::string command;
-  next_arg(line, kLineMaxChars);
-  if (next_arg(line, kLineMaxChars)) database_dir = line;
-  if (database_dir.empty() || (database_dir.back() != '/' && database_dir.back() != '\\'))
-    database_dir += '\\';
-  next_arg(command, kCommandMaxChars);
+  const RequestHead head = read_rest_of_head();
 
-  const bool allowed = anchor_database_dir(database_dir, database_root());
-  if (allowed) set_log_names(database_dir);
-  std::printf("Content-type: text/plain\n\n");
-  std::printf("%s\n", kProtocolBanner);
-  std::printf("%s\n", kVersionBanner);
-  if (!allowed) refuse_unwritable_directory(database_dir);
+  const bool allowed = anchor_database_dir(head.database_dir, database_root());
+  if (allowed) set_log_names(head.database_dir);
+  reply.write("Content-type: text/plain\n\n");
+  reply.print("%s\n", kProtocolBanner);
+  reply.print("%s\n", kVersionBanner);
+  if (!allowed) refuse_unwritable_directory(head.database_dir);
   if (whole_request) {
-    dispatch(table, database_dir, command);
+    Request request(head.database_dir, stdin);
+    dispatch(table, head.command, request, reply);
   } else {
-    refuse_long_request(command, max_request_bytes);
+    refuse_long_request(reply, head.command, max_request_bytes);
   }
   clear_log_names();
   os::release_anchor();

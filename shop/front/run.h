@@ -14,11 +14,16 @@
 // joined to it makes every file in it refused (os/path.h), never a
 // cut name that lands on another file.
 //
-// The body is read whole before anything else happens (load_request). One
+// The body is read whole before anything else happens, and held in memory
+// (os/standard_input.h), so that no command starts on a body that turns out
+// too long. One
 // longer than TRADEWELL_MAX_REQUEST_BYTES (limits.h) gets the header, the
 // banners and "Request is longer than <n> bytes", logged in the error log as
 // INTERNAL "failed. Request <command> is longer than <n> bytes."; its command
 // is not run, so nothing is written or sent.
+//
+// The command reads its arguments from a Request over the rest of the held
+// body and answers into a StreamReply on standard output.
 #pragma once
 #include <span>
 

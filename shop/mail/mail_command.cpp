@@ -5,7 +5,7 @@
 
 #include "shop/common/limits.h"
 #include "shop/common/log.h"
-#include "shop/front/readers.h"
+#include "shop/common/line_readers.h"
 #include "shop/mail/mail_safeguards.h"
 
 namespace {
@@ -38,8 +38,7 @@ MailOutcome send_plain_mail(const MailRequest& request, const std::string&, std:
   return smtp_send_plain(request.variables, request.mail, template_source, request_limits().mail_bytes);
 }
 
-void mail_command(const std::string& database_dir, std::span<const MailType> types) {
-  std::FILE* input = request_stream();
+void mail_command(const std::string& database_dir, std::FILE* input, std::span<const MailType> types) {
   const MailRequest request = read_mail_request(input);
   const MailType* type = nullptr;
   for (const MailType& known : types) {

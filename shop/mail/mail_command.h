@@ -19,7 +19,8 @@
 // line. A mail that its sender abandoned (pgp_mail_command.h) is answered with
 // the sender's notes alone and logged nowhere.
 //
-// The command table's MAIL row passes the types it knows; `send_plain_mail`
+// The request lines come from `input`. The command table's MAIL row passes
+// the types it knows; `send_plain_mail`
 // is the type "plain". A rendered text longer than TRADEWELL_MAX_MAIL_BYTES
 // (limits.h) is not sent: "Mail text is longer than <n> bytes", and the
 // dialogue ends before the mail is whole (smtp_client.h), so it counts as a
@@ -51,4 +52,4 @@ struct MailType {
 // The type "plain": the rest of the template source, rendered, as the text.
 MailOutcome send_plain_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
 
-void mail_command(const std::string& database_dir, std::span<const MailType> types);
+void mail_command(const std::string& database_dir, std::FILE* input, std::span<const MailType> types);

@@ -16,4 +16,4 @@ const MailType kMailTypes[] = {
 
 }  // namespace
 
-void cmd_mail_with_pgp(const std::string& database_dir) { mail_command(database_dir, kMailTypes); }
+void cmd_mail_with_pgp(Request& request, Reply&) { mail_command(request.database_dir(), request.stream(), kMailTypes); }

@@ -2,6 +2,7 @@
 // the mail text, and "pgp", the text encrypted for the merchant's public key
 // (encrypted_sender.h). Everything else is mail_command's (mail_command.h).
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
-void cmd_mail_with_pgp(const std::string& database_dir);
+void cmd_mail_with_pgp(Request& request, Reply& reply);

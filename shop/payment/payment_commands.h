@@ -12,7 +12,8 @@
 // "success-duplicate", else the reply's MErrMsg. A configuration that cannot
 // be read gives "Tradewell: <error text> [<code>] ".
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
-void cmd_validate_simple(const std::string& database_dir);
-void cmd_validate_cybercash(const std::string& database_dir);
+void cmd_validate_simple(Request& request, Reply& reply);
+void cmd_validate_cybercash(Request& request, Reply& reply);

@@ -1,12 +1,11 @@
 #include "shop/shopdb/account_commands.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "shop/common/limits.h"
+#include "shop/common/line_readers.h"
 #include "shop/common/log.h"
 #include "dbf/fields.h"
-#include "shop/front/readers.h"
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"
 #include "shop/shopdb/request_args.h"
@@ -21,27 +20,27 @@ struct AccountRequest {
   std::size_t max_pairs = 0;  // the bound on the customer's pairs, read once
 };
 
-AccountRequest read_account_request(bool with_pairs) {
+AccountRequest read_account_request(Request& lines, bool with_pairs) {
   AccountRequest request;
-  request.user_id = read_user_id();
-  request.password = read_arg(kArgMaxChars);
+  request.user_id = read_user_id(lines);
+  request.password = read_arg(lines, kArgMaxChars);
   request.max_pairs = request_limits().customer_pairs;
-  if (with_pairs) read_pairs(request_stream(), request.customer.pairs, request.max_pairs);
+  if (with_pairs) lines.read_pairs(request.customer.pairs, request.max_pairs);
   return request;
 }
 
 // Answers and logs the refusal of a customer who would have more pairs than
 // the request's bound.
-void refuse_pairs(const char* tag, const AccountRequest& request) {
+void refuse_pairs(Reply& reply, const char* tag, const AccountRequest& request) {
   log_access(tag, "failed. Too many pairs for user %s, at most %zu", request.user_id.c_str(), request.max_pairs);
-  std::printf("Too many pairs, at most %zu\n", request.max_pairs);
+  reply.print("Too many pairs, at most %zu\n", request.max_pairs);
 }
 
 // Refuses, before the database is opened, a request that alone brings more
 // pairs than a customer may have; true if it refused.
-bool refused_for_pairs(const char* tag, const AccountRequest& request) {
+bool refused_for_pairs(Reply& reply, const char* tag, const AccountRequest& request) {
   if (request.customer.pairs.pairs.size() <= request.max_pairs) return false;
-  refuse_pairs(tag, request);
+  refuse_pairs(reply, tag, request);
   return true;
 }
 
@@ -93,46 +92,46 @@ AccountOutcome update_customer(const std::string& database_dir, AccountRequest& 
 
 }  // namespace
 
-void cmd_login(const std::string& database_dir) {
-  AccountRequest request = read_account_request(false);
-  if (load_customer(database_dir, request) == AccountOutcome::kIllegalLogin) {
-    std::printf("Illegal name or password\n");
+void cmd_login(Request& lines, Reply& reply) {
+  AccountRequest request = read_account_request(lines, false);
+  if (load_customer(lines.database_dir(), request) == AccountOutcome::kIllegalLogin) {
+    reply.write("Illegal name or password\n");
     return;
   }
-  std::printf("Ok\n");
-  write_pairs(stdout, request.customer.pairs);
-  std::printf("STOP=OK\n");
+  reply.write("Ok\n");
+  reply.write(pair_lines(request.customer.pairs));
+  reply.write("STOP=OK\n");
 }
 
-void cmd_newuser(const std::string& database_dir) {
-  AccountRequest request = read_account_request(true);
-  if (refused_for_pairs("NEWUSER", request)) return;
-  switch (add_customer(database_dir, request)) {
+void cmd_newuser(Request& lines, Reply& reply) {
+  AccountRequest request = read_account_request(lines, true);
+  if (refused_for_pairs(reply, "NEWUSER", request)) return;
+  switch (add_customer(lines.database_dir(), request)) {
     case AccountOutcome::kTableFull:
       log_error("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
       log_access("NEWUSER", "failed. User table is full, user %s not added", request.user_id.c_str());
-      std::printf("User table is full\n");
+      reply.write("User table is full\n");
       return;
     case AccountOutcome::kUserExists:
       log_access("NEWUSER", "failed. User %s already exists", request.user_id.c_str());
-      std::printf("User %s already exists\n", request.user_id.c_str());
+      reply.print("User %s already exists\n", request.user_id.c_str());
       return;
     default:
-      std::printf("Ok\n");
+      reply.write("Ok\n");
   }
 }
 
-void cmd_update(const std::string& database_dir) {
-  AccountRequest request = read_account_request(true);
-  if (refused_for_pairs("UPDATE", request)) return;
-  switch (update_customer(database_dir, request)) {
+void cmd_update(Request& lines, Reply& reply) {
+  AccountRequest request = read_account_request(lines, true);
+  if (refused_for_pairs(reply, "UPDATE", request)) return;
+  switch (update_customer(lines.database_dir(), request)) {
     case AccountOutcome::kIllegalLogin:
-      std::printf("Illegal name or password\n");
+      reply.write("Illegal name or password\n");
       return;
     case AccountOutcome::kTooManyPairs:
-      refuse_pairs("UPDATE", request);
+      refuse_pairs(reply, "UPDATE", request);
       return;
     default:
-      std::printf("Ok\n");
+      reply.write("Ok\n");
   }
 }

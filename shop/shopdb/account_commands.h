@@ -17,8 +17,9 @@
 // "failed. User table is full, user <id> not added"; see numbering.h).
 // Nothing is written by a refused request.
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
-void cmd_login(const std::string& database_dir);
-void cmd_newuser(const std::string& database_dir);
-void cmd_update(const std::string& database_dir);
+void cmd_login(Request& request, Reply& reply);
+void cmd_newuser(Request& request, Reply& reply);
+void cmd_update(Request& request, Reply& reply);

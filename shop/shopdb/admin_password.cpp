@@ -1,7 +1,5 @@
 #include "shop/shopdb/admin_password.h"
 
-#include <cstdio>
-
 #include "shop/common/log.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
@@ -41,27 +39,27 @@ bool store_admin_password(const std::string& database_dir, const std::string& ne
 
 }  // namespace
 
-void cmd_checkpwd(const std::string& database_dir) {
-  const std::string password = read_arg(kArgMaxChars);
-  if (!opens_admin(stored_admin_password(database_dir), password)) {
+void cmd_checkpwd(Request& request, Reply& reply) {
+  const std::string password = read_arg(request, kArgMaxChars);
+  if (!opens_admin(stored_admin_password(request.database_dir()), password)) {
     log_access("CHECKPWD", "failed. Invalid password");
     log_error("CHECKPWD", "Admin password check failed");
-    std::printf("Illegal password\n");
+    reply.write("Illegal password\n");
     return;
   }
   log_access("CHECKPWD", "Admin logon");
-  std::printf("Ok\n");
+  reply.write("Ok\n");
 }
 
-void cmd_setpwd(const std::string& database_dir) {
-  const std::string new_password = read_arg(kArgMaxChars);
-  const std::string current_password = read_arg(kArgMaxChars);
-  if (!store_admin_password(database_dir, new_password, current_password)) {
-    std::printf("Illegal password\n");
+void cmd_setpwd(Request& request, Reply& reply) {
+  const std::string new_password = read_arg(request, kArgMaxChars);
+  const std::string current_password = read_arg(request, kArgMaxChars);
+  if (!store_admin_password(request.database_dir(), new_password, current_password)) {
+    reply.write("Illegal password\n");
     log_access("SETPWD", "failed. Invalid password");
     log_error("SETPWD", "failed. Invalid password");
     return;
   }
   log_access("SETPWD", "succeded.");
-  std::printf("Ok\n");
+  reply.write("Ok\n");
 }

@@ -18,9 +18,11 @@
 #include <optional>
 #include <string>
 
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 #include "shop/shopdb/database.h"
 
 std::optional<std::string> admin_password(ShopDatabase& database);
 
-void cmd_checkpwd(const std::string& database_dir);
-void cmd_setpwd(const std::string& database_dir);
+void cmd_checkpwd(Request& request, Reply& reply);
+void cmd_setpwd(Request& request, Reply& reply);

@@ -18,7 +18,6 @@
 #include "os/file.h"
 #include "os/file_lock.h"
 #include "os/glusterfs_caches.h"
-#include "os/process.h"
 #include "shop/shopdb/layout.h"
 #include "shop/shopdb/undo_journal.h"
 
@@ -35,10 +34,8 @@ std::array<std::unique_ptr<dbf::Table>*, 5> tables_of(ShopDatabase& database) {
   return {&database.users, &database.user_values, &database.orders, &database.order_values, &database.info};
 }
 
-[[noreturn]] void refuse(const char* answer, const std::string& subject) {
-  std::printf(answer, subject.c_str());
-  os::end_process(-1);
-}
+// A run that cannot use the database ends with this status.
+constexpr int kRefusedStatus = -1;
 
 // The write test: "writetest" is created and removed again. Runs make it
 // under the lock, so that runs of several web servers that share the
@@ -52,35 +49,36 @@ bool directory_takes_files(const std::string& dir) {
 
 // A lock file that cannot be used in a directory that takes no file is the
 // directory's fault, and answered as such.
-[[noreturn]] void refuse_lock_file(const char* answer, const std::string& dir, const std::string& lock_path) {
+[[noreturn]] void refuse_lock_file(const char* verb, const std::string& dir, const std::string& lock_path) {
   if (!directory_takes_files(dir)) refuse_unwritable_directory(dir);
   log_error("INTERNAL", "File '%s' is not writable.", lock_path.c_str());
-  refuse(answer, lock_path);
+  base::end_run(std::string("Could not ") + verb + " file '" + lock_path + "'. Please check permissions.",
+                kRefusedStatus);
 }
 
 std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& dir) {
   const std::string lock_path = join_path(dir, "lockfile");
   if (!can_open(dir, "lockfile", "w"))
-    refuse_lock_file("Could not write to file '%s'. Please check permissions.\n", dir, lock_path);
+    refuse_lock_file("write to", dir, lock_path);
   std::unique_ptr<std::FILE, CloseFile> lock(os::open_file(lock_path, "rb"));
-  if (!lock) refuse_lock_file("Could not read from file '%s'. Please check permissions.\n", dir, lock_path);
+  if (!lock) refuse_lock_file("read from", dir, lock_path);
   const int wait_seconds = request_limits().lock_wait_seconds;
+  std::string why_not;
   switch (os::try_lock_file_for(lock.get(), wait_seconds * 1000)) {
     case os::LockResult::kLocked:
       return lock;
     case os::LockResult::kTimedOut:
       log_error("INTERNAL", "failed. File '%s' stayed locked for %d seconds.", lock_path.c_str(), wait_seconds);
-      std::printf("Could not lock file '%s' within %d seconds. Please try again later.\n", lock_path.c_str(),
-                  wait_seconds);
+      why_not = " within " + std::to_string(wait_seconds) + " seconds";
       break;
     case os::LockResult::kRefused: {
       const std::string reason = std::strerror(errno);
       log_error("INTERNAL", "failed. File '%s' could not be locked: %s.", lock_path.c_str(), reason.c_str());
-      std::printf("Could not lock file '%s': %s. Please try again later.\n", lock_path.c_str(), reason.c_str());
+      why_not = ": " + reason;
       break;
     }
   }
-  os::end_process(-1);
+  base::end_run("Could not lock file '" + lock_path + "'" + why_not + ". Please try again later.", kRefusedStatus);
 }
 
 // Caches of a shared volume's client that answer in the volume's place would
@@ -92,10 +90,9 @@ void refuse_caches_that_hide_changes(const std::string& dir) {
   for (const std::string& cache : caches) names += (names.empty() ? "" : ", ") + cache;
   log_error("INTERNAL", "failed. The GlusterFS mount of '%s' caches what other clients change: %s.", dir.c_str(),
             names.c_str());
-  std::printf("Could not use directory '%s': its GlusterFS mount caches what other web servers change (%s). "
-              "Please turn these caches off.\n",
-              dir.c_str(), names.c_str());
-  os::end_process(-1);
+  base::end_run("Could not use directory '" + dir + "': its GlusterFS mount caches what other web servers change (" +
+                    names + "). Please turn these caches off.",
+                kRefusedStatus);
 }
 
 // A table to create: one that does not exist, or an empty file (as a creation

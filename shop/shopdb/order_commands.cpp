@@ -1,15 +1,13 @@
 #include "shop/shopdb/order_commands.h"
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "shop/common/limits.h"
+#include "shop/common/line_readers.h"
 #include "shop/common/log.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
-#include "shop/front/readers.h"
-#include "shop/front/response_buffer.h"
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"
 #include "shop/shopdb/orders.h"
@@ -56,22 +54,22 @@ Placing place_order(const std::string& database_dir, const std::string& user_id,
   return Placing::kStored;
 }
 
-// Puts the listing of the customer's orders, or of all orders without one,
-// into the response; false when there is no such customer.
-bool list_orders(const std::string& database_dir, const std::optional<std::string>& user_id) {
+// Holds the listing of the customer's orders, or of all orders without one,
+// in the reply; false when there is no such customer.
+bool list_orders(const std::string& database_dir, const std::optional<std::string>& user_id, Reply& reply) {
   ShopDatabase database = open_database(database_dir);
   std::optional<int> customer_id;
   if (user_id) {
     if (!find_user(database, *user_id)) return false;
     customer_id = dbf::get_int(database.users.get(), "id");
   }
-  add_order_listing(database, active_order_numbers(database, customer_id));
+  hold_order_listing(database, active_order_numbers(database, customer_id), reply);
   return true;
 }
 
-void answer_listing() {
-  std::printf("Ok\n");
-  resp_print();
+void answer_listing(Reply& reply) {
+  reply.write("Ok\n");
+  reply.write_held();
 }
 
 void delete_order(const std::string& database_dir, int number) {
@@ -93,77 +91,77 @@ bool update_order(const std::string& database_dir, int number, const std::string
 
 }  // namespace
 
-void cmd_neworder(const std::string& database_dir) {
-  const std::string user_id = read_user_id();
-  const std::string text = read_arg(kTextMaxChars);
-  const int count = leading_number(read_arg(kLineMaxChars));
+void cmd_neworder(Request& request, Reply& reply) {
+  const std::string user_id = read_user_id(request);
+  const std::string text = read_arg(request, kTextMaxChars);
+  const int count = leading_number(read_arg(request, kLineMaxChars));
   if (count < 0) {
     log_error("ORDER", "Not enough mem to alloc array of %d char*\n", count);
-    std::printf("Not enough memory for items list\n");
+    reply.write("Not enough memory for items list\n");
     return;
   }
   const std::size_t limit = request_limits().order_lines;
   if (static_cast<std::size_t>(count) > limit) {
     log_error("ORDER", "failed. Too many items: %d, at most %zu", count, limit);
-    std::printf("Too many items, at most %zu\n", limit);
+    reply.print("Too many items, at most %zu\n", limit);
     return;
   }
   std::vector<std::string> items;
   std::string line;
   for (int i = 0; i < count; ++i) {
-    if (read_whole_line(request_stream(), line, kItemMaxChars) < 0) {
+    if (!request.next_arg(line, kItemMaxChars)) {
       log_error("ORDER", "failed. Wrong number of items");
-      std::printf("Wrong number of items\n");
+      reply.write("Wrong number of items\n");
       return;
     }
     items.push_back(line);
   }
 
   int number = 0;
-  switch (place_order(database_dir, user_id, text, items, number)) {
+  switch (place_order(request.database_dir(), user_id, text, items, number)) {
     case Placing::kUnknownUser:
-      std::printf("Unknown user %s", user_id.c_str());
+      reply.print("Unknown user %s", user_id.c_str());
       log_error("ORDER", "failed. Unknown user %s", user_id.c_str());
       log_access("ORDER", "failed. Unknown user %s", user_id.c_str());
       return;
     case Placing::kTableFull:
-      std::printf("Order table is full\n");
+      reply.write("Order table is full\n");
       log_error("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
       log_access("ORDER", "failed. Order table is full, order of user %s not stored", user_id.c_str());
       return;
     case Placing::kStored:
-      std::printf("Ok\n%d\n", number);
+      reply.print("Ok\n%d\n", number);
   }
 }
 
-void cmd_userorders(const std::string& database_dir) {
-  const std::string user_id = read_user_id();
-  if (!list_orders(database_dir, user_id)) {
-    std::printf("User %s not found\n", user_id.c_str());
+void cmd_userorders(Request& request, Reply& reply) {
+  const std::string user_id = read_user_id(request);
+  if (!list_orders(request.database_dir(), user_id, reply)) {
+    reply.print("User %s not found\n", user_id.c_str());
     log_error("USERORDERS", "failed. User %s not found", user_id.c_str());
     log_access("USERORDERS", "failed. User %s not found", user_id.c_str());
     return;
   }
-  answer_listing();
+  answer_listing(reply);
 }
 
-void cmd_allorders(const std::string& database_dir) {
-  list_orders(database_dir, std::nullopt);
-  answer_listing();
+void cmd_allorders(Request& request, Reply& reply) {
+  list_orders(request.database_dir(), std::nullopt, reply);
+  answer_listing(reply);
 }
 
-void cmd_delorder(const std::string& database_dir) {
-  const int number = leading_number(read_arg(kLineMaxChars));
-  delete_order(database_dir, number);
-  std::printf("Ok\n");
+void cmd_delorder(Request& request, Reply& reply) {
+  const int number = leading_number(read_arg(request, kLineMaxChars));
+  delete_order(request.database_dir(), number);
+  reply.write("Ok\n");
 }
 
-void cmd_updorder(const std::string& database_dir) {
-  const int number = leading_number(read_arg(kLineMaxChars));
-  const std::string text = read_arg(kTextMaxChars);
-  if (!update_order(database_dir, number, text)) {
-    std::printf("Order %d not found for update\n", number);
+void cmd_updorder(Request& request, Reply& reply) {
+  const int number = leading_number(read_arg(request, kLineMaxChars));
+  const std::string text = read_arg(request, kTextMaxChars);
+  if (!update_order(request.database_dir(), number, text)) {
+    reply.print("Order %d not found for update\n", number);
     return;
   }
-  std::printf("Ok\n");
+  reply.write("Ok\n");
 }

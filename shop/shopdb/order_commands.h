@@ -23,10 +23,11 @@
 // UPDORDER <n> <text>: replaces the order's text as sent (access: UPDATEORDER
 //   "Order #<n> was updated"), or "Order <n> not found for update".
 #pragma once
-#include <string>
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 
-void cmd_neworder(const std::string& database_dir);
-void cmd_userorders(const std::string& database_dir);
-void cmd_allorders(const std::string& database_dir);
-void cmd_delorder(const std::string& database_dir);
-void cmd_updorder(const std::string& database_dir);
+void cmd_neworder(Request& request, Reply& reply);
+void cmd_userorders(Request& request, Reply& reply);
+void cmd_allorders(Request& request, Reply& reply);
+void cmd_delorder(Request& request, Reply& reply);
+void cmd_updorder(Request& request, Reply& reply);

@@ -7,7 +7,6 @@
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/table.h"
-#include "shop/front/response_buffer.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int>
   return numbers;
 }
 
-void add_order_listing(ShopDatabase& database, const std::vector<int>& numbers) {
+void hold_order_listing(ShopDatabase& database, const std::vector<int>& numbers, Reply& reply) {
   std::unordered_map<int, ListedOrder> listed;
   for (int n : numbers) listed[n];
 
@@ -70,5 +69,5 @@ void add_order_listing(ShopDatabase& database, const std::vector<int>& numbers) 
     for (const NameValuePair& item : order.items.pairs) text.append(item.value).append("\n");
     text.append("\n");
   }
-  resp_add(text);
+  reply.hold(text);
 }

@@ -3,17 +3,16 @@
 #include <climits>
 
 #include "base/decimal.h"
-#include "shop/front/readers.h"
 #include "shop/shopdb/layout.h"
 
-std::string read_arg(std::size_t max_chars) {
+std::string read_arg(Request& request, std::size_t max_chars) {
   std::string line;
-  next_arg(line, max_chars);
+  request.next_arg(line, max_chars);
   return line;
 }
 
-std::string read_user_id() {
-  std::string user_id = read_arg(kUserIdWidth);
+std::string read_user_id(Request& request) {
+  std::string user_id = read_arg(request, kUserIdWidth);
   user_id.erase(user_id.find_last_not_of(' ') + 1);
   return user_id;
 }

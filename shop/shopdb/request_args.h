@@ -1,6 +1,6 @@
 // Argument lines of the customer, order and password commands.
 //
-// `read_arg` reads the next request line cut to `max_chars` characters (the
+// `read_arg` reads the request's next argument line cut to `max_chars` characters (the
 // rest of a longer line is dropped); at the end of the input it is empty.
 //
 // `read_user_id` reads a user id as the user table keeps it: cut to the
@@ -16,9 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "shop/front/request.h"
+
 constexpr std::size_t kArgMaxChars = 31;   // user ids, passwords
 constexpr std::size_t kTextMaxChars = 255;  // order texts
 
-std::string read_arg(std::size_t max_chars);
-std::string read_user_id();
+std::string read_arg(Request& request, std::size_t max_chars);
+std::string read_user_id(Request& request);
 int leading_number(std::string_view line);
