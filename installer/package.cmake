@@ -13,13 +13,14 @@ target_include_directories(zip_layout PUBLIC ${TRADEWELL_INCLUDE_ROOT})
 set_target_properties(zip_layout PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # unzip.so lands beside the installer, without the "lib" prefix; only its
-# entry point is exported.
+# entry point is exported, nothing of the static libraries it takes in.
 add_library(unzip SHARED
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/unzip.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/entry_data.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/unzip/target_tree.cpp)
 target_include_directories(unzip PUBLIC ${TRADEWELL_INCLUDE_ROOT})
-target_link_libraries(unzip PRIVATE zip_layout ZLIB::ZLIB)
+target_link_libraries(unzip PRIVATE zip_layout os ZLIB::ZLIB)
+target_link_options(unzip PRIVATE "LINKER:--exclude-libs,ALL")
 set_target_properties(unzip PROPERTIES
   PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin

@@ -10,15 +10,12 @@
 #include "os/anchored_directory.h"
 
 namespace os {
-namespace {
 
 bool sync_descriptor(int fd) {
   while (::fsync(fd) != 0)
     if (errno != EINTR) return false;
   return true;
 }
-
-}  // namespace
 
 bool sync_file(std::FILE* stream) {
   if (std::fflush(stream) != 0) return false;

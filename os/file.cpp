@@ -14,6 +14,7 @@
 #include <string>
 
 #include "os/anchored_directory.h"
+#include "os/write_all.h"
 
 namespace os {
 namespace {
@@ -47,19 +48,6 @@ OpenMode parse_mode(const char* mode) {
   parsed.stdio_mode = std::string(1, base) + (plus ? "+" : "") + (parsed.text ? "" : "b");
   parsed.valid = true;
   return parsed;
-}
-
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // A text-mode stream over a file descriptor: "\n" goes out as "\r\n"; a "\r"
@@ -171,7 +159,7 @@ ssize_t text_write(void* cookie, const char* data, size_t size) {
   const char* const end = data + size;
   while (at < end) {
     if (out > translated + sizeof translated - kStep) {
-      if (!write_all(file->fd, translated, static_cast<size_t>(out - translated))) return -1;
+      if (!write_all(file->fd, std::string_view(translated, static_cast<size_t>(out - translated)))) return -1;
       out = translated;
     }
     std::uint64_t word;
@@ -195,7 +183,8 @@ ssize_t text_write(void* cookie, const char* data, size_t size) {
     *out++ = '\n';
     at += before + 1;
   }
-  return write_all(file->fd, translated, static_cast<size_t>(out - translated)) ? static_cast<ssize_t>(size) : -1;
+  return write_all(file->fd, std::string_view(translated, static_cast<size_t>(out - translated))) ? static_cast<ssize_t>(size)
+                                                                                          : -1;
 }
 
 int text_seek(void* cookie, off64_t* offset, int whence) {

@@ -135,6 +135,5 @@ void socket_shutdown(Socket socket) { ::shutdown(socket, SHUT_RDWR); }
 void socket_close(Socket socket) { ::close(socket); }
 
 int last_socket_error() { return last_error; }
-std::string socket_error_text(int error) { return std::strerror(error); }
 
 }  // namespace os

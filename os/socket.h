@@ -4,7 +4,7 @@
 // start-up failures ("WSA Startup", "Could not Initialize Sockets") cannot
 // happen and have no code here. Every wait is bounded by a time-out in
 // seconds. Failures return -1 (or kInvalidSocket) and leave the system's error
-// in `last_socket_error()`; `socket_error_text` turns it into words.
+// in `last_socket_error()`.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -38,6 +38,5 @@ void socket_shutdown(Socket socket);
 void socket_close(Socket socket);
 
 int last_socket_error();
-std::string socket_error_text(int error);
 
 }  // namespace os

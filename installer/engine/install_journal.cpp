@@ -15,7 +15,9 @@
 #include "installer/port/file_replacement.h"
 #include "installer/port/trusted_path.h"
 #include "installer/engine/install_paths.h"
+#include "os/durable.h"
 #include "os/path.h"
+#include "os/write_all.h"
 
 namespace installer::engine {
 namespace {
@@ -163,7 +165,7 @@ JournalStart InstallJournal::begin(std::string_view place) {
     if (journal.valid())
         list.reset(::openat(journal.get(), kListName, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
                             0600));
-    if (!list.valid() || !port::sync_descriptor(journal.get()) || !port::sync_descriptor(opened.fd.get())) {
+    if (!list.valid() || !os::sync_descriptor(journal.get()) || !os::sync_descriptor(opened.fd.get())) {
         if (start.refusal.empty()) start.refusal = journal_path + ": " + system_error();
         return start;
     }
@@ -266,9 +268,9 @@ std::optional<std::string> InstallJournal::keep(int parent_fd, const std::string
         FileDescriptor kept_copy(
             ::openat(journal_.get(), copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         kept = original.valid() && kept_copy.valid() && port::copy_bytes(original.get(), kept_copy.get()) &&
-               port::copy_rights(original.get(), kept_copy.get()) && port::sync_descriptor(kept_copy.get());
+               port::copy_rights(original.get(), kept_copy.get()) && os::sync_descriptor(kept_copy.get());
     }
-    if (!kept || !port::sync_descriptor(journal_.get())) {
+    if (!kept || !os::sync_descriptor(journal_.get())) {
         std::string why = system_error();
         ::unlinkat(journal_.get(), copy.c_str(), 0);
         return "a copy of " + walked + " cannot be kept in " + journal_path_ + ": " + why;
@@ -277,8 +279,8 @@ std::optional<std::string> InstallJournal::keep(int parent_fd, const std::string
 }
 
 std::optional<std::string> InstallJournal::add(Note note) {
-    if (!port::write_all(list_.get(), list_line(note.kind, note.copy, note.path)) ||
-        !port::sync_descriptor(list_.get()))
+    if (!os::write_all(list_.get(), list_line(note.kind, note.copy, note.path)) ||
+        !os::sync_descriptor(list_.get()))
         return "the installation journal " + journal_path_ + " cannot be written: " + system_error();
     noted_.insert(note.path);
     notes_.push_back(std::move(note));
@@ -302,7 +304,7 @@ std::optional<std::string> InstallJournal::rollback() {
     for (const Note& note : not_undone) text += list_line(note.kind, note.copy, note.path);
     FileDescriptor list(
         ::openat(journal_.get(), kNewListName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (list.valid() && port::write_all(list.get(), text) && port::sync_descriptor(list.get()))
+    if (list.valid() && os::write_all(list.get(), text) && os::sync_descriptor(list.get()))
         ::renameat(journal_.get(), kNewListName, journal_.get(), kListName);
     return failures;
 }
@@ -340,7 +342,7 @@ std::optional<std::string> InstallJournal::undo(const Note& note) const {
 
 bool InstallJournal::restore(int parent_fd, const std::string& name, const Note& note) const {
     if (::renameat(journal_.get(), note.copy.c_str(), parent_fd, name.c_str()) == 0)
-        return port::sync_descriptor(parent_fd);
+        return os::sync_descriptor(parent_fd);
     if (errno != EXDEV) return false;
     // Another volume: the copy is copied back beside the name and renamed there.
     struct stat status {};
@@ -362,7 +364,7 @@ bool InstallJournal::restore(int parent_fd, const std::string& name, const Note&
                    port::copy_bytes(kept.get(), ::fileno(replacement->stream())) && replacement->commit();
     }
     if (restored) ::unlinkat(journal_.get(), note.copy.c_str(), 0);
-    return restored && port::sync_descriptor(parent_fd);
+    return restored && os::sync_descriptor(parent_fd);
 }
 
 std::optional<std::string> InstallJournal::remove_journal() {
@@ -371,7 +373,7 @@ std::optional<std::string> InstallJournal::remove_journal() {
     list_.reset();
     if (::unlinkat(place_.get(), kJournalDirectory, AT_REMOVEDIR) != 0)
         return "the installation journal " + journal_path_ + " cannot be removed: " + system_error();
-    port::sync_descriptor(place_.get());
+    os::sync_descriptor(place_.get());
     return std::nullopt;
 }
 

@@ -40,13 +40,6 @@ bool ipv4_address(const std::string& dotted, in_addr& out) { return inet_pton(AF
 
 }  // namespace
 
-bool tcp_ip_installed() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
-}
-
 std::string resolve_ipv4(const std::string& host) {
     if (!plausible_host(host)) return {};
     in_addr address{};

@@ -19,9 +19,8 @@
 // every address of the machine) and a port (0 lets the system choose, port()
 // tells which), and returns false when it cannot be bound. Each incoming
 // connection raises the accept event and is closed at once: the installer
-// only needs to know that one came.
-//
-// tcp_ip_installed() tells whether an IPv4 stream socket can be created.
+// only needs to know that one came. Whether a socket can be made at all is
+// os/system_facts.h's `probe_sockets`.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +33,6 @@ namespace installer::port {
 
 constexpr std::size_t kSocketBlockBytes = 255;
 constexpr std::size_t kMaxHostChars = 255;
-
-bool tcp_ip_installed();
 
 // The first IPv4 address of a host name or dotted address, as dotted text;
 // empty when there is none or the text is not a host name.

@@ -147,7 +147,5 @@ TEST(ListeningSocket, SystemChosenPortAcceptsAndATakenPortIsRefused) {
     EXPECT_FALSE(bad_address.listen("127.0.0.300", 0));
 }
 
-TEST(TcpIp, AStreamSocketCanBeCreatedHere) { EXPECT_TRUE(tcp_ip_installed()); }
-
 }  // namespace
 }  // namespace installer::port

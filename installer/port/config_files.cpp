@@ -7,6 +7,9 @@
 
 #include <cerrno>
 
+#include "os/durable.h"
+#include "os/file_replacement.h"
+
 namespace installer::port {
 
 std::optional<std::string> read_whole_file(const std::string& path) {
@@ -35,35 +38,21 @@ std::string parent_directory(const std::string& path) {
     return path.substr(0, slash);
 }
 
-static bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 static bool sync_directory_of(const std::string& path) {
     int fd = open(parent_directory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool synced = fsync(fd) == 0;
+    bool synced = os::sync_descriptor(fd);
     close(fd);
     return synced;
 }
 
 bool replace_file(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool written = fchmod(fd, mode) == 0 && write_all(fd, bytes) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return sync_directory_of(path);
+    int directory = open(parent_directory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return false;
+    std::optional<os::FileReplacement> replacement =
+        os::FileReplacement::begin(directory, path.substr(path.find_last_of('/') + 1), mode);
+    close(directory);
+    return replacement && replacement->write(bytes) && replacement->commit();
 }
 
 bool make_symlink(const std::string& target, const std::string& link) {

@@ -2,11 +2,10 @@
 // replaced whole, linked, listed.
 //
 // `read_whole_file` gives nothing when the file cannot be opened or read.
-// `replace_file` writes the bytes to a temporary file beside the target,
-// syncs it, renames it over the target and syncs the directory, so a reader
-// sees the old file or the new one, never a part; the new file gets `mode`.
-// On any failure the temporary file is removed, the target is untouched and
-// the answer is false. `make_symlink` makes `link` point to `target`,
+// `replace_file` puts the bytes in place of the file as
+// os/file_replacement.h does, so a reader sees the old file or the new one,
+// never a part; the new file gets `mode`. On any failure the temporary file
+// is removed, the target is untouched and the answer is false. `make_symlink` makes `link` point to `target`,
 // replacing an earlier link of that name (a regular file in the way is an
 // error). `remove_path` answers true when nothing of that name is left.
 // `glob_paths` lists what a shell pattern matches, sorted; none is no error.

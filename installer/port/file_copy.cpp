@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <string_view>
+
+#include "os/write_all.h"
 
 namespace installer::port {
 namespace {
@@ -14,16 +17,6 @@ constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
 
 }  // namespace
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 bool copy_bytes(int from, int to) {
     char buffer[65536];
     for (;;) {
@@ -31,7 +24,7 @@ bool copy_bytes(int from, int to) {
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return false;
         if (count == 0) return true;
-        if (!write_all(to, std::string_view(buffer, static_cast<std::size_t>(count)))) return false;
+        if (!os::write_all(to, std::string_view(buffer, static_cast<std::size_t>(count)))) return false;
     }
 }
 

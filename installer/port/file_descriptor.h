@@ -1,11 +1,8 @@
 // An owned file descriptor: closed when the object goes, moved but never
-// copied. -1 stands for none. `sync_descriptor` waits until what was written
-// through a descriptor (a file's bytes, a directory's entries) is on the
-// disk; false when that failed.
+// copied. -1 stands for none.
 #pragma once
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 namespace installer::port {
@@ -34,11 +31,5 @@ public:
 private:
     int fd_ = -1;
 };
-
-inline bool sync_descriptor(int fd) {
-    while (::fsync(fd) != 0)
-        if (errno != EINTR) return false;
-    return true;
-}
 
 }  // namespace installer::port

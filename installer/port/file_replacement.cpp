@@ -1,7 +1,6 @@
 #include "installer/port/file_replacement.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,30 +13,6 @@
 
 namespace installer::port {
 namespace {
-
-constexpr int kMaxNameAttempts = 100;
-
-std::string random_suffix() {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[6] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
-    std::string suffix;
-    for (unsigned char byte : bytes) suffix += kLetters[byte % (sizeof kLetters - 1)];
-    return suffix;
-}
-
-// A new file of our own in the directory, under a name nobody else has.
-FileDescriptor create_hidden(int directory_fd, const std::string& name, std::string& hidden) {
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        std::string suffix = random_suffix();
-        if (suffix.empty()) break;
-        hidden = "." + name + "." + suffix;
-        int fd = ::openat(directory_fd, hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) return FileDescriptor(fd);
-        if (errno != EEXIST) break;
-    }
-    return FileDescriptor();
-}
 
 // The existing target's owner, permissions and access ACL carried over.
 bool take_over_rights(int directory_fd, const std::string& name, int fd) {
@@ -61,59 +36,39 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view target, s
 
     TrustedOpen opened = open_trusted_directory(directory);
     if (!opened) return std::nullopt;
-    std::string hidden;
-    FileDescriptor fd = create_hidden(opened.fd.get(), name, hidden);
-    if (!fd.valid()) return std::nullopt;
-    bool rights = mode ? ::fchmod(fd.get(), *mode) == 0 : take_over_rights(opened.fd.get(), name, fd.get());
-    std::FILE* stream = rights ? ::fdopen(fd.get(), "wb") : nullptr;
-    if (stream == nullptr) {
-        ::unlinkat(opened.fd.get(), hidden.c_str(), 0);
-        return std::nullopt;
-    }
-    fd.release();
-    return FileReplacement(stream, std::move(opened.fd), std::move(opened.path), std::move(hidden), std::move(name));
+    std::optional<os::FileReplacement> replacement = os::FileReplacement::begin(opened.fd.get(), name, 0600);
+    if (!replacement) return std::nullopt;
+    const int fd = replacement->descriptor();
+    bool rights = mode ? ::fchmod(fd, *mode) == 0 : take_over_rights(opened.fd.get(), name, fd);
+    FileDescriptor stream_fd(rights ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1);
+    std::FILE* stream = stream_fd.valid() ? ::fdopen(stream_fd.get(), "wb") : nullptr;
+    if (stream == nullptr) return std::nullopt;
+    stream_fd.release();
+    std::string temporary_path = (opened.path == "/" ? "" : opened.path) + "/" + replacement->temporary_name();
+    return FileReplacement(stream, std::move(*replacement), std::move(temporary_path));
 }
 
-FileReplacement::FileReplacement(std::FILE* stream, FileDescriptor directory, std::string directory_path,
-                                 std::string temporary_name, std::string target_name)
-    : stream_(stream),
-      directory_(std::move(directory)),
-      directory_path_(std::move(directory_path)),
-      temporary_name_(std::move(temporary_name)),
-      target_name_(std::move(target_name)) {}
+FileReplacement::FileReplacement(std::FILE* stream, os::FileReplacement replacement, std::string temporary_path)
+    : stream_(stream), replacement_(std::move(replacement)), temporary_path_(std::move(temporary_path)) {}
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
-      directory_(std::move(other.directory_)),
-      directory_path_(std::move(other.directory_path_)),
-      temporary_name_(std::move(other.temporary_name_)),
-      target_name_(std::move(other.target_name_)) {}
-
-FileReplacement::~FileReplacement() { discard(); }
-
-std::string FileReplacement::temporary_path() const {
-    return (directory_path_ == "/" ? "" : directory_path_) + "/" + temporary_name_;
+      replacement_(std::move(other.replacement_)),
+      temporary_path_(std::move(other.temporary_path_)) {
+    other.replacement_.reset();
 }
 
-void FileReplacement::discard() {
-    if (stream_ == nullptr) return;
-    std::fclose(stream_);
-    stream_ = nullptr;
-    ::unlinkat(directory_.get(), temporary_name_.c_str(), 0);
+FileReplacement::~FileReplacement() {
+    if (stream_ != nullptr) std::fclose(stream_);
 }
 
 bool FileReplacement::commit() {
-    if (stream_ == nullptr) return false;
-    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) && sync_descriptor(::fileno(stream_));
-    bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (!written || !closed ||
-        ::renameat(directory_.get(), temporary_name_.c_str(), directory_.get(), target_name_.c_str()) != 0) {
-        ::unlinkat(directory_.get(), temporary_name_.c_str(), 0);
-        return false;
-    }
-    sync_descriptor(directory_.get());
-    return true;
+    if (stream_ == nullptr || !replacement_) return false;
+    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    bool closed = std::fclose(std::exchange(stream_, nullptr)) == 0;
+    bool committed = written && closed && replacement_->commit();
+    replacement_.reset();  // removes the new file when it was not renamed
+    return committed;
 }
 
 bool replace_with_copy(std::string_view source, std::string_view target, unsigned mode) {

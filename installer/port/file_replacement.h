@@ -1,27 +1,26 @@
-// Replacing a file whole, so that a reader sees either the old bytes or the
-// new ones and a failure leaves the old file as it was.
+// Replacing a file whole at a path the installer trusts, so that a reader
+// sees either the old bytes or the new ones and a failure leaves the old file
+// as it was.
 //
 // `FileReplacement::begin` opens the target's directory through a walk that
 // refuses every component another account than root could change
-// (trusted_path.h), and works through that descriptor from then on. It
-// creates a new file under a unique name (".<name>.<6 random characters>",
-// created exclusively, never through a link) in that directory, so that two
-// runs never share it and the final rename stays on one volume. The new file
-// gets `mode`, or, when none is given, the permission bits, the access ACL
-// and (where allowed) the owner of the existing regular file (0644 and no
-// ACL if there is none). `commit` flushes and syncs the new file, renames it
-// over the target and syncs the directory; a program that is running from
-// the target keeps running from the old bytes, and a link of that name is
-// replaced, never followed. Any failure, and an object dropped without
-// `commit`, removes the new file and leaves the target untouched. Paths are
-// in the program's notation (os/path.h).
+// (trusted_path.h), and replaces the file through that descriptor, as
+// os/file_replacement.h does: a new file under a hidden name of its own in
+// that directory, synced, renamed over the target (a link of that name is
+// replaced, never followed; a program running from the target keeps running
+// from the old bytes), the directory synced. The new file gets `mode`, or,
+// when none is given, the permission bits, the access ACL and (where
+// allowed) the owner of the existing regular file (0644 and no ACL if there
+// is none). Any failure, and an object dropped without `commit`, removes the
+// new file and leaves the target untouched. Paths are in the program's
+// notation (os/path.h).
 #pragma once
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "installer/port/file_descriptor.h"
+#include "os/file_replacement.h"
 
 namespace installer::port {
 
@@ -36,19 +35,15 @@ public:
 
     // Where the new bytes go; binary, nothing translated.
     std::FILE* stream() const { return stream_; }
-    std::string temporary_path() const;
+    const std::string& temporary_path() const { return temporary_path_; }
     bool commit();
 
 private:
-    FileReplacement(std::FILE* stream, FileDescriptor directory, std::string directory_path,
-                    std::string temporary_name, std::string target_name);
-    void discard();
+    FileReplacement(std::FILE* stream, os::FileReplacement replacement, std::string temporary_path);
 
     std::FILE* stream_;
-    FileDescriptor directory_;
-    std::string directory_path_;
-    std::string temporary_name_;
-    std::string target_name_;
+    std::optional<os::FileReplacement> replacement_;  // none once committed or failed
+    std::string temporary_path_;
 };
 
 // Copies `source` over `target` by a FileReplacement with `mode`. The source

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zip {
 namespace {
@@ -19,43 +21,14 @@ TargetResult result_of(int error) { return error == ELOOP || error == ENOTDIR ? 
 
 }  // namespace
 
-NewFile::NewFile(int directory_fd, std::string hidden_name, std::string final_name, int fd)
-    : directory_fd_(directory_fd), hidden_name_(std::move(hidden_name)), final_name_(std::move(final_name)), fd_(fd) {}
-
-NewFile::NewFile(NewFile&& other) noexcept
-    : directory_fd_(other.directory_fd_), hidden_name_(std::move(other.hidden_name_)),
-      final_name_(std::move(other.final_name_)), fd_(other.fd_) {
-    other.directory_fd_ = -1;
-    other.fd_ = -1;
-}
-
-NewFile::~NewFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        unlinkat(directory_fd_, hidden_name_.c_str(), 0);
-    }
-    if (directory_fd_ >= 0) ::close(directory_fd_);
-}
+NewFile::NewFile(os::FileReplacement replacement) : replacement_(std::move(replacement)) {}
 
 bool NewFile::write(const unsigned char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t wrote = ::write(fd_, bytes, count);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        bytes += wrote;
-        count -= static_cast<std::size_t>(wrote);
-    }
-    return true;
+    return replacement_.write(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
 bool NewFile::commit(std::uint32_t mode) {
-    bool written = fchmod(fd_, mode & kPermittedModeBits) == 0;
-    written = ::close(fd_) == 0 && written;
-    fd_ = -1;
-    if (written && renameat(directory_fd_, hidden_name_.c_str(), directory_fd_, final_name_.c_str()) == 0)
-        return true;
-    unlinkat(directory_fd_, hidden_name_.c_str(), 0);
-    return false;
+    return fchmod(replacement_.descriptor(), mode & kPermittedModeBits) == 0 && replacement_.commit();
 }
 
 TargetTree::TargetTree() : root_fd_(::open(".", kDirectoryFlags)) {
@@ -124,18 +97,11 @@ TargetResult TargetTree::begin_file(const Components& path, bool overwrite, std:
         ::close(directory);
         return TargetResult::exists;
     }
-    for (;;) {
-        std::string hidden = ".~unzip-" + std::to_string(getpid()) + "-" + std::to_string(hidden_names_made_++);
-        int fd = openat(directory, hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            file.emplace(NewFile(directory, hidden, leaf, fd));
-            return TargetResult::ok;
-        }
-        if (errno != EEXIST) {
-            ::close(directory);
-            return TargetResult::failed;
-        }
-    }
+    std::optional<os::FileReplacement> replacement = os::FileReplacement::begin(directory, leaf, 0600);
+    ::close(directory);
+    if (!replacement) return TargetResult::failed;
+    file.emplace(NewFile(std::move(*replacement)));
+    return TargetResult::ok;
 }
 
 void TargetTree::set_directory_mode(const Components& path, std::uint32_t mode) {

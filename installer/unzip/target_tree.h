@@ -6,10 +6,11 @@
 // refused (`refused`), a missing directory is created (mode 0755 less the
 // umask). Modes given to `commit` and `set_directory_mode` lose 07022: no
 // group or others write, no set-user-id, set-group-id or sticky bit. A file
-// is written
-// under a unique hidden name (".~unzip-<pid>-<n>") in its final directory and
-// renamed over its final name only when `commit` is called, so a failed entry
-// never damages the file that was there; a running program can be replaced.
+// is written as os/file_replacement.h replaces one: under a hidden name of
+// its own in its final directory, synced and renamed over its final name only
+// when `commit` is called, so a failed entry never damages the file that was
+// there, a running program can be replaced, and a power cut after `commit`
+// keeps the new file.
 // Directory modes are recorded by `set_directory_mode` and applied by
 // `apply_directory_modes` at the end, so a read-only directory entry does not
 // stop the files that follow it.
@@ -19,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "os/file_replacement.h"
 
 namespace zip {
 
@@ -30,9 +33,9 @@ class TargetTree;
 
 class NewFile {
 public:
-    NewFile(NewFile&& other) noexcept;
+    NewFile(NewFile&& other) noexcept = default;
     NewFile& operator=(NewFile&&) = delete;
-    ~NewFile();  // drops the hidden file unless committed
+    // Dropped uncommitted, the hidden file goes.
 
     bool write(const unsigned char* bytes, std::size_t count);  // false: the disk refused
     // Gives the file `mode` (its permission bits) and renames it into place.
@@ -40,11 +43,8 @@ public:
 
 private:
     friend class TargetTree;
-    NewFile(int directory_fd, std::string hidden_name, std::string final_name, int fd);
-    int directory_fd_;
-    std::string hidden_name_;
-    std::string final_name_;
-    int fd_;
+    explicit NewFile(os::FileReplacement replacement);
+    os::FileReplacement replacement_;
 };
 
 class TargetTree {
@@ -74,7 +74,6 @@ private:
     int root_fd_;
     std::uint32_t default_file_mode_;
     std::vector<std::pair<Components, std::uint32_t>> directory_modes_;
-    unsigned long long hidden_names_made_ = 0;
 };
 
 }  // namespace zip

@@ -14,8 +14,8 @@
 #include "dbf/records.h"
 #include "dbf/table.h"
 #include "shop/front/database_root.h"
-#include "os/durable.h"
 #include "os/file.h"
+#include "os/file_replacement.h"
 #include "os/file_lock.h"
 #include "os/glusterfs_caches.h"
 #include "shop/shopdb/layout.h"
@@ -125,9 +125,8 @@ void create_table(const std::string& dir, const TableLayout& layout) {
     dbf::write_record(table.get());
   }
   dbf::close_table(table.get());
-  const std::string path = join_path(dir, layout.file_name);
-  if (!os::rename_file(temporary, path) || !os::sync_directory(dir))
-    fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "w+b");
+  if (!os::put_in_place(dir, std::string(layout.temporary_name), std::string(layout.file_name)))
+    fatalf("Couldn't create/open file %s with mode %s", join_path(dir, layout.file_name).c_str(), "w+b");
 }
 
 void create_missing_tables(const std::string& dir) {

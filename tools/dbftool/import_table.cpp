@@ -1,11 +1,13 @@
 #include "tools/dbftool/import_table.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dbf/records.h"
 #include "dbf/table.h"
-#include "os/file.h"
+#include "os/file_replacement.h"
 #include "os/process.h"
 #include "tools/dbftool/csv.h"
 #include "tools/dbftool/failure.h"
@@ -109,14 +111,23 @@ std::vector<std::vector<std::string>> check_records(const std::vector<CsvRecord>
   return records;
 }
 
+// The directory part of `file_name` (with its last separator, "/" or "\\";
+// empty for a name alone) and the file's own name.
+std::pair<std::string, std::string> split_path(const std::string& file_name) {
+  const std::size_t separator = file_name.find_last_of("/\\");
+  if (separator == std::string::npos) return {"", file_name};
+  return {file_name.substr(0, separator + 1), file_name.substr(separator + 1)};
+}
+
 // Beside the target, ending in ".dbf" as the table layer wants.
-std::string temporary_name(const std::string& file_name) {
-  return file_name.substr(0, file_name.size() - 4) + ".import-" + std::to_string(os::process_id()) + ".dbf";
+std::string temporary_name(const std::string& name) {
+  return name.substr(0, name.size() - 4) + ".import-" + std::to_string(os::process_id()) + ".dbf";
 }
 
 void write_table(const std::string& file_name, const std::vector<dbf::Field>& fields,
                  const std::vector<std::vector<std::string>>& records) {
-  const std::string temporary = temporary_name(file_name);
+  const auto [directory, name] = split_path(file_name);
+  const std::string temporary = directory + temporary_name(name);
   remove_on_failure(temporary);
   auto table = dbf::create_table(temporary);
   for (const dbf::Field& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
@@ -127,7 +138,7 @@ void write_table(const std::string& file_name, const std::vector<dbf::Field>& fi
     dbf::write_record(table.get());
   }
   if (dbf::close_table(table.get()) != 0) fail("could not finish writing " + temporary);
-  if (!os::rename_file(temporary, file_name)) fail("could not replace " + file_name);
+  if (!os::put_in_place(directory, temporary_name(name), name)) fail("could not replace " + file_name);
   remove_on_failure("");
 }
 

@@ -5,7 +5,8 @@
 // of values than there are fields, or a value that does not fit its field, is
 // listed (the first 20 problems) and the run fails, leaving any existing file
 // untouched. Nothing is ever cut to fit. The table is written beside the
-// target under a temporary name and renamed over it once it is complete.
+// target under a temporary name and put in its place once it is complete
+// and on the disk, the rename made durable (os/file_replacement.h).
 #pragma once
 #include <string>
 
