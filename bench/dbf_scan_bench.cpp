@@ -21,6 +21,7 @@
 #include "bench/results.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 #include "dbf/table.h"
 #include "os/file.h"
 #include "os/process.h"
@@ -82,7 +83,7 @@ int scan(const std::string& path, const dbf::Predicate& accept) {
 bool scan_in_window(const std::string& path, const std::function<int(dbf::Table*)>& locate) {
   auto table = dbf::open_table(path, dbf::kReadOnly);
   if (dbf::record_count(table.get()) > 0) dbf::go_to_record(table.get(), 0);
-  const bool none = locate(table.get()) == 0 && table->current == kRecords - 1;
+  const bool none = locate(table.get()) == 0 && dbf::record_number(table.get()) == kRecords - 1;
   dbf::close_table(table.get());
   return none;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "dbf/handle.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -15,7 +17,7 @@ namespace {
 
 // A new table "orders" in the working directory, with buffers and fields
 // n N 6, sum N 6.2, big N 11, s C 20, d D 8; nothing stored in the file.
-std::unique_ptr<dbf::Table> record_table(const std::string& path = "orders") {
+dbf::TablePtr record_table(const std::string& path = "orders") {
   auto table = dbf::create_table(path);
   dbf::add_field(table.get(), "n", 'N', 6, 0);
   dbf::add_field(table.get(), "sum", 'N', 6, 2);

@@ -1,23 +1,19 @@
-// The handle of a dBASE III table (table.h opens and closes it; records.h
-// moves over its records): the file, the layout read from the header and the
+// The innards of a table handle, for the engine's own files (table.h is what
+// a user of tables sees): the file, the layout read from the header and the
 // descriptors, the current record with its buffers, and the read-ahead window.
 // A handle destroyed without `close_table` closes its file without writing the
 // header. `require_open` is the fatal "<label>: dbf not open" unless `table`
-// is an open handle.
+// is an open handle; `require_buffer` is "No DBF record buffer" for a table
+// without buffers; `require_in_range` is "Record <i> not in DBF range
+// [0..<count - 1>]" unless 0 <= i < count.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace dbf {
+#include "dbf/table.h"
 
-struct Field {
-  std::string name;  // upper case, at most 10 characters
-  char type = 'C';   // 'C', 'N' or 'D'
-  int offset = 0;    // within the record; the first field is at 1
-  int length = 0;
-  int decimals = 0;  // N fields only
-};
+namespace dbf {
 
 struct Table {
   Table() = default;
@@ -51,5 +47,7 @@ struct Table {
 };
 
 void require_open(const Table* table, const char* label);
+void require_buffer(const Table* table);
+void require_in_range(const Table* table, int record_number);
 
 }  // namespace dbf

@@ -4,56 +4,10 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "os/read_at.h"
+#include "dbf/handle.h"
+#include "dbf/window.h"
 
 namespace dbf {
-namespace {
-
-constexpr std::size_t kWindowSize = 64 * 1024;  // more than the longest record
-
-void require_buffer(const Table* table) { check(!table->record.empty(), "No DBF record buffer"); }
-
-void require_in_range(const Table* table, int record_number) {
-  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
-         record_number, table->record_count - 1);
-}
-
-long long offset_of(const Table& table, int record_number) {
-  return table.header_length + static_cast<long long>(record_number) * table.record_length;
-}
-
-bool window_covers(const Table& table, long long offset, std::size_t size) {
-  return offset >= table.window_start &&
-         offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
-}
-
-// Reads the window afresh from `offset`; nullptr if the file ends before
-// `size` bytes.
-const char* refill_window(Table& table, long long offset, std::size_t size) {
-  table.window.resize(kWindowSize);
-  long long got = os::read_at(table.file, offset, table.window.data(), kWindowSize);
-  table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  table.window_start = offset;
-  return window_covers(table, offset, size) ? table.window.data() : nullptr;
-}
-
-// The bytes at [offset, offset + size) in the read-ahead window, refilling it
-// from the file when they are not all in it; nullptr if the file ends first.
-const char* window_bytes(Table& table, long long offset, std::size_t size) {
-  if (window_covers(table, offset, size)) return table.window.data() + (offset - table.window_start);
-  return refill_window(table, offset, size);
-}
-
-void update_window(Table& table, long long offset, const char* bytes, std::size_t size) {
-  long long window_end = table.window_start + static_cast<long long>(table.window.size());
-  long long from = std::max(offset, table.window_start);
-  long long to = std::min(offset + static_cast<long long>(size), window_end);
-  if (from < to)
-    std::memcpy(table.window.data() + (from - table.window_start), bytes + (from - offset),
-                static_cast<std::size_t>(to - from));
-}
-
-}  // namespace
 
 int on_record(const Table* table) {
   require_open(table, "dbskipOK");
@@ -94,72 +48,6 @@ int locate_record(Table* table, const Predicate& accept) {
     if (accept(table)) return 1;
   } while (skip_records(table, 1));
   return 0;
-}
-
-namespace {
-
-// locate_record_where from record `next` on: stops on the first record that
-// `accept` takes (1) or leaves the table where skip_records would at the end (0).
-int scan_from(Table* table, int next, const BytesTest& first_candidate, const Predicate& accept) {
-  const std::size_t size = table->record.size();
-  while (next < table->record_count) {
-    const long long offset = offset_of(*table, next);
-    check(offset >= 0, "Record seek error[READ]");
-    const char* bytes = window_bytes(*table, offset, size);
-    check(bytes != nullptr, "Record read error");
-    // The records from `next` on that lie whole in the window.
-    const long long window_end = table->window_start + static_cast<long long>(table->window.size());
-    const std::size_t in_window = static_cast<std::size_t>(
-        std::min<long long>((window_end - offset) / static_cast<long long>(size), table->record_count - next));
-    const std::size_t candidate = first_candidate(bytes, in_window, size);
-    if (candidate >= in_window) {
-      next += static_cast<int>(in_window);
-      continue;
-    }
-    next += static_cast<int>(candidate);
-    const char* record = bytes + candidate * size;
-    if (record[0] != '*') {
-      table->current = next;
-      std::memcpy(table->record.data(), record, size);
-      if (accept(table)) return 1;
-    }
-    ++next;
-  }
-  // Where skip_records would have left the scan: on the last record, not positioned.
-  if (table->current != table->record_count - 1) {
-    table->current = table->record_count - 1;
-    read_record(table);
-  }
-  table->positioned = 0;
-  return 0;
-}
-
-}  // namespace
-
-int locate_record_where(Table* table, const BytesTest& first_candidate, const Predicate& accept) {
-  require_open(table, "locaterec");
-  if (!table->positioned) return 0;
-  read_record(table);
-  if (accept(table)) return 1;
-  return scan_from(table, table->current + 1, first_candidate, accept);
-}
-
-void for_each_where(Table* table, const BytesTest& first_candidate, const Predicate& accept,
-                    const Visit& visit) {
-  if (!locate_record_where(table, first_candidate, accept)) return;
-  do {
-    visit(table);
-    require_open(table, "skiprec");
-  } while (table->positioned && scan_from(table, table->current + 1, first_candidate, accept));
-}
-
-const char* peek_record(Table* table, int record_number) {
-  require_open(table, "peekrec");
-  require_buffer(table);
-  require_in_range(table, record_number);
-  const char* bytes = window_bytes(*table, offset_of(*table, record_number), table->record.size());
-  check(bytes != nullptr, "Record read error");
-  return bytes;
 }
 
 void read_record(Table* table) {

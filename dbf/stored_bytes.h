@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-#include "dbf/handle.h"
+#include "dbf/table.h"
 
 namespace dbf {
 

@@ -1,5 +1,8 @@
-// dBASE III tables: the file layout; create, open and close of a table handle
-// (handle.h).
+// dBASE III tables: the file layout; create, open and close of a table. What
+// a program that keeps its data in tables uses is this header, fields.h (the
+// typed fields of the current record) and records.h (moving over the records,
+// appending, deleting, finding); scan.h serves the scans that read records
+// where they lie, and the handle's innards stay with the engine (handle.h).
 //
 // File: a 32-byte header (0x03, date of the last close yy mm dd, record count
 // u32, header length u16, record length u16, zeros), one 32-byte descriptor
@@ -13,9 +16,14 @@
 // more header bytes, or end in 0x1A: records are found by the header length,
 // and nothing past the last counted record is ever interpreted.
 //
+// A table is held by a `TablePtr`; dropping it without `close_table` closes
+// the file without writing the header (as a fatal end does).
+//
 // Every failure ends the run through `check` ("ASSERT: ..."), except a file
 // that cannot be opened or created ("ERROR: Couldn't create/open file ...").
-// An operation on a missing or closed handle is "<operation>: dbf not open".
+// An operation on a missing or closed handle is "<label>: dbf not open", the
+// label being the operation's name in the table's first version ("dbfclose",
+// "add_field", "dbcount", "find_field"; the headers beside name the others).
 // Damaged files (lengths and counts that do not fit the file or each other,
 // unterminated field names, unknown field types) end the run when opened.
 //
@@ -40,24 +48,36 @@
 // reaches the disk before `close_table` returns; a header rewritten only for its
 // date does not wait. A power cut thus leaves the stored count, old or new,
 // over whole records. A failure to reach the disk is "Record write error" or
-// "Header write error". After the close the handle reports "dbf not open"; a
-// handle destroyed without `close_table` closes its file without writing the
-// header (as a fatal end does).
+// "Header write error". After the close the handle reports "dbf not open".
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
-
-#include "dbf/handle.h"
+#include <vector>
 
 namespace dbf {
 
 constexpr int kForUpdate = 0;
 constexpr int kReadOnly = 1;
 
-std::unique_ptr<Table> create_table(std::string_view file_name);
-std::unique_ptr<Table> open_table(std::string_view file_name, int mode);
-std::unique_ptr<Table> create_table_in(std::string_view directory, std::string_view table_name);
-std::unique_ptr<Table> open_table_in(std::string_view directory, std::string_view table_name, int mode);
+struct Field {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // 'C', 'N' or 'D'
+  int offset = 0;    // within the record; the first field is at 1
+  int length = 0;
+  int decimals = 0;  // N fields only
+};
+
+struct Table;
+struct TableDeleter {
+  void operator()(Table* table) const;
+};
+using TablePtr = std::unique_ptr<Table, TableDeleter>;
+
+TablePtr create_table(std::string_view file_name);
+TablePtr open_table(std::string_view file_name, int mode);
+TablePtr create_table_in(std::string_view directory, std::string_view table_name);
+TablePtr open_table_in(std::string_view directory, std::string_view table_name, int mode);
 int close_table(Table* table);  // 0, or EOF when the final close failed
 
 // Appends a field: name upper-cased, at most 10 characters; type exactly 'C',
@@ -66,14 +86,16 @@ int close_table(Table* table);  // 0, or EOF when the final close failed
 // and no decimals, and the record must stay within 32767 bytes. Only for a
 // table that has no records yet.
 void add_field(Table* table, std::string_view name, char type, int length, int decimals);
-void read_field_descriptors(Table* table);   // part of open_table
-void write_field_descriptors(Table* table);  // part of close_table
-void write_header(Table* table);  // part of close_table
 // Record and scratch buffer: record_length blanks each.
 void alloc_buffers(Table* table);
 
-int record_count(const Table* table);
-// Case-insensitive lookup; the pointer stays valid until the next add_field.
+int record_count(const Table* table);  // deleted records included
+// The fields in record order, and a case-insensitive lookup; both stay valid
+// until the next add_field.
+const std::vector<Field>& fields(const Table* table);
 const Field* find_field(const Table* table, std::string_view field_name);
+// The number of the current record, from 0: the last one visited when the
+// table is not positioned (records.h).
+int record_number(const Table* table);
 
 }  // namespace dbf

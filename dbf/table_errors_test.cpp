@@ -10,7 +10,9 @@
 
 #include "base/fatal.h"
 #include "dbf/fields.h"
+#include "dbf/header.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 #include "dbf/table.h"
 #include "tests/support/child_run.h"
 #include "tests/support/dbf_image.h"

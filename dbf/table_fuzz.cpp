@@ -15,7 +15,7 @@ namespace {
 constexpr int kMostRecordsScanned = 2000;
 
 void read_every_field(dbf::Table* table) {
-  for (const dbf::Field& field : table->fields) {
+  for (const dbf::Field& field : dbf::fields(table)) {
     dbf::get_text(table, field.name);
     if (field.type == 'N') dbf::get_double(table, field.name);
     if (field.type == 'C') dbf::get_string(table, field.name);
@@ -23,15 +23,15 @@ void read_every_field(dbf::Table* table) {
 }
 
 void scan(const std::string& path, int mode) {
-  std::unique_ptr<dbf::Table> table = dbf::open_table(path, mode);
-  if (table->record_count > 0) dbf::go_to_record(table.get(), 0);
+  dbf::TablePtr table = dbf::open_table(path, mode);
+  if (dbf::record_count(table.get()) > 0) dbf::go_to_record(table.get(), 0);
   for (int seen = 0; dbf::on_record(table.get()) && seen < kMostRecordsScanned; ++seen) {
     read_every_field(table.get());
     dbf::skip_records(table.get(), 1);
   }
   if (mode == dbf::kForUpdate) {
     dbf::append_record(table.get());
-    for (const dbf::Field& field : table->fields)
+    for (const dbf::Field& field : dbf::fields(table.get()))
       if (field.type == 'C') dbf::put_string(table.get(), field.name, "fuzz");
     dbf::write_record(table.get());
   }

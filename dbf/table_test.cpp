@@ -1,3 +1,4 @@
+#include "dbf/handle.h"
 #include "dbf/table.h"
 
 #include <gtest/gtest.h>

@@ -36,7 +36,7 @@ struct CatalogueItem {
 
 // The merchant's layout of items.dbf, with a few items.
 void write_catalogue(const std::string& database_dir) {
-  std::unique_ptr<dbf::Table> table = dbf::create_table_in(database_dir, "items");
+  dbf::TablePtr table = dbf::create_table_in(database_dir, "items");
   struct Field {
     const char* name;
     char type;

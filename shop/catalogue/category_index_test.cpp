@@ -42,11 +42,11 @@ TEST(CategoryIndex, NumbersNamesInTheOrderOfTheirFirstRecord) {
   std::map<std::string, int> expected_last;
   dbf::go_to_record(table.get(), 0);
   do {
-    const std::string& name = names[static_cast<std::size_t>(table->current)];
+    const std::string& name = names[static_cast<std::size_t>(dbf::record_number(table.get()))];
     auto [at, added] = expected_numbers.emplace(name, expected_names.size());
     if (added) expected_names.push_back(name);
-    expected_last[name] = table->current;
-    ASSERT_EQ(index.enter(table.get()), at->second) << "record " << table->current << " '" << name << "'";
+    expected_last[name] = dbf::record_number(table.get());
+    ASSERT_EQ(index.enter(table.get()), at->second) << "record " << dbf::record_number(table.get()) << " '" << name << "'";
   } while (dbf::skip_records(table.get(), 1));
 
   ASSERT_EQ(index.size(), expected_names.size());

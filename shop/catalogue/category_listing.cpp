@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "dbf/records.h"
+#include "dbf/scan.h"
 
 CategoryListing::CategoryListing(dbf::Table* table, std::string_view catalogue, std::size_t held_bytes_limit)
     : table_(table), held_bytes_limit_(held_bytes_limit) {
@@ -16,9 +17,9 @@ void CategoryListing::read(dbf::Table* item) {
   if (columns != printed_columns_) {
     printed_columns_ = columns;
     format_.emplace(table_, columns, false);
-    let_go_of_formatted(item->current);
+    let_go_of_formatted(dbf::record_number(item));
   }
-  const Item covered{item->current, categories_.enter(item)};
+  const Item covered{dbf::record_number(item), categories_.enter(item)};
   if (covered.category == blocks_.size()) blocks_.emplace_back();
   items_.push_back(covered);
   if (formatted_to_ != kNoEnd) return;
@@ -26,7 +27,7 @@ void CategoryListing::read(dbf::Table* item) {
     formatted_to_ = covered.record;
     return;
   }
-  format(item->record.data(), covered, blocks_[covered.category].rest);
+  format(dbf::record_bytes(item), covered, blocks_[covered.category].rest);
 }
 
 // The blocks formatted so far had fewer columns: print formats those of the

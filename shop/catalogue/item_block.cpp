@@ -13,6 +13,7 @@
 #include "base/ascii.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void BlockText::write_out(std::FILE* stream) {
 
 ItemBlockFormat::ItemBlockFormat(const dbf::Table* table, int price_columns, bool with_category)
     : price_columns_(std::min(price_columns, kPrintedPriceColumns)),
-      record_length_(static_cast<std::size_t>(table->record_length)),
+      record_length_(static_cast<std::size_t>(dbf::record_length(table))),
       // The texts, the labels, and six amounts with their separators.
       block_bound_(record_length_ + 6 * (kAmountChars + 2) + 128) {
   catalogid_ = field_of(table, "catalogid", 'C');

@@ -18,7 +18,7 @@
 // beyond the columns printed are never read.
 //
 // `ItemBlockFormat` formats the blocks of one listing from records' bytes
-// (peek_record, records.h) with the fields looked up once and numbers formatted
+// (peek_record, dbf/scan.h) with the fields looked up once and numbers formatted
 // in place; it appends a block to a `BlockText` only when none of its fields
 // would end the run. `print_item_blocks` prints the blocks of the given
 // records (numbers, ascending) to standard output in large writes, the same

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbf/fields.h"
+#include "dbf/handle.h"
 #include "dbf/records.h"
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
@@ -60,7 +61,7 @@ std::vector<int> stored_records(dbf::Table* table, const std::vector<Column>& co
       text.copy(table->record.data() + field->offset + at, text.size());
     }
     dbf::write_record(table);
-    records.push_back(table->current);
+    records.push_back(dbf::record_number(table));
   }
   return records;
 }

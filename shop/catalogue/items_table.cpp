@@ -7,9 +7,11 @@
 #include "shop/common/log.h"
 #include "base/paths.h"
 #include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/scan.h"
 #include "os/process.h"
 
-std::unique_ptr<dbf::Table> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
+dbf::TablePtr open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
   if (!can_open(database_dir, "items.dbf", "r")) {
     log_error(unreadable.tag, unreadable.log_format, database_dir.c_str());
     std::printf("Could not read from file '%sitems.dbf'. Please check permissions.\n", database_dir.c_str());
@@ -39,7 +41,7 @@ void PriceColumns::widen(dbf::Table* table) {
   }
   // Any other form, and a missing field or one of another type, is get_int's to
   // read or to end the run with.
-  std::optional<int> plain = field_ != nullptr ? dbf::plain_integer_in(table->record.data(), *field_) : std::nullopt;
+  std::optional<int> plain = field_ != nullptr ? dbf::plain_integer_in(dbf::record_bytes(table), *field_) : std::nullopt;
   count_ = std::max(count_, plain ? *plain : dbf::get_int(table, "prices"));
 }
 
@@ -48,7 +50,7 @@ CoveredItems collect_items(dbf::Table* table, const dbf::Predicate& covered) {
   CoveredItems items;
   for_each_item(table, covered, [&](dbf::Table* item) {
     price_columns.widen(item);
-    items.records.push_back(item->current);
+    items.records.push_back(dbf::record_number(item));
   });
   items.price_columns = price_columns.count();
   return items;

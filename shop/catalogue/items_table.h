@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dbf/records.h"
+#include "dbf/scan.h"
 #include "dbf/table.h"
 
 struct UnreadableReport {
@@ -28,7 +29,7 @@ struct UnreadableReport {
   const char* log_format;
 };
 
-std::unique_ptr<dbf::Table> open_items_table(const std::string& database_dir, const UnreadableReport& unreadable);
+dbf::TablePtr open_items_table(const std::string& database_dir, const UnreadableReport& unreadable);
 
 void for_each_item(dbf::Table* table, const dbf::Predicate& covered, const dbf::Visit& visit);
 void for_each_in_catalogue(dbf::Table* table, std::string_view catalogue, const dbf::Visit& visit);

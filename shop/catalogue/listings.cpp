@@ -10,6 +10,7 @@
 #include "shop/catalogue/items_table.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void cmd_db_getcategory(Request& request, Reply& reply) {
   for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
     if (!dbf::string_equals(item, "category", category)) return;
     price_columns.widen(item);
-    records.push_back(item->current);
+    records.push_back(dbf::record_number(item));
   });
   if (records.empty()) {
     reply.print("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());

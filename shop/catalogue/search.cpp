@@ -10,6 +10,7 @@
 #include "shop/catalogue/word_finder.h"
 #include "base/ascii.h"
 #include "dbf/fields.h"
+#include "dbf/records.h"
 
 namespace {
 

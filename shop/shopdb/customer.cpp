@@ -87,7 +87,7 @@ std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, 
     rows += 1;
     if (NameValuePair* pair = nvl_find(customer.pairs, dbf::get_string_view(values, "name"))) {
       pair->mark = 1;
-      plan.updates.emplace_back(values->current, pair);
+      plan.updates.emplace_back(dbf::record_number(values), pair);
     }
   });
   const std::size_t appended = static_cast<std::size_t>(
@@ -106,7 +106,7 @@ UndoJournal what_a_store_overwrites(ShopDatabase& database, const StorePlan& pla
   dbf::Table* values = database.user_values.get();
   UndoJournal journal;
   keep(journal, kUserTable, dbf::stored_header(users));
-  keep(journal, kUserTable, dbf::stored_record(users, users->current));
+  keep(journal, kUserTable, dbf::stored_record(users, dbf::record_number(users)));
   keep(journal, kUserValuesTable, dbf::stored_header(values));
   for (const auto& [record_number, pair] : plan.updates)
     keep(journal, kUserValuesTable, dbf::stored_record(values, record_number));

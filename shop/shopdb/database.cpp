@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 #include "dbf/table.h"
 #include "shop/front/database_root.h"
 #include "os/file.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr std::size_t kLongestFileName = 9;
 
 // The handles in the order of shop_tables().
-std::array<std::unique_ptr<dbf::Table>*, 5> tables_of(ShopDatabase& database) {
+std::array<dbf::TablePtr*, 5> tables_of(ShopDatabase& database) {
   return {&database.users, &database.user_values, &database.orders, &database.order_values, &database.info};
 }
 
@@ -115,7 +116,7 @@ bool table_missing(const std::string& dir, std::string_view file_name) {
 void create_table(const std::string& dir, const TableLayout& layout) {
   const std::string temporary = join_path(dir, layout.temporary_name);
   os::remove_file(temporary);
-  std::unique_ptr<dbf::Table> table = dbf::create_table_in(dir, layout.temporary_name);
+  dbf::TablePtr table = dbf::create_table_in(dir, layout.temporary_name);
   for (const FieldLayout& field : layout.fields)
     dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   if (layout.file_name == "info.dbf") {
@@ -187,7 +188,7 @@ ShopDatabase open_database(const std::string& database_dir) {
 // customer or order without its rows. A database whose handles were moved on,
 // or closed already, holds none and closes nothing.
 void close_database(ShopDatabase& database) {
-  for (std::unique_ptr<dbf::Table>* table :
+  for (dbf::TablePtr* table :
        {&database.user_values, &database.users, &database.order_values, &database.orders, &database.info}) {
     if (*table) dbf::close_table(table->get());
     table->reset();

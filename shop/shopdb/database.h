@@ -68,11 +68,11 @@ struct ShopDatabase {
   ShopDatabase& operator=(ShopDatabase&&) = delete;
   ~ShopDatabase();
 
-  std::unique_ptr<dbf::Table> users;         // user.dbf
-  std::unique_ptr<dbf::Table> user_values;   // uval.dbf
-  std::unique_ptr<dbf::Table> orders;        // ord.dbf
-  std::unique_ptr<dbf::Table> order_values;  // oval.dbf
-  std::unique_ptr<dbf::Table> info;          // info.dbf
+  dbf::TablePtr users;         // user.dbf
+  dbf::TablePtr user_values;   // uval.dbf
+  dbf::TablePtr orders;        // ord.dbf
+  dbf::TablePtr order_values;  // oval.dbf
+  dbf::TablePtr info;          // info.dbf
   std::unique_ptr<std::FILE, CloseFile> lock;
 };
 

@@ -6,6 +6,7 @@
 #include "shop/common/name_value_list.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
+#include "dbf/scan.h"
 #include "dbf/table.h"
 
 namespace {

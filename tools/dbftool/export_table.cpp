@@ -12,12 +12,12 @@
 void export_table(const std::string& file_name) {
   auto table = dbf::open_table(file_name, dbf::kReadOnly);
   std::vector<std::string> values;
-  for (const dbf::Field& field : table->fields) values.push_back(describe_field(field));
+  for (const dbf::Field& field : dbf::fields(table.get())) values.push_back(describe_field(field));
   std::string csv = csv_record(values);
   if (dbf::record_count(table.get()) > 0) dbf::go_to_record(table.get(), 0);
   for (; dbf::on_record(table.get()); dbf::skip_records(table.get(), 1)) {
     values.clear();
-    for (const dbf::Field& field : table->fields) values.push_back(field_text(table.get(), field));
+    for (const dbf::Field& field : dbf::fields(table.get())) values.push_back(field_text(table.get(), field));
     csv += csv_record(values);
   }
   dbf::close_table(table.get());

@@ -1,0 +1,41 @@
+#include "dbf/field_bytes.h"
+
+#include "base/decimal.h"
+#include "base/fatal.h"
+#include "dbf/handle.h"
+
+namespace dbf {
+
+bool is_blank(std::string_view text) {
+  for (char c : text)
+    if (!is_ascii_space(c)) return false;
+  return true;
+}
+
+std::string_view field_text(Table* table, std::string_view field_name, const Field*& field) {
+  require_open(table, "GF");
+  check(!table->record.empty(), "No DBF current record");
+  field = find_field(table, field_name);
+  if (field == nullptr)
+    checkf(false, "Field '%.*s' not found in %s", static_cast<int>(field_name.size()), field_name.data(),
+           table->name.c_str());
+  std::string_view bytes(table->record.data() + field->offset, static_cast<std::size_t>(field->length));
+  return up_to_zero(bytes);
+}
+
+// The value of a number field's text as get_double reads it: blank is 0; nothing
+// when the text is not a number in range with only blanks after it.
+std::optional<double> decimal_of(std::string_view text) {
+  if (is_blank(text)) return 0.0;
+  DecimalNumber number = read_decimal(text);
+  if (number.length == 0 || number.range != DecimalRange::kInRange || !ends_the_number(text, number.length))
+    return std::nullopt;
+  return number.value;
+}
+
+// Ends the run with `format` ("%.*s" for the field name) unless `ok`.
+void check_field(bool ok, const char* format, std::string_view field_name) {
+  if (!ok) checkf(false, format, static_cast<int>(field_name.size()), field_name.data());
+}
+
+}  // namespace dbf
