@@ -43,6 +43,8 @@
 #include "shop/catalogue/items_table.h"
 #include "shop/catalogue/listings.h"
 #include "shop/catalogue/search.h"
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/table.h"
@@ -152,6 +154,14 @@ void getitems_per_category(const std::string& dir) {
   dbf::close_table(table.get());
 }
 
+// A command as the front end runs it: arguments from standard input, answer
+// to standard output.
+void run_command(void (*command)(Request&, Reply&), const std::string& dir) {
+  Request request(dir, stdin);
+  StreamReply reply(stdout);
+  command(request, reply);
+}
+
 // Runs a command handler in this process: arguments from `request`, answer
 // into `answer`.
 void run_in_process(const std::function<void()>& handler, const std::string& request, const std::string& answer) {
@@ -254,7 +264,7 @@ int main(int, char** argv) {
 
   const std::string one_pass_answer = (root / "one_pass.txt").string();
   const std::string per_category_answer = (root / "per_category.txt").string();
-  run_in_process([&] { cmd_db_getitems(dir); }, listing_arguments, one_pass_answer);
+  run_in_process([&] { run_command(cmd_db_getitems, dir); }, listing_arguments, one_pass_answer);
   run_in_process([&] { getitems_per_category(dir); }, listing_arguments, per_category_answer);
   const bool same = read_text(one_pass_answer) == read_text(per_category_answer);
   const std::string null_device = "/dev/null";
@@ -267,10 +277,10 @@ int main(int, char** argv) {
   const std::function<void()> pass_writing = [&] { pass_and_write(dir, listing_answer); };
   const std::function<void()> pass_assembling = [&] { pass_assemble_and_write(dir, listing_answer); };
   const std::function<void()> all_blocks = [&] { print_all_blocks(dir); };
-  const std::function<void()> category_list = [&] { cmd_db_getcategorylist(dir); };
-  const std::function<void()> getitems = [&] { cmd_db_getitems(dir); };
+  const std::function<void()> category_list = [&] { run_command(cmd_db_getcategorylist, dir); };
+  const std::function<void()> getitems = [&] { run_command(cmd_db_getitems, dir); };
   const std::function<void()> per_category = [&] { getitems_per_category(dir); };
-  const std::function<void()> search = [&] { cmd_db_search(dir); };
+  const std::function<void()> search = [&] { run_command(cmd_db_search, dir); };
   std::vector<Row> rows = {
       {"in-process: one pass over the table (floor)", kInProcessRounds, pass},
       {"in-process: one pass, then the listing written", kInProcessRounds, in_process(pass_writing, listing_arguments)},
