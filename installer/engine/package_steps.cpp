@@ -5,12 +5,12 @@
 #include "installer/engine/installation.h"
 #include "installer/engine/root_lists.h"
 #include "installer/engine/served_checks.h"
-#include "installer/engine/trimmed.h"
 #include "installer/port/directories.h"
 #include "installer/engine/config_rewrite.h"
 #include "installer/engine/messages.h"
 #include "installer/engine/step_checks.h"
 #include "os/file.h"
+#include "base/trimmed.h"
 
 namespace installer::engine {
 
@@ -23,7 +23,7 @@ constexpr const char* kRetrievingUser = "Retrieving web-server's user informatio
 // The URL under which the installation directory is served: the alias URL,
 // and below it the way from the alias directory to the installation directory.
 std::string install_url(const std::string& alias_url, const std::string& alias_dir, const std::string& install_dir) {
-    const std::string alias = trimmed(alias_url);
+    const std::string alias(base::trimmed(alias_url));
     if (install_dir.size() <= alias_dir.size() + 1 || install_dir.compare(0, alias_dir.size(), alias_dir) != 0 ||
         install_dir[alias_dir.size()] != '/')
         return alias;

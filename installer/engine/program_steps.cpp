@@ -4,7 +4,6 @@
 #include "installer/engine/installation.h"
 #include "installer/engine/root_lists.h"
 #include "installer/engine/shop_securing.h"
-#include "installer/engine/trimmed.h"
 #include "installer/port/directories.h"
 #include "installer/probes/program_probe.h"
 #include "installer/engine/config_rewrite.h"
@@ -14,6 +13,7 @@
 #include "installer/engine/report.h"
 #include "installer/engine/step_checks.h"
 #include "os/system_facts.h"
+#include "base/trimmed.h"
 
 namespace installer::engine {
 
@@ -25,10 +25,10 @@ constexpr const char* kSecuringShops = "Protecting the shops' databases..";
 }  // namespace
 
 ProgramInstalled Installation::install_program(Plan& plan) {
-    const std::string web_user = trimmed(plan.web_user);
+    const std::string web_user(base::trimmed(plan.web_user));
     CgiChoice& cgi = plan.cgi;
-    cgi.url = trimmed(cgi.url);
-    cgi.directory = trimmed(cgi.directory);
+    cgi.url = base::trimmed(cgi.url);
+    cgi.directory = base::trimmed(cgi.directory);
     if (!cgi.create && cgi.directory.empty()) {
         if (const Root* root = find_root(cgi_bins_, cgi.url)) cgi.directory = root->directory;
     }
@@ -71,7 +71,7 @@ ProgramInstalled Installation::install_program(Plan& plan) {
     ProgramInstalled outcome;
     outcome.done = true;
     outcome.step = outcome.page = kFinishPage;
-    outcome.finish_text = finish_address(trimmed(plan.host), trimmed(plan.port), install_url_) + " " +
+    outcome.finish_text = finish_address(base::trimmed(plan.host), base::trimmed(plan.port), install_url_) + " " +
                           admin_password_note(admin_password_);
     return outcome;
 }
@@ -102,7 +102,7 @@ StepOutcome Installation::finish(const Plan& plan) {
         outcome.page = kCgiPage;
         return outcome;
     }
-    const std::string web_user = trimmed(plan.web_user);
+    const std::string web_user(base::trimmed(plan.web_user));
     if (setup_.fat_check == nullptr || setup_.add_security == nullptr ||
         !set_permissions(setup_, install_dir, web_user)) {
         // The shops could not write their tables: nothing below could pass.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "installer/port/datagram.h"
-#include "base/ascii.h"
+#include "base/port_number.h"
 
 namespace installer::engine {
 
@@ -12,13 +12,9 @@ std::optional<ReportEndpoint> parse_report_endpoint(std::string_view text) {
     if (colon == std::string_view::npos)
         return text.empty() ? std::nullopt : std::optional(ReportEndpoint{std::string(text), kReportPort});
     if (colon == 0) return std::nullopt;
-    std::string_view digits = text.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), is_ascii_digit))
-        return std::nullopt;
-    unsigned long port = 0;
-    for (char digit : digits) port = port * 10 + static_cast<unsigned long>(digit - '0');
-    if (port == 0 || port > 65535) return std::nullopt;
-    return ReportEndpoint{std::string(text.substr(0, colon)), static_cast<unsigned short>(port)};
+    const std::optional<unsigned short> port = base::parse_port(text.substr(colon + 1));
+    if (!port) return std::nullopt;
+    return ReportEndpoint{std::string(text.substr(0, colon)), *port};
 }
 
 std::array<unsigned char, kReportSize> report_datagram(std::string_view summary) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "installer/engine/trimmed.h"
 #include "base/ascii.h"
+#include "base/trimmed.h"
 
 namespace installer::engine {
 
@@ -18,9 +18,9 @@ std::vector<std::string> config_values(const std::string& config_text, std::stri
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || trimmed(line).substr(0, 1) == "#") continue;
-        if (trimmed(line.substr(0, equals)) == name)
-            values.emplace_back(trimmed(line.substr(equals + 1)));
+        if (equals == std::string_view::npos || base::trimmed(line).substr(0, 1) == "#") continue;
+        if (base::trimmed(line.substr(0, equals)) == name)
+            values.emplace_back(base::trimmed(line.substr(equals + 1)));
     }
     return values;
 }
@@ -31,7 +31,7 @@ void add_once(std::vector<std::string>& list, std::string item) {
 
 // The lower-case domain of a plain local@domain address, or "".
 std::string address_domain(std::string_view text) {
-    const std::string address = trimmed(text);
+    const std::string address(base::trimmed(text));
     std::size_t at = address.rfind('@');
     if (at == std::string::npos || at == 0 || at + 1 == address.size()) return {};
     std::string domain;

@@ -1,9 +1,8 @@
 #include "installer/engine/server_object.h"
 
-#include <charconv>
-
 #include "installer/port/registry_location.h"
 #include "installer/webserver/server_objects.h"
+#include "base/port_number.h"
 
 namespace installer::engine {
 
@@ -23,11 +22,8 @@ ServerProduct product_of(probes::ServerProduct product) {
 
 std::unique_ptr<WebServer> create_server_object(const probes::ServerIdentity& server, const Plan& plan) {
     if (server.unknown) return nullptr;
-    const std::string& port = plan.port;
-    int port_number = 0;  // 0: none, when the text is not a port (the probe refused it already)
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), port_number);
-    if (error != std::errc() || end != port.data() + port.size() || port_number < 1 || port_number > 65535)
-        port_number = 0;
+    // 0: none, when the text is not a port (the probe refused it already).
+    const int port_number = base::parse_port(plan.port).value_or(0);
     const ServerLocations locations{port::registry_location(plan.registry), plan.server_config, plan.server_config,
                                     plan.host, port_number};
     return create_web_server(product_of(server.product), server.version, locations);

@@ -2,11 +2,11 @@
 // server's unpacking.
 #include "installer/engine/installation.h"
 #include "installer/engine/server_object.h"
-#include "installer/engine/trimmed.h"
 #include "installer/probes/check_server.h"
 #include "installer/engine/messages.h"
 #include "installer/engine/report.h"
 #include "installer/engine/step_checks.h"
+#include "base/trimmed.h"
 
 namespace installer::engine {
 
@@ -63,7 +63,7 @@ AliasesRead Installation::read_aliases() {
 }
 
 StepOutcome Installation::unpack_only(const Plan& plan) {
-    if (trimmed(plan.extract_dir).empty()) return failure(kVerdictPage, kSelectExtractDirectory);
+    if (base::trimmed(plan.extract_dir).empty()) return failure(kVerdictPage, kSelectExtractDirectory);
     if (auto refused = extract_failure(unpack(plan.archive, plan.extract_dir).result, plan.extract_dir))
         return failure(kVerdictPage, *refused);
     send_report(plan.report, summary_);

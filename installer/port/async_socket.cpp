@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "base/ascii.h"
+#include "base/port_number.h"
 
 namespace installer::port {
 
@@ -23,17 +24,6 @@ bool plausible_host(const std::string& host) {
     for (char c : host)
         if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '_' && c != '.') return false;
     return true;
-}
-
-// Decimal text 1..65535, digits only; 0 when the text is not such a port.
-unsigned short port_number(const std::string& text) {
-    if (text.empty() || text.size() > 5) return 0;
-    unsigned long value = 0;
-    for (char c : text) {
-        if (!is_ascii_digit(c)) return 0;
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    return value <= 65535 ? static_cast<unsigned short>(value) : 0;
 }
 
 bool ipv4_address(const std::string& dotted, in_addr& out) { return inet_pton(AF_INET, dotted.c_str(), &out) == 1; }
@@ -63,7 +53,7 @@ ClientSocket::~ClientSocket() { close_socket(); }
 
 bool ClientSocket::open() {
     if (fd_ >= 0) return false;
-    unsigned short port = port_number(port_);
+    unsigned short port = base::parse_port(port_).value_or(0);
     std::string dotted = resolve_ipv4(host_);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -1,6 +1,7 @@
 #include "installer/probes/http_exchange.h"
 
 #include "base/ascii.h"
+#include "base/trimmed.h"
 
 namespace installer::probes {
 
@@ -25,12 +26,6 @@ bool field_named(std::string_view line, std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i)
         if (ascii_lower(line[i]) != ascii_lower(name[i])) return false;
     return true;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ std::string server_header_value(std::string_view head) {
         std::string_view line = head.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) break;
-        if (!status_line && field_named(line, "Server")) return std::string(trimmed(line.substr(7)));
+        if (!status_line && field_named(line, "Server")) return std::string(base::trimmed(line.substr(7), base::kBlanks));
         status_line = false;
     }
     return {};

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "installer/engine/report.h"
+#include "base/port_number.h"
+#include "base/trimmed.h"
 
 namespace installer::unattended {
 
@@ -36,12 +38,6 @@ constexpr std::array<Key, 15> kKeys{{
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The line without its comment: from a "#" that starts it or follows a blank.
 std::string_view without_comment(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -59,16 +55,6 @@ const Key* find_key(std::string_view name) {
 
 std::string on_line(int line, std::string_view what) {
     return "answers line " + std::to_string(line) + ": " + std::string(what);
-}
-
-bool is_port(std::string_view text) {
-    if (text.empty() || text.size() > 5) return false;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 1 && value <= 65535;
 }
 
 // One branch (alias or cgi): the keys each choice needs and those it refuses.
@@ -121,7 +107,7 @@ std::string check_branch(const Branch& branch, const Answers& answers, const std
 }
 
 std::string check_values(const Answers& answers, const std::map<std::string_view, int>& lines) {
-    if (answers.port && !is_port(*answers.port)) {
+    if (answers.port && !base::parse_port(*answers.port)) {
         return on_line(lines.at("port"), "port is a number from 1 to 65535, not \"" + *answers.port + "\"");
     }
     if (answers.report && !engine::parse_report_endpoint(*answers.report)) {
@@ -155,14 +141,14 @@ ParsedAnswers parse_answers(std::string_view text) {
                 return {std::nullopt, on_line(number, "holds a control character")};
             }
         }
-        line = trimmed(without_comment(line));
+        line = base::trimmed(without_comment(line), base::kBlanks);
         if (line.empty()) continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
             return {std::nullopt, on_line(number, "not a \"key = value\" line")};
         }
-        const std::string_view name = trimmed(line.substr(0, equals));
-        const std::string_view value = trimmed(line.substr(equals + 1));
+        const std::string_view name = base::trimmed(line.substr(0, equals), base::kBlanks);
+        const std::string_view value = base::trimmed(line.substr(equals + 1), base::kBlanks);
         const Key* key = find_key(name);
         if (key == nullptr) return {std::nullopt, on_line(number, "unknown key \"" + std::string(name) + "\"")};
         if (lines.count(key->name) != 0) {

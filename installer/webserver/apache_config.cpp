@@ -7,18 +7,12 @@
 
 #include "installer/port/config_files.h"
 #include "base/ascii.h"
+#include "base/trimmed.h"
 
 namespace installer {
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;
-
-std::string trim(std::string_view text) {
-    std::size_t start = 0, end = text.size();
-    while (start < end && is_ascii_space(text[start])) ++start;
-    while (end > start && is_ascii_space(text[end - 1])) --end;
-    return std::string(text.substr(start, end - start));
-}
 
 // Words of a directive line; a double-quoted word may hold blanks.
 std::vector<std::string> words(std::string_view line) {
@@ -91,7 +85,7 @@ public:
         while (at < text->size()) {
             std::size_t end = text->find('\n', at);
             if (end == std::string::npos) end = text->size();
-            std::string line = trim(std::string_view(*text).substr(at, end - at));
+            std::string line(base::trimmed(std::string_view(*text).substr(at, end - at)));
             at = end + 1;
             if (!line.empty() && line.back() == '\\') {
                 pending += line.substr(0, line.size() - 1) + " ";

@@ -12,6 +12,7 @@
 #include "installer/webserver/product_config.h"
 #include "installer/webserver/server_search.h"
 #include "installer/webserver/shop_guard.h"
+#include "base/trimmed.h"
 
 namespace installer {
 namespace {
@@ -128,8 +129,7 @@ ApacheEnvironment ApacheServer::environment() const {
     }
     port::CommandOutcome modules = port::run_command({setup_.program, "-l"});
     for (const std::string& line : output_lines(modules.output)) {
-        std::string name = line.substr(line.find_first_not_of(" \t") == std::string::npos ? line.size()
-                                                                                          : line.find_first_not_of(" \t"));
+        std::string name(base::trimmed(line, base::kBlanks));
         if (name.size() > 2 && name.compare(name.size() - 2, 2, ".c") == 0) found.static_modules.insert(name);
     }
     port::CommandOutcome version = port::run_command({setup_.program, "-v"});

@@ -4,18 +4,13 @@
 
 #include "installer/port/directories.h"
 #include "installer/wizard/messages.h"
+#include "base/trimmed.h"
 
 namespace installer::wizard {
 
 namespace {
 
 using forms::Kind;
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -39,10 +34,10 @@ forms::Component& directory_panel(forms::Form& f) {
 }  // namespace
 
 std::string clean_subdirectory_name(std::string_view typed) {
-    std::string_view name = trim_blanks(typed);
+    std::string_view name = base::trimmed(typed, " ");
     if (!name.empty() && is_separator(name.front())) name.remove_prefix(1);
     if (!name.empty() && is_separator(name.back())) name.remove_suffix(1);
-    return std::string(trim_blanks(name));
+    return std::string(base::trimmed(name, " "));
 }
 
 SubdirectoryDialog::SubdirectoryDialog(forms::Backend& backend)

@@ -1,0 +1,11 @@
+#include "base/trimmed.h"
+
+namespace base {
+
+std::string_view trimmed(std::string_view text, std::string_view around) {
+  const std::size_t first = text.find_first_not_of(around);
+  if (first == std::string_view::npos) return text.substr(text.size());
+  return text.substr(first, text.find_last_not_of(around) - first + 1);
+}
+
+}  // namespace base
