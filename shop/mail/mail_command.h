@@ -11,7 +11,7 @@
 // Every line up to the template is read first. A mail that breaks a limit the
 // merchant set (mail_safeguards.h) is answered with its refusal line, sends
 // nothing and leaves the template unread. Otherwise the type picks the sender
-// from `types` (names compared exactly). An unknown type prints
+// from `types` (names compared exactly). An unknown type is answered
 // "Unknown mail type: '<type>'" and leaves the template unread. A sent mail
 // is logged as MAIL "Mail sent to <recipient>" and answered with the sender's
 // notes and "Ok"; any failure is logged to the error log as MAIL "to
@@ -19,17 +19,17 @@
 // line. A mail that its sender abandoned (pgp_mail_command.h) is answered with
 // the sender's notes alone and logged nowhere.
 //
-// The request lines come from `input`. The command table's MAIL row passes
-// the types it knows; `send_plain_mail`
-// is the type "plain". A rendered text longer than TRADEWELL_MAX_MAIL_BYTES
-// (limits.h) is not sent: "Mail text is longer than <n> bytes", and the
-// dialogue ends before the mail is whole (smtp_client.h), so it counts as a
-// failure.
+// The lines come from `request`, the answer goes to `reply`. The command
+// table's MAIL row passes the types it knows; `send_plain_mail` is the type
+// "plain". A rendered text longer than TRADEWELL_MAX_MAIL_BYTES (limits.h) is
+// not sent: "Mail text is longer than <n> bytes", and the dialogue ends before
+// the mail is whole (smtp_client.h), so it counts as a failure.
 #pragma once
-#include <cstdio>
 #include <span>
 #include <string>
 
+#include "shop/front/reply.h"
+#include "shop/front/request.h"
 #include "shop/mail/smtp_client.h"
 #include "shop/template/var_list.h"
 
@@ -40,9 +40,9 @@ struct MailRequest {
   VarList variables;
 };
 
-// Sends the mail: whether the server took it, and what the answer says.
-using MailSender = MailOutcome (*)(const MailRequest& request, const std::string& database_dir,
-                                   std::FILE* template_source);
+// Sends the mail whose template is the rest of `request`: whether the server
+// took it, and what the answer says.
+using MailSender = MailOutcome (*)(const MailRequest& mail, Request& request);
 
 struct MailType {
   const char* name;
@@ -50,6 +50,6 @@ struct MailType {
 };
 
 // The type "plain": the rest of the template source, rendered, as the text.
-MailOutcome send_plain_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source);
+MailOutcome send_plain_mail(const MailRequest& mail, Request& request);
 
-void mail_command(const std::string& database_dir, std::FILE* input, std::span<const MailType> types);
+void mail_command(Request& request, Reply& reply, std::span<const MailType> types);

@@ -5,8 +5,8 @@
 
 namespace {
 
-MailOutcome send_pgp_mail(const MailRequest& request, const std::string& database_dir, std::FILE* template_source) {
-  return smtp_send_encrypted(request.variables, database_dir, request.mail, request.user_id, template_source);
+MailOutcome send_pgp_mail(const MailRequest& mail, Request& request) {
+  return smtp_send_encrypted(mail.variables, request.database_dir(), mail.mail, mail.user_id, request.stream());
 }
 
 const MailType kMailTypes[] = {
@@ -16,4 +16,4 @@ const MailType kMailTypes[] = {
 
 }  // namespace
 
-void cmd_mail_with_pgp(Request& request, Reply&) { mail_command(request.database_dir(), request.stream(), kMailTypes); }
+void cmd_mail_with_pgp(Request& request, Reply& reply) { mail_command(request, reply, kMailTypes); }
