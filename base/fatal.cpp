@@ -9,45 +9,64 @@
 
 namespace {
 
-constexpr int kFatalBufferSize = 256;
+constexpr int kErrorTextBufferSize = 256;
 constexpr int kEndTextBufferSize = 1024;
+constexpr int kReportedErrorStatus = 1;
 
-FatalReporter fatal_reporter = nullptr;
+base::EndReporter end_reporter = nullptr;
 
-void append_to_error_file(const char* built) {
+void append_to_error_file(const char* text) {
   if (std::FILE* file = os::open_file("error.log", "a")) {
-    std::fprintf(file, "%s\n", built);
+    std::fprintf(file, "%s\n", text);
     std::fclose(file);
   }
 }
 
-// The last text of the answer. Nothing here allocates: running out of
-// memory ends the run this way too.
-void write_last_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Nothing on the way out allocates: running out of memory ends the run too.
+void write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-// A fatal error's text is "<prefix>: <text>" and a line end; the answer shows
-// it with `answer_end` after it.
-[[noreturn]] void end_with_error(const char* prefix, const char* text, std::string_view answer_end) {
-  char built[kFatalBufferSize];
-  std::snprintf(built, sizeof built, "%s: %s\n", prefix, text);
-  if (fatal_reporter) {
-    fatal_reporter(built);
-    os::end_process(1);
+// The one way out. `text` is the end's text; standard output shows
+// `answer_end` after it.
+[[noreturn]] void end_with(base::EndKind kind, std::string_view text, std::string_view answer_end, int status) {
+  if (end_reporter) {
+    end_reporter(kind, text);
+    os::end_process(kind == base::EndKind::kError ? kReportedErrorStatus : status);
   }
-  append_to_error_file(built);
-  write_last_text(built);
-  write_last_text(answer_end);
-  os::end_process(0);
+  write_out(text);
+  write_out(answer_end);
+  os::end_process(status);
+}
+
+[[noreturn]] void end_with_error(const char* prefix, const char* text, std::string_view answer_end) {
+  char built[kErrorTextBufferSize];
+  std::snprintf(built, sizeof built, "%s: %s\n", prefix, text);
+  if (!end_reporter) append_to_error_file(built);
+  end_with(base::EndKind::kError, built, answer_end, 0);
 }
 
 }  // namespace
 
-void set_fatal_reporter(FatalReporter reporter) { fatal_reporter = reporter; }
+namespace base {
+
+void set_end_reporter(EndReporter reporter) { end_reporter = reporter; }
+
+void end_run(std::string_view text, int status) { end_with(EndKind::kAnswer, text, "\n", status); }
+
+void end_runf(const char* format, ...) {
+  char text[kEndTextBufferSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  end_run(text);
+}
+
+}  // namespace base
 
 void fatal(const char* text) { end_with_error("ERROR", text, "\n"); }
 
 void fatalf(const char* format, ...) {
-  char text[kFatalBufferSize];
+  char text[kErrorTextBufferSize];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -61,7 +80,7 @@ void check(bool condition, const char* text) {
 
 void checkf(bool condition, const char* format, ...) {
   if (condition) return;
-  char text[kFatalBufferSize];
+  char text[kErrorTextBufferSize];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -72,22 +91,3 @@ void checkf(bool condition, const char* format, ...) {
 void install_out_of_memory_handler() {
   std::set_new_handler([] { fatal("Not enough memory"); });
 }
-
-namespace base {
-
-void end_run(std::string_view text, int status) {
-  write_last_text(text);
-  write_last_text("\n");
-  os::end_process(status);
-}
-
-void end_runf(const char* format, ...) {
-  char text[kEndTextBufferSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  end_run(text);
-}
-
-}  // namespace base

@@ -15,9 +15,9 @@ std::string scratch;
 
 [[noreturn]] void throw_run_ended(int status) { throw RunEnded{status}; }
 
-// With a reporter, fatal errors neither print nor write "error.log" in the
-// working directory; they end through os::end_process like every other end.
-void ignore_fatal_text(const char*) {}
+// With a reporter, the ends of a run neither print nor write "error.log" in
+// the working directory; they end through os::end_process like every other end.
+void ignore_end_text(base::EndKind, std::string_view) {}
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void start_fuzzing() {
   if (null_output < 0 || ::dup2(null_output, STDOUT_FILENO) < 0) std::abort();
   ::close(null_output);
   os::set_process_end_handler(throw_run_ended);
-  set_fatal_reporter(ignore_fatal_text);
+  base::set_end_reporter(ignore_end_text);
 }
 
 void run_once(const std::function<void()>& work) {

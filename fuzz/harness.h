@@ -2,8 +2,9 @@
 //
 // `start_fuzzing` (called first for each input; it acts once) sends standard
 // output to /dev/null, makes a scratch directory that the process removes
-// when it exits, and takes every end of a run for itself: fatal errors, checks, abort_msg and the other
-// ends all go through os::end_process, whose handler here throws
+// when it exits, and takes every end of a run for itself: fatal errors,
+// checks and the other ends (base/fatal.h) all go through os::end_process,
+// whose handler here throws
 // `RunEnded`. An exception, not longjmp: it unwinds the run's frames, so
 // their destructors free what they hold and the leak checker sees only real
 // leaks. `run_once` runs one input's work and treats such an end as a normal

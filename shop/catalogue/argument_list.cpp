@@ -7,9 +7,9 @@
 
 #include "base/ascii.h"
 #include "base/decimal.h"
+#include "base/fatal.h"
 #include "shop/common/log.h"
 #include "shop/common/line_readers.h"
-#include "os/process.h"
 
 const char* const kBadNumberFormat = "Internal Error: Bad number format. Please contact support@tradewell.example";
 
@@ -24,9 +24,8 @@ std::optional<std::size_t> parse_count(std::string_view text) {
 }
 
 [[noreturn]] void bad_number_format() {
-  std::printf("%s\n", kBadNumberFormat);
   log_error("SEARCH", "%s", kBadNumberFormat);
-  os::end_process(0);
+  base::end_run(kBadNumberFormat);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/decimal.h"
-#include "shop/template/abort_msg.h"
+#include "base/fatal.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ char peek(const ExprCursor& at) { return at.pos < at.text.size() ? at.text[at.po
 std::string rest_of(const ExprCursor& at) { return std::string(at.text.substr(at.pos)); }
 
 double parenthesised(ExprCursor& at) {
-  if (at.depth >= kMaxParenthesesDepth) abort_msg("Parentheses nested more than 200 deep");
+  if (at.depth >= kMaxParenthesesDepth) base::end_run("Parentheses nested more than 200 deep");
   ++at.pos;
   ++at.depth;
   double value = expr_sum(at);
-  if (peek(at) != ')') abort_msg("')' expected");
+  if (peek(at) != ')') base::end_run("')' expected");
   ++at.pos;
   --at.depth;
   return value;
@@ -30,12 +30,12 @@ double variable(ExprCursor& at) {
   std::string name;
   std::size_t run = 0;
   while (at.pos < at.text.size() && is_name_char(at.text[at.pos])) {
-    if (++run > kMaxNameRun) abort_msg("Identifier name is longer than 255 symbols");
+    if (++run > kMaxNameRun) base::end_run("Identifier name is longer than 255 symbols");
     char c = at.text[at.pos++];
     if (c != ' ') name.push_back(c);
   }
   std::optional<double> value = num_var(at.variables, name);
-  if (!value) abort_msgf("Variable %s is not defined", name.c_str());
+  if (!value) base::end_runf("Variable %s is not defined", name.c_str());
   return *value;
 }
 
@@ -44,7 +44,7 @@ double variable(ExprCursor& at) {
 double eval_expr(std::string_view text, const VarList& variables) {
   ExprCursor at{text, variables};
   double value = expr_sum(at);
-  if (at.pos < text.size()) abort_msgf("Unexpected end of expression '%s'", std::string(text).c_str());
+  if (at.pos < text.size()) base::end_runf("Unexpected end of expression '%s'", std::string(text).c_str());
   return value;
 }
 
@@ -76,7 +76,7 @@ double expr_product(ExprCursor& at) {
     if (operators[i] == '*') {
       value = value * factors[i];
     } else {
-      if (value == 0) abort_msg("Division by zero!");
+      if (value == 0) base::end_run("Division by zero!");
       value = factors[i] / value;
     }
   }
@@ -87,12 +87,12 @@ double expr_factor(ExprCursor& at) {
   if (peek(at) == '(') return parenthesised(at);
   DecimalNumber number = read_decimal(at.text.substr(at.pos));
   if (number.length > 0) {
-    if (number.range == DecimalRange::kOverflow) abort_msg("Number overflow");
-    if (number.range == DecimalRange::kUnderflow) abort_msg("Number underflow");
+    if (number.range == DecimalRange::kOverflow) base::end_run("Number overflow");
+    if (number.range == DecimalRange::kUnderflow) base::end_run("Number underflow");
     at.pos += number.length;
     return number.value;
   }
-  if (!is_ascii_letter(peek(at))) abort_msgf("Illegal term: %s\n", rest_of(at).c_str());
+  if (!is_ascii_letter(peek(at))) base::end_runf("Illegal term: %s\n", rest_of(at).c_str());
   return variable(at);
 }
 
@@ -101,7 +101,7 @@ std::optional<double> num_var(const VarList& variables, std::string_view name) {
   if (!value) return std::nullopt;
   DecimalNumber number = read_decimal(*value);
   if (number.length != value->size()) {
-    abort_msgf("Bad number format. Variable name: '%s', value: '%s', '%s'", std::string(name).c_str(),
+    base::end_runf("Bad number format. Variable name: '%s', value: '%s', '%s'", std::string(name).c_str(),
                value->c_str(), value->c_str() + number.length);
   }
   return number.value;

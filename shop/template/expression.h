@@ -10,7 +10,8 @@
 // the blanks are dropped from the name ("unit price" reads &unitprice). A
 // blank anywhere else ends the expression early.
 //
-// Every error ends the run through abort_msg with one of these texts:
+// Every error ends the run (base::end_run, base/fatal.h) with one of these
+// texts:
 //   "Unexpected end of expression '<whole text>'"   text left over
 //   "')' expected"
 //   "Division by zero!"

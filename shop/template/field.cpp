@@ -6,7 +6,7 @@
 #include "base/ascii.h"
 #include "base/decimal.h"
 #include "shop/common/text_buffer.h"
-#include "shop/template/abort_msg.h"
+#include "base/fatal.h"
 #include "shop/template/expression.h"
 
 namespace {
@@ -29,7 +29,7 @@ FieldFormat read_format(std::string_view text) {
   }
   IntegerNumber width = read_integer(text.substr(1), 0, kMaxFieldWidth);
   if (width.range != IntegerRange::kInRange) {
-    abort_msg("Wrong field width. Should be from 0 to 1023, like [%12c|price]");
+    base::end_run("Wrong field width. Should be from 0 to 1023, like [%12c|price]");
   }
   format.width = static_cast<unsigned>(width.value);
   std::size_t at = 1 + width.length;
@@ -37,9 +37,9 @@ FieldFormat read_format(std::string_view text) {
   if (align != '|') {
     if (align == 'c') format.alignment = kCentre;
     else if (align == 'r') format.alignment = kRight;
-    else if (align != 'l') abort_msg("wrong align char");
+    else if (align != 'l') base::end_run("wrong align char");
     ++at;
-    if (at >= text.size() || text[at] != '|') abort_msg("No end format symbol found. Should be like [%12c|price]");
+    if (at >= text.size() || text[at] != '|') base::end_run("No end format symbol found. Should be like [%12c|price]");
   }
   format.body = text.substr(at + 1);
   return format;

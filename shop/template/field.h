@@ -13,7 +13,7 @@
 //   - a repeat variable: marks `state` as repeating; when the variable of this
 //     pass is missing, sets `state.stop` and returns the body in brackets
 //     (the caller drops the line).
-// Format errors end the run through abort_msg:
+// Format errors end the run (base::end_run, base/fatal.h):
 //   "No end format symbol found. Should be like [%12c|price]"  letter not followed by "|"
 //   "wrong align char"                                          anything else after the width
 //   "Wrong field width. Should be from 0 to 1023, like [%12c|price]"

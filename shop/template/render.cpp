@@ -6,7 +6,7 @@
 #include "base/decimal.h"
 #include "shop/common/line_readers.h"
 #include "shop/common/text_buffer.h"
-#include "shop/template/abort_msg.h"
+#include "base/fatal.h"
 #include "shop/template/amount_in_words.h"
 
 namespace {
@@ -76,7 +76,7 @@ bool render_line(std::string_view line, const VarList& variables, LineSink& sink
 
     bool brace = line[open] == '{';
     std::size_t close = line.find(brace ? '}' : ']', open + 1);
-    if (close == std::string_view::npos) abort_msg("']' or '}' expected");
+    if (close == std::string_view::npos) base::end_run("']' or '}' expected");
     std::string replacement = eval_field(line.substr(open + 1, close - open - 1), variables, state, brace);
     if (state.stop) {
       state = RepeatState{};

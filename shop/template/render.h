@@ -25,9 +25,9 @@
 // but its fields are still read to the end (a missing repeat variable still
 // drops the line, and an error in a later field still ends the run).
 //
-// Errors end the run through abort_msg: "']' or '}' expected" for a field
-// without its closing bracket, and those of field.h and expression.h. Lines
-// already sent stay sent.
+// Errors end the run (base::end_run, base/fatal.h): "']' or '}' expected"
+// for a field without its closing bracket, and those of field.h and
+// expression.h. Lines already sent stay sent.
 #pragma once
 #include <cstddef>
 #include <cstdio>

@@ -17,10 +17,10 @@ std::string unfinished_file;
   os::end_process(1);
 }
 
-// The built text is "ERROR: <text>" or "ASSERT: <text>" and a line end.
-void report_table_error(const char* built) {
-  std::string_view text(built);
-  if (std::size_t colon = text.find(": "); colon != std::string_view::npos) text.remove_prefix(colon + 2);
+// An error's text is "ERROR: <text>" or "ASSERT: <text>" and a line end.
+void report_table_error(base::EndKind kind, std::string_view text) {
+  if (std::size_t colon = text.find(": "); kind == base::EndKind::kError && colon != std::string_view::npos)
+    text.remove_prefix(colon + 2);
   if (text.ends_with('\n')) text.remove_suffix(1);
   end_with(text);
 }
@@ -28,7 +28,7 @@ void report_table_error(const char* built) {
 }  // namespace
 
 void take_over_table_errors() {
-  set_fatal_reporter(report_table_error);
+  base::set_end_reporter(report_table_error);
   install_out_of_memory_handler();
 }
 
