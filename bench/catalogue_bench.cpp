@@ -128,7 +128,8 @@ void pass_assemble_and_write(const std::string& dir, const std::string& answer) 
 void print_all_blocks(const std::string& dir) {
   auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
   CoveredItems items = collect_items(table.get(), in_catalogue());
-  print_item_blocks(table.get(), items.records, 5, false);
+  StreamReply reply(stdout);
+  print_item_blocks(table.get(), items.records, 5, false, reply);
   dbf::close_table(table.get());
 }
 
@@ -149,7 +150,9 @@ void getitems_per_category(const std::string& dir) {
     auto in_category = [&](dbf::Table* item) {
       return dbf::get_string(item, "database") == kCatalogue && dbf::get_string(item, "category") == category;
     };
-    for_each_item(table.get(), in_category, [&](dbf::Table* item) { print_item_block(item, price_columns.count(), false); });
+    StreamReply reply(stdout);
+    for_each_item(table.get(), in_category,
+                  [&](dbf::Table* item) { print_item_block(item, price_columns.count(), false, reply); });
   }
   dbf::close_table(table.get());
 }

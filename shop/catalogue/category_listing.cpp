@@ -49,7 +49,7 @@ void CategoryListing::format(const char* record_bytes, const Item& item, BlockTe
     blocks.ending_record = item.record;
 }
 
-void CategoryListing::print() {
+void CategoryListing::print(Reply& reply) {
   std::size_t printed = 0;
   for (const Item& item : items_) {
     if (item.record < formatted_from_)
@@ -57,23 +57,23 @@ void CategoryListing::print() {
     else if (item.record >= formatted_to_)
       format(dbf::peek_record(table_, item.record), item, blocks_[item.category].rest);
     while (printed < categories_.size() && categories_.last_record(printed) <= item.record)
-      print_category(printed++);
+      print_category(printed++, reply);
   }
 }
 
-void CategoryListing::print_category(std::size_t category) {
+void CategoryListing::print_category(std::size_t category, Reply& reply) {
   Blocks& blocks = blocks_[category];
-  std::printf("[%s]\n", categories_.name(category).c_str());
-  blocks.before.write_out(stdout);
+  reply.print("[%s]\n", categories_.name(category).c_str());
+  blocks.before.write_out(reply);
   // Blocks formatted while reading that follow one that ends the run are
   // never printed.
-  if (blocks.ending_record == kNone || blocks.ending_record >= formatted_from_) blocks.rest.write_out(stdout);
+  if (blocks.ending_record == kNone || blocks.ending_record >= formatted_from_) blocks.rest.write_out(reply);
   const int ending_record = blocks.ending_record;
   blocks = Blocks();
   if (ending_record == kNone) return;
   for (const Item& item : items_) {
     if (item.category != category || item.record < ending_record) continue;
     dbf::go_to_record(table_, item.record);
-    print_item_block(table_, price_columns_.count(), false);
+    print_item_block(table_, price_columns_.count(), false, reply);
   }
 }

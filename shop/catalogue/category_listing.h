@@ -9,9 +9,9 @@
 // category, with the columns seen so far. When an item widens the printed
 // columns, the blocks formatted before it are let go; once the texts hold
 // `held_bytes_limit` bytes, the rest are left. `print` formats what is left,
-// reading only the records it needs again, and prints each category as soon as
-// it and the ones before it are complete, so that a table kept in category
-// order holds little more than the limit.
+// reading only the records it needs again, and writes each category to the
+// reply as soon as it and the ones before it are complete, so that a table
+// kept in category order holds little more than the limit.
 //
 // The first item of a category whose block would end the run is printed, with
 // the category's items after it, by print_item_block after everything before
@@ -27,13 +27,14 @@
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "dbf/table.h"
+#include "shop/front/reply.h"
 
 class CategoryListing {
  public:
   CategoryListing(dbf::Table* table, std::string_view catalogue, std::size_t held_bytes_limit);
   bool empty() const { return categories_.empty(); }
   int price_columns() const { return price_columns_.count(); }
-  void print();
+  void print(Reply& reply);
 
  private:
   static constexpr int kNone = -1;
@@ -54,7 +55,7 @@ class CategoryListing {
   void read(dbf::Table* item);
   void let_go_of_formatted(int from_record);
   void format(const char* record_bytes, const Item& item, BlockText& text);
-  void print_category(std::size_t category);
+  void print_category(std::size_t category, Reply& reply);
 
   dbf::Table* table_;
   std::size_t held_bytes_limit_;

@@ -77,10 +77,11 @@ void print_by_scans(const std::string& catalogue) {
     std::string category = dbf::get_string(item, "category");
     if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
   });
+  StreamReply reply(stdout);
   for (const std::string& category : categories) {
     std::printf("[%s]\n", category.c_str());
     for_each_in_catalogue(table.get(), catalogue, [&](dbf::Table* item) {
-      if (dbf::get_string(item, "category") == category) print_item_block(item, price_columns.count(), false);
+      if (dbf::get_string(item, "category") == category) print_item_block(item, price_columns.count(), false, reply);
     });
   }
   std::printf("END\n");
@@ -89,7 +90,8 @@ void print_by_scans(const std::string& catalogue) {
 void print_listing(const std::string& catalogue, std::size_t held_bytes_limit) {
   auto table = dbf::open_table_in("", "items", dbf::kReadOnly);
   CategoryListing listing(table.get(), catalogue, held_bytes_limit);
-  listing.print();
+  StreamReply reply(stdout);
+  listing.print(reply);
   std::printf("END\n");
 }
 

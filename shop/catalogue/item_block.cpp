@@ -206,9 +206,9 @@ void BlockText::extend_to(char* end) {
   last.size = size;
 }
 
-void BlockText::write_out(std::FILE* stream) {
+void BlockText::write_out(Reply& reply) {
   for (const Piece& piece : pieces_)
-    if (piece.size > 0) std::fwrite(piece.bytes.get(), 1, piece.size, stream);
+    if (piece.size > 0) reply.write(std::string_view(piece.bytes.get(), piece.size));
   // The largest piece is kept, empty, for what comes next.
   if (pieces_.size() > 1) pieces_.erase(pieces_.begin(), pieces_.end() - 1);
   if (!pieces_.empty()) pieces_.back().size = 0;
@@ -261,33 +261,34 @@ bool ItemBlockFormat::append(const char* record_bytes, BlockText& text) const {
   return true;
 }
 
-void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category) {
+void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category,
+                       Reply& reply) {
   const ItemBlockFormat format(table, price_columns, with_category);
   BlockText blocks;
   for (int record : records) {
     if (!format.append(dbf::peek_record(table, record), blocks)) {
-      blocks.write_out(stdout);
+      blocks.write_out(reply);
       dbf::go_to_record(table, record);
-      print_item_block(table, price_columns, with_category);
+      print_item_block(table, price_columns, with_category, reply);
     }
-    if (blocks.size() >= kWriteBytes) blocks.write_out(stdout);
+    if (blocks.size() >= kWriteBytes) blocks.write_out(reply);
   }
-  blocks.write_out(stdout);
+  blocks.write_out(reply);
 }
 
-void print_item_block(dbf::Table* table, int price_columns, bool with_category) {
-  std::printf("%s\n", dbf::get_string(table, "catalogid").c_str());
-  std::printf("%s\n", dbf::get_string(table, "name").c_str());
+void print_item_block(dbf::Table* table, int price_columns, bool with_category, Reply& reply) {
+  reply.print("%s\n", dbf::get_string(table, "catalogid").c_str());
+  reply.print("%s\n", dbf::get_string(table, "name").c_str());
   for (int column = 0; column < price_columns && column < ItemBlockFormat::kPrintedPriceColumns; ++column)
-    std::printf("%10.2f%.*s", dbf::get_double(table, kPriceColumns[column].field),
+    reply.print("%10.2f%.*s", dbf::get_double(table, kPriceColumns[column].field),
                 static_cast<int>(kPriceColumns[column].after.size()), kPriceColumns[column].after.data());
-  std::printf("\n");
-  if (with_category) std::printf("CATEGORY = %s\n", dbf::get_string(table, "category").c_str());
+  reply.write("\n");
+  if (with_category) reply.print("CATEGORY = %s\n", dbf::get_string(table, "category").c_str());
   for (const TextLine& line : kTextLineFields) {
     std::string text = dbf::get_string(table, line.field);
-    if (!text.empty()) std::printf("%.*s%s\n", static_cast<int>(line.label.size()), line.label.data(), text.c_str());
+    if (!text.empty()) reply.print("%.*s%s\n", static_cast<int>(line.label.size()), line.label.data(), text.c_str());
   }
   double tax = dbf::get_double(table, "tax");
-  if (tax > 0) std::printf("TAX = %10.2f\n", tax);
-  std::printf("\n");
+  if (tax > 0) reply.print("TAX = %10.2f\n", tax);
+  reply.write("\n");
 }

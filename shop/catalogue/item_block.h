@@ -1,5 +1,5 @@
-// The item block: the text that describes one item of the catalogue, printed
-// from the table's current record to standard output.
+// The item block: the text that describes one item of the catalogue, written
+// from the table's current record to a reply.
 //
 //   catalogid
 //   name
@@ -20,19 +20,19 @@
 // `ItemBlockFormat` formats the blocks of one listing from records' bytes
 // (peek_record, dbf/scan.h) with the fields looked up once and numbers formatted
 // in place; it appends a block to a `BlockText` only when none of its fields
-// would end the run. `print_item_blocks` prints the blocks of the given
-// records (numbers, ascending) to standard output in large writes, the same
+// would end the run. `print_item_blocks` writes the blocks of the given
+// records (numbers, ascending) to the reply in large pieces, the same
 // bytes as `print_item_block` on each in turn: a record whose block would end
-// the run is printed by `print_item_block`, after everything before it, so
+// the run is written by `print_item_block`, after everything before it, so
 // that the run ends at the same byte.
 #pragma once
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "dbf/table.h"
+#include "shop/front/reply.h"
 
 // Text grown by appends, held in pieces that double in size: growing never
 // moves what is already written, and nothing is cleared before it is written.
@@ -43,8 +43,8 @@ class BlockText {
   char* room(std::size_t size);
   void extend_to(char* end);
   std::size_t size() const { return size_; }
-  // Writes the text to `stream` and empties it, keeping its largest piece.
-  void write_out(std::FILE* stream);
+  // Writes the text to `reply` and empties it, keeping its largest piece.
+  void write_out(Reply& reply);
 
  private:
   struct Piece {
@@ -81,5 +81,6 @@ class ItemBlockFormat {
   const dbf::Field* tax_;
 };
 
-void print_item_block(dbf::Table* table, int price_columns, bool with_category);
-void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category);
+void print_item_block(dbf::Table* table, int price_columns, bool with_category, Reply& reply);
+void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category,
+                       Reply& reply);

@@ -84,12 +84,13 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
             dbf::put_text(table.get(), "tax", bad_amount);
             dbf::write_record(table.get());
           }
+          StreamReply reply(stdout);
           if (all_at_once) {
-            print_item_blocks(table.get(), records, price_columns, with_category);
+            print_item_blocks(table.get(), records, price_columns, with_category, reply);
           } else {
             for (int record : records) {
               dbf::go_to_record(table.get(), record);
-              print_item_block(table.get(), price_columns, with_category);
+              print_item_block(table.get(), price_columns, with_category, reply);
             }
           }
           std::printf("END\n");

@@ -1,21 +1,19 @@
 #include "shop/catalogue/items_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "shop/common/log.h"
+#include "base/fatal.h"
 #include "base/paths.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/scan.h"
-#include "os/process.h"
 
 dbf::TablePtr open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
   if (!can_open(database_dir, "items.dbf", "r")) {
     log_error(unreadable.tag, unreadable.log_format, database_dir.c_str());
-    std::printf("Could not read from file '%sitems.dbf'. Please check permissions.\n", database_dir.c_str());
-    os::end_process(-1);
+    base::end_run("Could not read from file '" + database_dir + "items.dbf'. Please check permissions.", -1);
   }
   return dbf::open_table_in(database_dir, "items", dbf::kReadOnly);
 }

@@ -3,9 +3,9 @@
 //
 // `open_items_table` first probes that the file can be read. If it cannot, it
 // writes `unreadable.log_format` (with the directory as its one argument) to
-// the error log under `unreadable.tag`, answers "Could not read from file
-// '<directory>items.dbf'. Please check permissions." and ends the run with
-// status -1. Otherwise the table is open and stands on its first active record.
+// the error log under `unreadable.tag` and ends the run (base/fatal.h) with
+// "Could not read from file '<directory>items.dbf'. Please check
+// permissions." and status -1. Otherwise the table is open and stands on its first active record.
 //
 // `for_each_item` visits, in record order, every active record that `covered`
 // accepts; `for_each_in_catalogue` every active record whose "database" field

@@ -1,7 +1,6 @@
 #include "shop/catalogue/listings.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <vector>
 
 #include "shop/catalogue/category_index.h"
@@ -36,7 +35,7 @@ void cmd_db_getitems(Request& request, Reply& reply) {
     reply.print("Could not found any items in database %s\n", catalogue.c_str());
   } else {
     reply.print("Ok\nPRICECOLS  = %d\n\n", listing.price_columns());
-    listing.print();
+    listing.print(reply);
   }
   dbf::close_table(table.get());
 }
@@ -75,7 +74,7 @@ void cmd_db_getcategory(Request& request, Reply& reply) {
     reply.print("Could not find any items in category %s database %s\n", category.c_str(), catalogue.c_str());
   } else {
     reply.print("Ok\n[%s]\n", category.c_str());
-    print_item_blocks(table.get(), records, price_columns.count(), false);
+    print_item_blocks(table.get(), records, price_columns.count(), false, reply);
   }
   dbf::close_table(table.get());
 }

@@ -27,7 +27,7 @@ std::vector<std::string> distinct_fields(const std::vector<std::string>& fields)
 void print_found(Reply& reply, dbf::Table* table, const dbf::Predicate& matches) {
   CoveredItems found = collect_items(table, matches);
   reply.write("Ok\n");
-  print_item_blocks(table, found.records, found.price_columns, true);
+  print_item_blocks(table, found.records, found.price_columns, true, reply);
   dbf::close_table(table);
 }
 
