@@ -52,6 +52,11 @@ const AddressCase kAddresses[] = {
     {kLongLabel + "a@example.com", "The part before the \"@\" is longer than 64 characters."},
     {kLongLabel + "@example.com", std::nullopt},
     {"a@" + std::string(251, 'b') + ".c", "It is longer than 254 characters."},
+    // 254 characters in names of at most 63, and one more.
+    {"a@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(63, 'd') + "." + std::string(60, 'e'),
+     std::nullopt},
+    {"a@" + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(63, 'd') + "." + std::string(61, 'e'),
+     "It is longer than 254 characters."},
 };
 
 TEST(EmailCheck, AcceptsOrdinaryAddressesAndNamesWhatIsWrongWithOthers) {

@@ -91,7 +91,10 @@ TEST(ReportEndpoint, HostAndPortOrTheCollectorsPort) {
   } cases[] = {{"127.0.0.1:7000", true, "127.0.0.1", 7000}, {"reports.example:1", true, "reports.example", 1},
                {"127.0.0.2", true, "127.0.0.2", 7359},       {"h:65535", true, "h", 65535},
                {"h:65536", false, "", 0},                    {"h:-1", false, "", 0},
-               {"", false, "", 0},                           {":7359", false, "", 0}};
+               {"", false, "", 0},                           {":7359", false, "", 0},
+               {"h:0", false, "", 0},                        {"h:70000", false, "", 0},
+               {"h:99999", false, "", 0},                    {"h:00080", true, "h", 80},
+               {"h:", false, "", 0},                         {"h:+80", false, "", 0}};
   for (const Case& c : cases) {
     std::optional<ReportEndpoint> endpoint = parse_report_endpoint(c.text);
     ASSERT_EQ(endpoint.has_value(), c.valid) << c.text;

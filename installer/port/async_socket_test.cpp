@@ -53,6 +53,13 @@ TEST(ClientSocket, OpenRefusesWhatCannotEvenStart) {
         {"127.0.0.1", ""},
         {"127.0.0.1", "0"},
         {"127.0.0.1", "65536"},
+        {"127.0.0.1", "70000"},  // would be port 4464 in sixteen bits
+        {"127.0.0.1", "99999"},
+        {"127.0.0.1", "100000"},
+        {"127.0.0.1", "000080"},
+        {"127.0.0.1", "+80"},
+        {"127.0.0.1", " 80"},
+        {"127.0.0.1", "80 "},
         {"127.0.0.1", "8o"},
         {"127.0.0.1", "-80"},
         {"127.0.0.1", "http"},
@@ -65,6 +72,23 @@ TEST(ClientSocket, OpenRefusesWhatCannotEvenStart) {
         EXPECT_FALSE(socket.open()) << "[" << c.host << "]:[" << c.port << "]";
         loop.run_until([] { return false; });  // returns at once: nothing is pending
         EXPECT_TRUE(events.log.empty()) << c.host << ":" << c.port;
+    }
+}
+
+// The first and the last port, and leading zeros within five digits, start a
+// connection: exactly one connect event follows (nothing listens there, or
+// something does).
+TEST(ClientSocket, OpenStartsForEveryPortFromOneTo65535) {
+    for (const char* port : {"1", "65535", "00001"}) {
+        PollEventLoop loop;
+        ClientSocket socket(loop, "127.0.0.1", port);
+        Events events;
+        events.attach(socket);
+        socket.set_timeout(10);
+        ASSERT_TRUE(socket.open()) << port;
+        loop.run_until([&] { return !events.log.empty(); });
+        ASSERT_EQ(events.log.size(), 1u) << port;
+        EXPECT_NE(events.log.front(), "timeout") << port;
     }
 }
 

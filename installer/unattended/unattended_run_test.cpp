@@ -248,6 +248,20 @@ TEST_F(UnattendedRun, ChecksBeforeTheServerStopTheRunWithTheirMessage) {
     }
 }
 
+// 64 KiB exactly is still an answers file; one byte more is not.
+TEST_F(UnattendedRun, AnAnswersFileHoldsAtMost64KiB) {
+    const std::string path = scratch.file("answers");
+    const std::string line = "email = a@b.c\n";
+    auto print = [this](std::string_view printed_line) { printed.emplace_back(printed_line); };
+    write_file(path, line + std::string(64 * 1024 - line.size() - 1, '#') + "\n");
+    std::optional<Answers> answers = read_answers_file(path, print);
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(answers->email, "a@b.c");
+    write_file(path, line + std::string(64 * 1024 - line.size(), '#') + "\n");
+    EXPECT_FALSE(read_answers_file(path, print));
+    EXPECT_EQ(printed, std::vector<std::string>{"unattended: the answers file " + path + " is larger than 64 KiB"});
+}
+
 TEST_F(UnattendedRun, AFileThatCannotBeReadOrIsRefusedIsNamed) {
     const std::string path = scratch.file("answers");
     write_file(path, "email = a@b.c\nhots = x\n");
