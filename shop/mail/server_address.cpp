@@ -1,23 +1,14 @@
 #include "shop/mail/server_address.h"
 
-#include "base/ascii.h"
-#include "base/decimal.h"
+#include "base/port_number.h"
 
 namespace {
-
-// Digits only, from 1 to 65535.
-std::optional<unsigned short> parse_port(std::string_view text) {
-  if (text.empty() || !is_ascii_digit(text[0])) return std::nullopt;
-  IntegerNumber port = read_integer(text, 1, 65535);
-  if (port.length != text.size() || port.range != IntegerRange::kInRange) return std::nullopt;
-  return static_cast<unsigned short>(port.value);
-}
 
 std::optional<ServerAddress> make_address(std::string_view host, std::optional<std::string_view> port_text,
                                           unsigned short default_port) {
   if (host.empty()) return std::nullopt;
   if (!port_text) return ServerAddress{std::string(host), default_port};
-  std::optional<unsigned short> port = parse_port(*port_text);
+  std::optional<unsigned short> port = base::parse_port(*port_text);
   if (!port) return std::nullopt;
   return ServerAddress{std::string(host), *port};
 }

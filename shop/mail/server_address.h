@@ -4,8 +4,8 @@
 // "[address]:port"; a text with more than one colon and no brackets is an IPv6
 // address without a port. Without a port the given default applies. The host
 // may be a name, an IPv4 or an IPv6 address (resolved later). Nothing comes
-// back for an empty host, an unclosed bracket, or a port that is not a number
-// from 1 to 65535.
+// back for an empty host, an unclosed bracket, or a port that is not a port
+// number (base/port_number.h: one to five digits, 1 to 65535).
 #pragma once
 #include <optional>
 #include <string>
