@@ -9,13 +9,13 @@
 // digest of the plain text's first 4096 bytes is stirred in; then the seed
 // file at `seed_path` (seed_file.h).
 //
-// Nothing is printed: the result tells how it ended and holds, in order, the
-// texts for the user, each with its line end but one ("Keyring file '<path>'
-// does not exist. " runs on into the next): those of the key lookup, the key
-// size refusals, the revoked-key refusal, the trust warnings (the key is used
-// all the same). A seed file that cannot be read ends it before anything else,
-// with "Could not read file (<path>) required for PGP..."; the run that asked
-// gives up there. The key material is cleared however it ends.
+// The result tells how it ended and holds, in order, the texts for the user,
+// each with its line end but one ("Keyring file '<path>' does not exist. "
+// runs on into the next): those of the key lookup, the key size refusals, the
+// revoked-key refusal, the trust warnings (the key is used all the same). A
+// seed file that cannot be read ends it before anything else, with "Could not
+// read file (<path>) required for PGP..."; the run that asked gives up there.
+// The key material is cleared however it ends.
 #pragma once
 #include <cstdio>
 #include <string>

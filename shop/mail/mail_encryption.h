@@ -12,15 +12,15 @@
 // separator) as the work directory and "pubring.pgp" and "randseed.bin" in
 // it, it renders the rest of `source` with `variables` into a text work file,
 // makes its literal packet, encrypts that for `user_id` and armours the
-// result into a text work file, whose name it returns; the caller sends it
-// and removes it with remove_work_file. Each step removes the work file
-// before it. Nothing is printed: the notes hold, in order, the encryption's
-// (encrypt.h) and "value for "armorlines" is too low, using <n>" when the
-// armour needs more lines per part. A step that fails adds why to the notes
-// (work_file.h, literal_file.h, encrypt.h, "File write error." for the
-// rendered text), removes the work files and marks the result failed; so does
-// a rendered text longer than TRADEWELL_MAX_MAIL_BYTES (limits.h), with "Mail
-// text is longer than <n> bytes", its rendering stopped there.
+// result into a text work file, whose name it returns; the caller sends it and
+// removes it with remove_work_file. Each step removes the work file before it.
+// The notes hold, in order, the encryption's (encrypt.h) and "value for
+// "armorlines" is too low, using <n>" when the armour needs more lines per
+// part. A step that fails adds why to the notes (work_file.h, literal_file.h,
+// encrypt.h, "File write error." for the rendered text), removes the work
+// files and marks the result failed; so does a rendered text longer than
+// TRADEWELL_MAX_MAIL_BYTES (limits.h), with "Mail text is longer than <n>
+// bytes", its rendering stopped there.
 #pragma once
 #include <cstdio>
 #include <optional>

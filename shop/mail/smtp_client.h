@@ -17,11 +17,11 @@
 // "." are dot-stuffed (mail_text_sink.h).
 //
 // Every reply is read whole (continuation lines included) and judged by its
-// last line: 2xx for the greeting, HELO, MAIL FROM, RCPT TO and the final
-// ".", 2xx or 3xx for DATA. Connecting and each reply wait at most
-// `timeout_seconds`. Nothing is printed: the outcome says whether the server
-// took the mail and holds the answer so far, the writer's notes and, for a
-// failed dialogue, one of these lines:
+// last line: 2xx for the greeting, HELO, MAIL FROM, RCPT TO and the final ".",
+// 2xx or 3xx for DATA. Connecting and each reply wait at most
+// `timeout_seconds`. The outcome says whether the server took the mail and
+// holds the answer so far, the writer's notes and, for a failed dialogue, one
+// of these lines:
 //   "Could not open connection to SMTP server: <server>"
 //   "Bad SMTP response: <greeting>"
 //   "HELO send failed. Response: <reply>"     (and MAIL FROM, RCPT TO, DATA)
