@@ -14,6 +14,7 @@ TEST(ServerAddress, HostAndPort) {
       {"mail.example.com:2525", ServerAddress{"mail.example.com", 2525}},
       {"127.0.0.1", ServerAddress{"127.0.0.1", 25}},
       {"127.0.0.1:65535", ServerAddress{"127.0.0.1", 65535}},
+      {"127.0.0.1:1", ServerAddress{"127.0.0.1", 1}},
       {"::1", ServerAddress{"::1", 25}},
       {"2001:db8::25", ServerAddress{"2001:db8::25", 25}},
       {"[::1]", ServerAddress{"::1", 25}},
