@@ -39,6 +39,54 @@ TEST(Fatal, StillEndsWhenErrorLogCannotBeWritten) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The plain end: its text and a line feed after what the run wrote, the
+// status it was given, nothing logged; the formatted one is cut to 1023.
+TEST(EndRun, AnswersLastAndEndsWithItsStatus) {
+  ScratchDir dir;
+  ProcessResult plain = run_in_child([] {
+    std::printf("before|");
+    base::end_run("Division by zero!");
+  }, dir.path());
+  EXPECT_EQ(plain.out, "before|Division by zero!\r\n");
+  EXPECT_EQ(plain.status, 0);
+  ProcessResult refused = run_in_child([] { base::end_run("Could not lock file 'x'", -1); }, dir.path());
+  EXPECT_EQ(refused.out, "Could not lock file 'x'\r\n");
+  EXPECT_EQ(refused.status, 255);
+  ProcessResult formatted = run_in_child([] { base::end_runf("%s=%d", std::string(2000, 'v').c_str(), 7); });
+  EXPECT_EQ(formatted.out, std::string(1023, 'v') + "\r\n");
+  EXPECT_FALSE(file_exists(dir.file("error.log")));
+}
+
+// A program that takes the ends for itself gets each text with its kind, and
+// nothing reaches standard output or "error.log".
+TEST(EndRun, ReporterTakesEveryEnd) {
+  ScratchDir dir;
+  static const auto report = [](base::EndKind kind, std::string_view text) {
+    std::fprintf(stderr, "%s<%.*s>", kind == base::EndKind::kError ? "error" : "answer", static_cast<int>(text.size()),
+                 text.data());
+  };
+  const struct {
+    void (*end)();
+    const char* reported;
+    int status;
+  } cases[] = {
+      {[] { fatal("gone"); }, "error<ERROR: gone\n>", 1},
+      {[] { check(false, "LEN < 0"); }, "error<ASSERT: LEN < 0\n>", 1},
+      {[] { base::end_run("Number overflow", 0); }, "answer<Number overflow>", 0},
+      {[] { base::end_run("refused", -1); }, "answer<refused>", 255},
+  };
+  for (const auto& c : cases) {
+    ProcessResult run = run_in_child([&] {
+      base::set_end_reporter(report);
+      c.end();
+    }, dir.path());
+    EXPECT_EQ(run.err, c.reported);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, c.status);
+  }
+  EXPECT_FALSE(file_exists(dir.file("error.log")));
+}
+
 TEST(CompletedName, ReplacesOrAppendsTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"user.dbf", "user.dbf"},           {"items", "items.dbf"},
