@@ -1,6 +1,7 @@
 #include "shop/front/run.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "base/fatal.h"
@@ -23,7 +24,7 @@ void refuse_long_request(Reply& reply, const std::string& command, std::size_t m
   log_error("INTERNAL", "failed. Request %s is longer than %zu bytes.", command.c_str(), max_bytes);
 }
 
-// The lines before a command's arguments: two uninterpreted lines, the
+// What comes before a command's arguments: two uninterpreted lines, the
 // database directory and the command name.
 struct RequestHead {
   std::string database_dir = "./";
@@ -34,9 +35,11 @@ bool read_line_of_head(std::string& field, std::size_t max_chars) {
   return read_whole_line(stdin, field, max_chars) >= 0;
 }
 
-RequestHead read_rest_of_head() {
-  RequestHead head;
+// Nothing when the body is empty.
+std::optional<RequestHead> read_request_head() {
   std::string line;
+  if (!read_line_of_head(line, kLineMaxChars)) return std::nullopt;
+  RequestHead head;
   read_line_of_head(line, kLineMaxChars);
   if (read_line_of_head(line, kLineMaxChars)) head.database_dir = line;
   if (head.database_dir.empty() || (head.database_dir.back() != '/' && head.database_dir.back() != '\\'))
@@ -61,12 +64,12 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   const std::size_t max_request_bytes = request_limits().request_bytes;
   const bool whole_request = os::hold_standard_input(max_request_bytes);
   StreamReply reply(stdout);
-  std::string line;
-  if (!read_line_of_head(line, kLineMaxChars)) {
+  const std::optional<RequestHead> read_head = read_request_head();
+  if (!read_head) {
     reply.write("\nCongratulations! Script is successfuly runned by browser\n");
     return 0;
   }
-  const RequestHead head = read_rest_of_head();
+  const RequestHead& head = *read_head;
 
   const bool allowed = anchor_database_dir(head.database_dir, database_root());
   if (allowed) set_log_names(head.database_dir);
