@@ -55,15 +55,15 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   os::use_text_mode_standard_streams();
   const std::string started_as = argc > 0 && argv[0] ? std::string(argv[0]).substr(0, 511) : std::string();
 
+  StreamReply reply(stdout);
   if (os::env_var("REQUEST_METHOD") != "POST") {
-    std::printf("Content-type: text/html%c%c", 10, 10);
-    selftest_page(started_as);
+    reply.print("Content-type: text/html%c%c", 10, 10);
+    selftest_page(reply, started_as);
     return 0;
   }
 
   const std::size_t max_request_bytes = request_limits().request_bytes;
   const bool whole_request = os::hold_standard_input(max_request_bytes);
-  StreamReply reply(stdout);
   const std::optional<RequestHead> read_head = read_request_head();
   if (!read_head) {
     reply.write("\nCongratulations! Script is successfuly runned by browser\n");

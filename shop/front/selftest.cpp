@@ -1,6 +1,5 @@
 #include "shop/front/selftest.h"
 
-#include <cstdio>
 #include <string>
 
 #include "os/process.h"
@@ -11,7 +10,7 @@ namespace {
 constexpr std::size_t kEnvironmentFieldMaxChars = 1023;
 constexpr std::size_t kDirectoryFieldMaxChars = 511;
 
-void line(const char* text) { std::printf("%s\n", text); }
+void line(Reply& out, const char* text) { out.print("%s\n", text); }
 
 // Environment texts reach the page from the client (HTTP_* variables), so
 // they are written as text, never as markup.
@@ -51,7 +50,7 @@ bool describes_request(std::string_view name) {
   return false;
 }
 
-void head_block() {
+void head_block(Reply& out) {
   for (const char* text :
        {"<HTML>", "<HEAD>", "\t<TITLE>Welcome to Velcora Tradewell</TITLE>", "</HEAD>",
         "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#660066\" ALINK=\"#FF0000\">",
@@ -62,102 +61,102 @@ void head_block() {
         "If you can read this message that means that Tradewell CGI script can be run by web server.",
         "Below follows some information about system it is running on:", "</FONT>", "</TD>", "</TR>", "</TABLE>",
         "<P>"})
-    line(text);
+    line(out, text);
 }
 
-void system_texts(const os::SystemFacts& facts) {
-  std::printf("<FONT FACE=\"Arial, Helvetica\" SIZE=2>Script is running under ");
-  std::printf("%s %s\n", facts.name.c_str(), facts.release.c_str());
-  std::printf("environment.<BR>");
-  std::printf("Build number: %s<BR>\n", facts.build.c_str());
-  std::printf("Additional infromation: %s\n</FONT>", facts.machine.c_str());
+void system_texts(Reply& out, const os::SystemFacts& facts) {
+  out.print("<FONT FACE=\"Arial, Helvetica\" SIZE=2>Script is running under ");
+  out.print("%s %s\n", facts.name.c_str(), facts.release.c_str());
+  out.print("environment.<BR>");
+  out.print("Build number: %s<BR>\n", facts.build.c_str());
+  out.print("Additional infromation: %s\n</FONT>", facts.machine.c_str());
 }
 
-void sockets_test_block() {
-  line("<BR><FONT FACE=\"Arial, Helvetica\" SIZE=2><B>Winsock DLL loading test: </B></FONT>");
+void sockets_test_block(Reply& out) {
+  line(out, "<BR><FONT FACE=\"Arial, Helvetica\" SIZE=2><B>Winsock DLL loading test: </B></FONT>");
   os::SocketProbe probe = os::probe_sockets();
   if (probe.passed) {
-    line("<FONT FACE=\"Arial, Helvetica\" SIZE=2>");
-    std::printf("passed\n<!-- TEST PASSED -->\n");
+    line(out, "<FONT FACE=\"Arial, Helvetica\" SIZE=2>");
+    out.print("passed\n<!-- TEST PASSED -->\n");
   } else {
-    line("<FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FF0000\">");
-    std::printf("failed: <!-- TEST FAILED -->\n %s couldn't be loaded by your Web Server<br>\n",
+    line(out, "<FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FF0000\">");
+    out.print("failed: <!-- TEST FAILED -->\n %s couldn't be loaded by your Web Server<br>\n",
                 probe.library.c_str());
-    std::printf("Error message: '%s'<br>\n", probe.error.c_str());
-    std::printf("Probably you need to change permissions for this file to allow Web Server load it\n");
+    out.print("Error message: '%s'<br>\n", probe.error.c_str());
+    out.print("Probably you need to change permissions for this file to allow Web Server load it\n");
   }
-  line("</FONT>");
+  line(out, "</FONT>");
 }
 
-void section_open(const char* title) {
+void section_open(Reply& out, const char* title) {
   for (const char* text : {"<P>", "<TABLE WIDTH=\"80%\" BORDER=1 CELLSPACING=0 CELLPADDING=3 BGCOLOR=\"#CCCCCC\">",
                            "<TR VALIGN=\"TOP\">", "<TD BGCOLOR=\"#000066\" ALIGN=\"LEFT\" COLSPAN=2>",
                            " <FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FFFFFF\">"})
-    line(text);
-  std::printf("<B>%s</B>\n", title);
-  line(" </FONT>");
-  line("</TR>");
+    line(out, text);
+  out.print("<B>%s</B>\n", title);
+  line(out, " </FONT>");
+  line(out, "</TR>");
 }
 
-void section_close() { line("</TABLE>"); }
+void section_close(Reply& out) { line(out, "</TABLE>"); }
 
-void row(const std::string& name, const std::string& value) {
-  line("<TR VALIGN=\"TOP\">");
-  line(" <TD ALIGN=\"LEFT\" WIDTH=\"30%\">");
-  line(" <FONT FACE=\"Arial, Helvetica\" SIZE=2>");
-  std::printf("<B>%s</B>\n", name.c_str());
-  line(" </FONT>");
-  line(" </TD>");
-  line("  <TD ALIGN=\"LEFT\">");
-  line(" <FONT FACE=\"Arial, Helvetica\" SIZE=2>");
-  std::printf("%s\n", value.c_str());
-  line(" </FONT>");
-  line(" </TD>");
-  line("</TR>");
+void row(Reply& out, const std::string& name, const std::string& value) {
+  line(out, "<TR VALIGN=\"TOP\">");
+  line(out, " <TD ALIGN=\"LEFT\" WIDTH=\"30%\">");
+  line(out, " <FONT FACE=\"Arial, Helvetica\" SIZE=2>");
+  out.print("<B>%s</B>\n", name.c_str());
+  line(out, " </FONT>");
+  line(out, " </TD>");
+  line(out, "  <TD ALIGN=\"LEFT\">");
+  line(out, " <FONT FACE=\"Arial, Helvetica\" SIZE=2>");
+  out.print("%s\n", value.c_str());
+  line(out, " </FONT>");
+  line(out, " </TD>");
+  line(out, "</TR>");
 }
 
-void directories_section(const std::string& program_path) {
-  section_open("Directories");
-  row("CGI script current working directory",
+void directories_section(Reply& out, const std::string& program_path) {
+  section_open(out, "Directories");
+  row(out, "CGI script current working directory",
       cell_value(std::string_view(os::current_directory()).substr(0, kDirectoryFieldMaxChars)));
   std::string started_as = program_path;
   started_as.resize(started_as.find_last_not_of(' ') + 1);
-  row("CGI script argv[0]", cell_value(started_as));
-  section_close();
+  row(out, "CGI script argv[0]", cell_value(started_as));
+  section_close(out);
 }
 
-void environment_section() {
-  section_open("Environment");
+void environment_section(Reply& out) {
+  section_open(out, "Environment");
   for (const std::string& entry : os::environment()) {
     std::size_t equals = entry.find('=');
     std::string_view text(entry);
     std::string_view name = text.substr(0, equals);
     std::string_view value = equals == std::string::npos ? std::string_view() : text.substr(equals + 1);
-    row(html_text(name.substr(0, kEnvironmentFieldMaxChars)),
+    row(out, html_text(name.substr(0, kEnvironmentFieldMaxChars)),
         describes_request(name) ? cell_value(value.substr(0, kEnvironmentFieldMaxChars)) : kValueNotShown);
   }
-  section_close();
+  section_close(out);
 }
 
-void foot_block() {
+void foot_block(Reply& out) {
   for (const char* text : {" <HR NOSHADE WIDTH=\"80%\">", "<FONT FACE=\"Arial, Helvetica\" SIZE=2>",
                            "<I>Velcora Tradewell 3.41 - self-test page of the shop's CGI program</I>", "</FONT>",
                            "</CENTER>", "</BODY>", "</HTML>"})
-    line(text);
+    line(out, text);
 }
 
 }  // namespace
 
-void selftest_page(const std::string& program_path) {
-  head_block();
+void selftest_page(Reply& out, const std::string& program_path) {
+  head_block(out);
   os::SystemFacts facts = os::query_system();
   if (!facts.ok) {
-    std::printf("Error happends: %d", facts.error);
+    out.print("Error happends: %d", facts.error);
   } else {
-    system_texts(facts);
-    sockets_test_block();
-    directories_section(program_path);
-    environment_section();
+    system_texts(out, facts);
+    sockets_test_block(out);
+    directories_section(out, program_path);
+    environment_section(out);
   }
-  foot_block();
+  foot_block(out);
 }

@@ -9,8 +9,10 @@
 // variables and the merchant's settings for the program (the safeguards,
 // anything set for it alone) show their names only. Texts that come from the
 // request's environment are HTML-escaped. `program_path` is the program's own
-// path as it was started (argv[0]).
+// path as it was started (argv[0]). The page is written to `out`.
 #pragma once
 #include <string>
 
-void selftest_page(const std::string& program_path);
+#include "shop/front/reply.h"
+
+void selftest_page(Reply& out, const std::string& program_path);
