@@ -94,6 +94,34 @@ TEST(ArchiveLimits, DeclaredSizesFarBeyondTheArchiveAreNotUnpacked) {
   }
 }
 
+// The bound itself: entries that declare exactly 100 times the archive plus
+// 16 MiB are unpacked (as far as their data goes), one byte more is not. The
+// declared size is written into the central directory; its field has the same
+// width whatever it says, so the archive keeps its size.
+TEST(ArchiveLimits, DeclaredSizesUpToTheBoundAreUnpackedOneByteMoreIsNot) {
+  ScratchDir scratch;
+  const std::string archive = python_archive(scratch,
+                                             "    z.writestr('zeros', bytes(1 << 20))\n"
+                                             "    z.writestr('small', 'small')\n");
+  const std::string original = read_file(archive);
+  const std::size_t central = original.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  const unsigned long long bound = original.size() * 100ull + 16 * 1024 * 1024;
+  for (const unsigned long long declared : {bound, bound + 1}) {
+    std::string bytes = original;
+    put_u32(bytes, central + 24, static_cast<std::uint32_t>(declared - 5));  // 'small' declares 5
+    write_file(archive, bytes);
+    const std::string target = scratch.file("target_" + std::to_string(declared));
+    std::filesystem::create_directory(target);
+    PackageArchive zip;
+    ExtractOutcome outcome = extract_package(zip, archive, target);
+    const bool refused_as_too_large = outcome.error_text.find("times the archive's size") != std::string::npos;
+    EXPECT_EQ(refused_as_too_large, declared > bound) << declared << ": " << outcome.error_text;
+    if (declared > bound) EXPECT_TRUE(snapshot_tree(target).empty());
+    else EXPECT_FALSE(snapshot_tree(target).empty()) << outcome.error_text;
+  }
+}
+
 // Stored entries with true CRCs whose central directory, written by hand,
 // makes two entries share bytes: the same local header twice, or a second
 // entry whose local header and data lie inside the first one's data (as

@@ -5,7 +5,6 @@
 
 #include "base/ascii.h"
 #include "dbf/fields.h"
-#include "base/ascii.h"
 #include "base/decimal.h"
 
 namespace {
