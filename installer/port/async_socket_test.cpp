@@ -120,6 +120,9 @@ TEST(ClientSocket, ReadsTheWholeAnswerInSmallBlocksThenTheDisconnect) {
     EXPECT_EQ(events.log, (std::vector<std::string>{"connected", "read", "disconnect"}));
     EXPECT_EQ(events.data, answer);
     EXPECT_LE(events.largest_block, kSocketBlockBytes);
+    // The answer waits whole when it is read: the blocks are as large as a
+    // block may be, 255 bytes, not one more or less.
+    EXPECT_EQ(events.largest_block, 255u);
     EXPECT_EQ(server.requests(), std::vector<std::string>{"GET / HTTP/1.0\r\n\r\n"});
 }
 
