@@ -62,6 +62,15 @@ TEST(DbfMisuse, OperationsOnAMissingOrClosedHandleNameThemselves) {
       {"deleterec", [](dbf::Table* t) { dbf::delete_record(t); }},
       {"truncaterecs", [](dbf::Table* t) { dbf::truncate_records(t, 0); }},
       {"dbcount", [](dbf::Table* t) { dbf::record_count(t); }},
+      {"isdeleted", [](dbf::Table* t) { dbf::is_deleted(t); }},
+      {"find_field", [](dbf::Table* t) { dbf::find_field(t, "name"); }},
+      {"locaterec", [](dbf::Table* t) { dbf::locate_string(t, "name", "x"); }},
+      {"locaterec", [](dbf::Table* t) { dbf::locate_int(t, "id", 0); }},
+      {"record_number", [](dbf::Table* t) { dbf::record_number(t); }},
+      {"fields", [](dbf::Table* t) { dbf::fields(t); }},
+      {"peekrec", [](dbf::Table* t) { dbf::peek_record(t, 0); }},
+      {"record_bytes", [](dbf::Table* t) { dbf::record_bytes(t); }},
+      {"record_length", [](dbf::Table* t) { dbf::record_length(t); }},
   };
   ScratchDir dir;
   write_file(dir.file("t.dbf"), dbf_image_bytes(small_image(1)));
