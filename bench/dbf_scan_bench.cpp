@@ -102,7 +102,7 @@ int main() {
   const dbf::Predicate login_in_place = [](dbf::Table* t) { return dbf::string_equals(t, "userid", "nobody"); };
   const dbf::Predicate id_in_place = [](dbf::Table* t) { return dbf::int_equals(t, "id", -1); };
   double best_read = 1e9, best_plain = 1e9, best_login = 1e9, best_login_in_place = 1e9, best_id_in_place = 1e9;
-  double best_locate_text = 1e9, best_locate_integer = 1e9;
+  double best_locate_string = 1e9, best_locate_int = 1e9;
   bool located_none = true;
   std::size_t read_bytes = 0;
   int visited_plain = 0, visited_login = 0, visited_login_in_place = 0, visited_id_in_place = 0;
@@ -113,10 +113,10 @@ int main() {
     best_login_in_place =
         std::min(best_login_in_place, seconds_of([&] { visited_login_in_place = scan(path, login_in_place); }));
     best_id_in_place = std::min(best_id_in_place, seconds_of([&] { visited_id_in_place = scan(path, id_in_place); }));
-    best_locate_text = std::min(best_locate_text, seconds_of([&] {
+    best_locate_string = std::min(best_locate_string, seconds_of([&] {
       located_none &= scan_in_window(path, [](dbf::Table* t) { return dbf::locate_string(t, "userid", "nobody"); });
     }));
-    best_locate_integer = std::min(best_locate_integer, seconds_of([&] {
+    best_locate_int = std::min(best_locate_int, seconds_of([&] {
       located_none &= scan_in_window(path, [](dbf::Table* t) { return dbf::locate_int(t, "id", -1); });
     }));
   }
@@ -132,16 +132,16 @@ int main() {
   std::printf("dbf scan: %d records of 167 bytes, %ju bytes, best of %d rounds\n", kRecords,
               static_cast<std::uintmax_t>(file_bytes), kRounds);
   auto line = [&](const char* what, double seconds) {
-    std::printf("  %-28s %8.2f ms  %12.0f records/s  %6.2f x one read\n", what, seconds * 1e3, kRecords / seconds,
+    std::printf("  %-35s %8.2f ms  %12.0f records/s  %6.2f x one read\n", what, seconds * 1e3, kRecords / seconds,
                 seconds / best_read);
     record_result("dbf_scan", what, seconds * 1e3, "ms");
   };
   line("one large read", best_read);
-  line("locaterec, test reads none", best_plain);
-  line("locaterec, test sGF userid", best_login);
-  line("locaterec, sGF_equals userid", best_login_in_place);
-  line("locaterec, iGF_equals id", best_id_in_place);
-  line("locate_text userid", best_locate_text);
-  line("locate_integer id", best_locate_integer);
+  line("locate_record, test reads none", best_plain);
+  line("locate_record, get_string userid", best_login);
+  line("locate_record, string_equals userid", best_login_in_place);
+  line("locate_record, int_equals id", best_id_in_place);
+  line("locate_string userid", best_locate_string);
+  line("locate_int id", best_locate_int);
   return 0;
 }
