@@ -21,9 +21,10 @@
 //
 // Every failure ends the run through `check` ("ASSERT: ..."), except a file
 // that cannot be opened or created ("ERROR: Couldn't create/open file ...").
-// An operation on a missing or closed handle is "<label>: dbf not open", the
-// label being the operation's name in the table's first version ("dbfclose",
-// "add_field", "dbcount", "find_field"; the headers beside name the others).
+// An operation on a missing or closed handle is "<label>: dbf not open", with
+// the labels that answers have always shown: "dbfclose" for close_table,
+// "dbcount" for record_count, and its own name for every other operation
+// here; fields.h, records.h and scan.h give theirs.
 // Damaged files (lengths and counts that do not fit the file or each other,
 // unterminated field names, unknown field types) end the run when opened.
 //
