@@ -6,6 +6,7 @@
 #include "base/ascii.h"
 #include "dbf/fields.h"
 #include "base/decimal.h"
+#include "base/trimmed.h"
 
 namespace {
 
@@ -13,12 +14,8 @@ constexpr std::size_t kMaxNameChars = 10;
 constexpr int kMaxNumericLength = 255;
 constexpr int kMaxTextLength = 65535;
 
-
-std::string_view trim_blanks(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+// A field's padding: the spaces around its value.
+constexpr std::string_view kPadding = " ";
 
 // A whole text of at most 6 characters: digits with an optional "-" in front,
 // from `min` to `max`.
@@ -90,7 +87,7 @@ std::string parse_field(std::string_view description, dbf::Field& field) {
 std::string field_text(dbf::Table* table, const dbf::Field& field) {
   if (field.type == 'C') return dbf::get_string(table, field.name);
   std::string text = dbf::get_text(table, field.name);
-  if (field.type == 'N') return std::string(trim_blanks(text));
+  if (field.type == 'N') return std::string(base::trimmed(text, kPadding));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
@@ -101,7 +98,7 @@ CheckedValue check_value(const dbf::Field& field, std::string_view value) {
     if (value.size() > length) return {"", too_long(field)};
     return {std::string(value), ""};
   }
-  std::string_view text = trim_blanks(value);
+  std::string_view text = base::trimmed(value, kPadding);
   if (text.size() > length) return {"", too_long(field)};
   if (field.type == 'N' && !text.empty() && !is_decimal_number(text, field.decimals))
     return {"", field.decimals == 0 ? "is not a whole number"
