@@ -124,6 +124,35 @@ TEST(Dbftool, RefusesWhatDoesNotFitAndKeepsTheTable) {
   }
 }
 
+// The longest record and the most fields a table may have are taken; one
+// byte or one field more is refused, and the table stays as it was.
+TEST(Dbftool, RecordLengthAndFieldCountHoldFromBothSides) {
+  auto fields = [](int count) {
+    std::string header;
+    for (int i = 1; i <= count; ++i) header += (i > 1 ? ",F" : "F") + std::to_string(i) + ":C:1";
+    return header + "\n";
+  };
+  struct Case {
+    std::string header;
+    std::string refusal;  // "" when the import succeeds
+  };
+  const Case cases[] = {
+      {"A:C:32766\n", ""},
+      {"A:C:32767\n", "nothing written:\n  header: the fields add up to 32768 bytes a record, more than 32767"},
+      {fields(1022), ""},
+      {fields(1023), "nothing written:\n  header: more than 1022 fields"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    write_file(dir.file("items.dbf"), "the merchant's table");
+    ProcessResult run = dbftool({"import", "items.dbf"}, c.header, dir.path());
+    EXPECT_EQ(run.status, c.refusal.empty() ? 0 : 1) << c.header.substr(0, 40) << run.err;
+    EXPECT_EQ(run.err, c.refusal.empty() ? "" : "dbftool: " + c.refusal + "\n") << c.header.substr(0, 40);
+    EXPECT_EQ(read_file(dir.file("items.dbf")) == "the merchant's table", !c.refusal.empty()) << c.header.substr(0, 40);
+    EXPECT_EQ(directory_entries(dir.path()), std::vector<std::string>{"items.dbf"}) << c.header.substr(0, 40);
+  }
+}
+
 TEST(Dbftool, DamagedTableFailsOnStandardError) {
   ScratchDir dir;
   write_independent_dbf(dir.file("items.dbf"), R"json({"fields": "NAME C(4)", "records": [["ab"]]})json");
