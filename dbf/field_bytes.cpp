@@ -12,17 +12,6 @@ bool is_blank(std::string_view text) {
   return true;
 }
 
-std::string_view field_text(Table* table, std::string_view field_name, const Field*& field) {
-  require_open(table, "GF");
-  check(!table->record.empty(), "No DBF current record");
-  field = find_field(table, field_name);
-  if (field == nullptr)
-    checkf(false, "Field '%.*s' not found in %s", static_cast<int>(field_name.size()), field_name.data(),
-           table->name.c_str());
-  std::string_view bytes(table->record.data() + field->offset, static_cast<std::size_t>(field->length));
-  return up_to_zero(bytes);
-}
-
 // The value of a number field's text as get_double reads it: blank is 0; nothing
 // when the text is not a number in range with only blanks after it.
 std::optional<double> decimal_of(std::string_view text) {

@@ -22,14 +22,17 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/fatal.h"
+#include "dbf/handle.h"
 #include "dbf/table.h"
 
 namespace dbf {
 
-std::string_view field_text(Table* table, std::string_view field_name, const Field*& field);
 std::optional<double> decimal_of(std::string_view text);
 bool is_blank(std::string_view text);
 void check_field(bool ok, const char* format, std::string_view field_name);
+
+// Inline, as the gets and the scans call them once for every record.
 
 inline std::string_view up_to_zero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
@@ -42,8 +45,6 @@ inline std::string_view bytes_in(const char* record, const Field& field) {
 
 inline bool is_integer_field(const Field& field) { return field.type == 'N' && field.decimals == 0; }
 
-// Inline, as the scans call them once for every record.
-//
 // Wide columns are mostly blanks: they are passed over sixteen at a time, and
 // the last eight bytes before the text's end are judged as one word.
 inline std::string_view without_trailing_blanks(std::string_view text) {
@@ -77,6 +78,17 @@ inline std::optional<int> plain_integer(std::string_view text) {
   while (at < text.size() && at - digits_start < 9 && is_ascii_digit(text[at])) value = value * 10 + (text[at++] - '0');
   if (at == digits_start || !ends_the_number(text, at)) return std::nullopt;
   return negative ? -value : value;
+}
+
+inline std::string_view field_text(Table* table, std::string_view field_name, const Field*& field) {
+  require_open(table, "GF");
+  check(!table->record.empty(), "No DBF current record");
+  field = find_field(table, field_name);
+  if (field == nullptr)
+    checkf(false, "Field '%.*s' not found in %s", static_cast<int>(field_name.size()), field_name.data(),
+           table->name.c_str());
+  std::string_view bytes(table->record.data() + field->offset, static_cast<std::size_t>(field->length));
+  return up_to_zero(bytes);
 }
 
 }  // namespace dbf

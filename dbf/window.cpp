@@ -10,26 +10,14 @@ namespace {
 
 constexpr std::size_t kWindowSize = 64 * 1024;  // more than the longest record
 
-bool window_covers(const Table& table, long long offset, std::size_t size) {
-  return offset >= table.window_start &&
-         offset + static_cast<long long>(size) <= table.window_start + static_cast<long long>(table.window.size());
-}
+}  // namespace
 
-// Reads the window afresh from `offset`; nullptr if the file ends before
-// `size` bytes.
 const char* refill_window(Table& table, long long offset, std::size_t size) {
   table.window.resize(kWindowSize);
   long long got = os::read_at(table.file, offset, table.window.data(), kWindowSize);
   table.window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   table.window_start = offset;
   return window_covers(table, offset, size) ? table.window.data() : nullptr;
-}
-
-}  // namespace
-
-const char* window_bytes(Table& table, long long offset, std::size_t size) {
-  if (window_covers(table, offset, size)) return table.window.data() + (offset - table.window_start);
-  return refill_window(table, offset, size);
 }
 
 void update_window(Table& table, long long offset, const char* bytes, std::size_t size) {
