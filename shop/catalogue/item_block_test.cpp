@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dbf/fields.h"
-#include "dbf/handle.h"
 #include "dbf/records.h"
 #include "tests/support/child_run.h"
+#include "tests/support/dbf_record_table.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -58,7 +58,9 @@ std::vector<int> stored_records(dbf::Table* table, const std::vector<Column>& co
                                             : prefixes[i % 3] + column.name + (i % 2 ? "  " : "");
       text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(field->length)));
       const std::size_t at = column.type == 'N' && numbers_at_end ? field->length - text.size() : 0;
-      text.copy(table->record.data() + field->offset + at, text.size());
+      std::string bytes(static_cast<std::size_t>(field->length), ' ');
+      bytes.replace(at, text.size(), text);
+      store(table, column.name, bytes);
     }
     dbf::write_record(table);
     records.push_back(dbf::record_number(table));

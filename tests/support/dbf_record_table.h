@@ -1,6 +1,7 @@
-// The record table of the table layer's own tests: a table with a field of
-// each kind and its buffers, whose field bytes a test sets and reads as they
-// lie in the record buffer, without the puts and gets it checks.
+// Field bytes set and read as they lie in a table's record buffer, without
+// the puts and gets that a test checks (`store` takes the whole field), and
+// the record table of the table layer's own tests: a table with a field of
+// each kind and its buffers.
 #pragma once
 #include <gtest/gtest.h>
 
