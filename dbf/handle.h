@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "dbf/table.h"
 
 namespace dbf {
@@ -46,8 +47,16 @@ struct Table {
   long long window_start = 0;
 };
 
-void require_open(const Table* table, const char* label);
-void require_buffer(const Table* table);
-void require_in_range(const Table* table, int record_number);
+// Inline, as every operation passes them.
+inline void require_open(const Table* table, const char* label) {
+  if (!table || !table->file) checkf(false, "%s: dbf not open", label);
+}
+
+inline void require_buffer(const Table* table) { check(!table->record.empty(), "No DBF record buffer"); }
+
+inline void require_in_range(const Table* table, int record_number) {
+  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
+         record_number, table->record_count - 1);
+}
 
 }  // namespace dbf
