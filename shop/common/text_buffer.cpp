@@ -2,13 +2,6 @@
 
 #include <cstdio>
 
-#include "base/fatal.h"
-
-void tb_puts(TextBuffer& buffer, const char* text) {
-  check(text != nullptr, "Adding nul string!!!!!");
-  buffer.append(text);
-}
-
 void tb_putnum(TextBuffer& buffer, double number) {
   char formatted[512];
   std::snprintf(formatted, sizeof formatted, "%.2f", number);

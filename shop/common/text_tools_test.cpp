@@ -3,7 +3,6 @@
 
 #include "shop/common/name_value_list.h"
 #include "shop/common/text_buffer.h"
-#include "tests/support/child_run.h"
 
 namespace {
 
@@ -49,19 +48,10 @@ TEST(TextBuffer, Align) {
 TEST(TextBuffer, Appends) {
   TextBuffer buffer;
   tb_putnum(buffer, 3.14159);
-  tb_puts(buffer, " ");
+  buffer += ' ';
   tb_putnum(buffer, 2.5);
-  tb_puts(buffer, " ");
-  tb_puts(buffer, tb_bracket("x").c_str());
+  buffer += ' ' + tb_bracket("x");
   EXPECT_EQ(buffer, "3.14 2.50 [x]");
-}
-
-TEST(TextBuffer, AbsentTextIsFatal) {
-  ProcessResult run = run_in_child([] {
-    TextBuffer buffer;
-    tb_puts(buffer, nullptr);
-  });
-  EXPECT_EQ(run.out, "ASSERT: Adding nul string!!!!!\r\n");
 }
 
 }  // namespace
