@@ -12,6 +12,7 @@
 #include "base/paths.h"
 #include "os/durable.h"
 #include "os/file.h"
+#include "os/file_replacement.h"
 #include "shop/shopdb/database.h"
 #include "shop/shopdb/layout.h"
 
@@ -136,11 +137,9 @@ void write_undo_journal(const std::string& database_dir, const UndoJournal& jour
   std::unique_ptr<std::FILE, CloseFile> file(os::open_file(temporary, "wb"));
   if (!file) fatalf("Couldn't create/open file %s with mode %s", temporary.c_str(), "w+b");
   const std::string bytes = encode(journal);
-  check(std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && os::sync_file(file.get()) &&
-            std::fclose(file.release()) == 0,
+  check(std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() && std::fclose(file.release()) == 0,
         "Journal write error");
-  check(os::rename_file(temporary, join_path(database_dir, kJournal)) && os::sync_directory(database_dir),
-        "Journal write error");
+  check(os::put_in_place(database_dir, std::string(kTemporaryJournal), std::string(kJournal)), "Journal write error");
 }
 
 void remove_undo_journal(const std::string& database_dir) {
