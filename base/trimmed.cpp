@@ -8,4 +8,8 @@ std::string_view trimmed(std::string_view text, std::string_view around) {
   return text.substr(first, text.find_last_not_of(around) - first + 1);
 }
 
+std::string_view trimmed_end(std::string_view text, std::string_view around) {
+  return text.substr(0, text.find_last_not_of(around) + 1);
+}
+
 }  // namespace base

@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "base/trimmed.h"
 
 namespace {
 
 // Everything up to the first NUL byte, as the original's C strings saw it.
 void cut_at_nul(std::string& text) {
   if (std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-}
-
-void strip_trailing(std::string& text, const char* characters) {
-  std::size_t keep = text.find_last_not_of(characters);
-  text.resize(keep == std::string::npos ? 0 : keep + 1);
 }
 
 int read_line_impl(std::FILE* stream, std::string& line, std::size_t max_chars, bool drop_rest) {
@@ -33,7 +29,7 @@ int read_line_impl(std::FILE* stream, std::string& line, std::size_t max_chars, 
   }
   check(line[0] != '\0', "LEN < 0");
   cut_at_nul(line);
-  strip_trailing(line, "\r\n");
+  line.resize(base::trimmed_end(line, "\r\n").size());
   if (line == kEndMark) return 0;
   return static_cast<int>(line.size());
 }

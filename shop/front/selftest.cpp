@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/trimmed.h"
 #include "os/process.h"
 #include "os/system_facts.h"
 
@@ -120,7 +121,7 @@ void directories_section(Reply& out, const std::string& program_path) {
   row(out, "CGI script current working directory",
       cell_value(std::string_view(os::current_directory()).substr(0, kDirectoryFieldMaxChars)));
   std::string started_as = program_path;
-  started_as.resize(started_as.find_last_not_of(' ') + 1);
+  started_as.resize(base::trimmed_end(started_as, " ").size());
   row(out, "CGI script argv[0]", cell_value(started_as));
   section_close(out);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ascii.h"
+#include "base/trimmed.h"
 #include "os/socket_send_timeout.h"
 
 namespace {
@@ -51,8 +52,7 @@ SmtpReply read_reply_line(Connection connection, Deadline deadline) {
     if (byte == '\n') break;
     if (reply.text.size() < kReplyLineMaxChars) reply.text += byte;
   }
-  std::size_t keep = reply.text.find_last_not_of(" \t\r\n");
-  reply.text.erase(keep == std::string::npos ? 0 : keep + 1);
+  reply.text.resize(base::trimmed_end(reply.text, " \t\r\n").size());
   return reply;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/trimmed.h"
 #include "os/process.h"
 
 namespace {
@@ -60,9 +61,8 @@ std::optional<std::string> plain_address_domain(std::string_view address) {
 bool recipients_allowed(const std::vector<std::string>& domains, const std::string& recipient) {
   std::vector<std::string> addresses;
   for (const std::string& part : split(single_line(recipient), ",")) {
-    std::size_t first = part.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    addresses.push_back(part.substr(first, part.find_last_not_of(" \t") - first + 1));
+    const std::string_view address = base::trimmed(part, base::kBlanks);
+    if (!address.empty()) addresses.emplace_back(address);
   }
   if (addresses.empty()) return false;
   for (const std::string& address : addresses) {

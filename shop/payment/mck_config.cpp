@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/trimmed.h"
 #include "shop/payment/mck_errors.h"
 
 namespace {
@@ -53,15 +54,13 @@ const ConfigKey* find_key(std::string_view name) {
 }
 
 void apply_line(std::string_view line, MckConfig& config) {
-  std::size_t start = line.find_first_not_of(kWhite);
-  if (start == std::string_view::npos || line[start] == '#') return;
-  line.remove_prefix(start);
+  line = base::trimmed(line, kWhite);
+  if (line.empty() || line.front() == '#') return;
   std::size_t key_end = std::min(line.find_first_of(kKeyEnd), line.size());
   std::string_view name = line.substr(0, key_end);
   std::size_t value_start = line.find_first_not_of(kKeyEnd, key_end);
   if (value_start == std::string_view::npos) return;
   std::string_view value = line.substr(value_start);
-  value = value.substr(0, value.find_last_not_of(kWhite) + 1);
   const ConfigKey* key = find_key(name);
   if (!key) return;
   if (key->number) {

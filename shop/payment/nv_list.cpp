@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/trimmed.h"
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/url_coding.h"
 
@@ -53,7 +54,7 @@ NvList nv_decode(const MckLog& log, std::string_view text) {
     std::size_t end = std::min(text.find('&', start), text.size());
     std::string_view part = text.substr(start, end - start);
     start = end + 1;
-    if (part.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
+    if (base::trimmed(part, " \t\r\n").empty()) continue;
     std::string decoded = url_decode(part);
     std::size_t equals = decoded.find('=');
     std::string_view name = std::string_view(decoded).substr(0, equals);

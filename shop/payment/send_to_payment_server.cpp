@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/trimmed.h"
 #include "shop/payment/payment_server_connection.h"
 #include "shop/payment/mck_crypt.h"
 #include "shop/payment/mck_errors.h"
@@ -20,8 +21,7 @@ struct Destination {
 
 // Where to connect and which path to post to; 0 or the failure code.
 int parse_url(std::string_view url, const MckConfig& config, Destination& destination) {
-  std::size_t first = url.find_first_not_of(kWhite);
-  url = first == std::string_view::npos ? "" : url.substr(first, url.find_last_not_of(kWhite) - first + 1);
+  url = base::trimmed(url, kWhite);
   std::size_t scheme_end = url.find("://");
   if (scheme_end == std::string_view::npos) return mck::kUnexpectedMethod;
   std::string_view scheme = url.substr(0, scheme_end);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "base/decimal.h"
+#include "base/trimmed.h"
 #include "shop/shopdb/layout.h"
 
 std::string read_arg(Request& request, std::size_t max_chars) {
@@ -13,7 +14,7 @@ std::string read_arg(Request& request, std::size_t max_chars) {
 
 std::string read_user_id(Request& request) {
   std::string user_id = read_arg(request, kUserIdWidth);
-  user_id.erase(user_id.find_last_not_of(' ') + 1);
+  user_id.resize(base::trimmed_end(user_id, " ").size());
   return user_id;
 }
 
