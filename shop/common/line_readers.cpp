@@ -49,7 +49,7 @@ std::optional<std::string> read_long_line(std::FILE* stream) {
   int c;
   while ((c = std::getc(stream)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
   cut_at_nul(line);
-  strip_trailing(line, " \t\r\n");
+  line.resize(base::trimmed_end(line, " \t\r\n").size());
   if (line == kEndMark) return std::nullopt;
   return line;
 }
