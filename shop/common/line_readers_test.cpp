@@ -37,6 +37,8 @@ TEST(ReadLine, ResultsAndTexts) {
       // A line that fills the buffer exactly takes its line feed along.
       {exact + "\nz\n", 1023, {{1023, exact}, {1, "z"}}},
       {"ab\0cd\n"s, 1023, {{2, "ab"}, {-1, ""}}},
+      // Only line ends go, and only at the end.
+      {"\r\tab \t\r\n", 1023, {{6, "\r\tab \t"}}},
   };
   for (const LineCase& c : cases) {
     Stream stream(c.input);
@@ -79,6 +81,11 @@ TEST(ReadLongLine, TrimsAndEnds) {
   EXPECT_EQ(read_long_line(stream.file), std::nullopt);
   EXPECT_EQ(read_long_line(stream.file), "");
   EXPECT_EQ(read_long_line(stream.file), "");  // end of input is an empty text, not none
+}
+
+TEST(ReadLongLine, KeepsWhatTheLineStartsWith) {
+  Stream stream(" \t\ra b \n");
+  EXPECT_EQ(read_long_line(stream.file), " \t\ra b");
 }
 
 TEST(ReadPairs, FirstPlaceLastValue) {

@@ -63,6 +63,7 @@ TEST(SmtpReply, ReadsWholeRepliesAndTellsHowTheyEnded) {
       {"one line", "220 ready\r\n", false, {"220 ready", ReplyEnd::kComplete}},
       {"trailing blank and CR removed", "250 ok \t \r\n", false, {"250 ok", ReplyEnd::kComplete}},
       {"bare line feed", "250 ok\n", false, {"250 ok", ReplyEnd::kComplete}},
+      {"leading blank stays", " 250 ok\r\n", false, {" 250 ok", ReplyEnd::kComplete}},
       {"continued lines, last one counts",
        "250-first\r\n250-second\r\n250 last\r\n",
        false,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -18,6 +19,28 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfALine) {
       {"-99999999999999999999", INT_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(leading_number(c.line), c.number) << c.line;
+}
+
+// Only trailing spaces go, after the cut to the column's width: what the
+// id starts with, and a tab, are part of it.
+TEST(ReadUserId, CutsToTheColumnAndDropsTrailingSpacesOnly) {
+  struct Case {
+    const char* line;
+    const char* user_id;
+  };
+  const Case cases[] = {
+      {"bob", "bob"},
+      {"bob   ", "bob"},
+      {"  bob  ", "  bob"},
+      {"bob\t ", "bob\t"},
+      {"     ", ""},
+      {"abcdefghijklmnopqrs  tuv", "abcdefghijklmnopqrs"},
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+  };
+  for (const Case& c : cases) {
+    Request request("db/", std::string(c.line) + "\n");
+    EXPECT_EQ(read_user_id(request), c.user_id) << '"' << c.line << '"';
+  }
 }
 
 }  // namespace
