@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -237,12 +235,8 @@ TEST(InstallJournal, ReplacedFilesComeBackWithTheirOwnerModeAndAclFromAnyVolume)
     fs::create_directories(site.at("cgi"));
     write_file(site.at("cgi/shop"), "#!/bin/sh\necho new\n");
 
-    pid_t running = ::fork();
-    if (running == 0) {
-      ::execl(program.c_str(), "sleep", "30", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ASSERT_GT(running, 0);
+    ChildProcess running([&] { return ::execl(program.c_str(), "sleep", "30", static_cast<char*>(nullptr)); });
+    ASSERT_GT(running.pid(), 0);
     JournalStart start = InstallJournal::begin(site.install);
     ASSERT_TRUE(start.journal) << start.refusal;
     ASSERT_EQ(start.journal->will_write(program), std::nullopt);
@@ -253,10 +247,7 @@ TEST(InstallJournal, ReplacedFilesComeBackWithTheirOwnerModeAndAclFromAnyVolume)
 
     EXPECT_EQ(start.journal->rollback(), std::nullopt);
 
-    bool still_running = ::kill(running, 0) == 0 && ::waitpid(running, nullptr, WNOHANG) == 0;
-    ::kill(running, SIGKILL);
-    ::waitpid(running, nullptr, 0);
-    EXPECT_TRUE(still_running);
+    EXPECT_TRUE(running.running());
     EXPECT_TRUE(read_file(program) == old_program) << "the old program is back";
     EXPECT_EQ(permissions(program), 0755u);
     struct stat status {};

@@ -13,7 +13,7 @@
 #include "installer/engine/served_shop.h"
 #include "installer/port/poll_event_loop.h"
 #include "tests/support/http_until.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/web_sites.h"
 

@@ -1,14 +1,13 @@
 #include "installer/engine/program_copy.h"
 
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::engine {
@@ -40,18 +39,12 @@ TEST(CopyFileChecked, ReplacesAProgramWhileItRuns) {
   write_file(source, "#!/bin/sh\necho new\n");
   ::chmod(source.c_str(), 0644);
 
-  pid_t running = fork();
-  if (running == 0) {
-    execl(target.c_str(), "sleep", "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(running, 0);
+  ChildProcess running([&] { return execl(target.c_str(), "sleep", "30", static_cast<char*>(nullptr)); });
+  ASSERT_GT(running.pid(), 0);
   usleep(100 * 1000);  // let the child reach exec; the copy must work either way
 
   CopyResult result = copy_file_checked(source, target);
-  bool still_running = ::kill(running, 0) == 0 && ::waitpid(running, nullptr, WNOHANG) == 0;
-  ::kill(running, SIGKILL);
-  ::waitpid(running, nullptr, 0);
+  bool still_running = running.running();
 
   EXPECT_EQ(result, kCopied);
   EXPECT_TRUE(still_running);

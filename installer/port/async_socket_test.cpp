@@ -11,7 +11,7 @@
 
 #include "installer/port/poll_event_loop.h"
 #include "tests/support/canned_http_server.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/loopback_port.h"
 
 namespace installer::port {
 namespace {

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::port {
@@ -138,22 +139,16 @@ TEST(RegistryStore, AFailedWriteLeavesTheStoreAsItWas) {
 TEST(RegistryStore, ConcurrentWritersLoseNoValue) {
     Fixture fixture;
     constexpr int kWriters = 4, kValuesEach = 25;
-    std::vector<pid_t> writers;
+    std::vector<std::unique_ptr<ChildProcess>> writers;
     for (int writer = 0; writer < kWriters; ++writer) {
-        pid_t pid = fork();
-        if (pid == 0) {
+        writers.push_back(std::make_unique<ChildProcess>([&] {
             bool all = true;
             for (int i = 0; i < kValuesEach; ++i)
                 all = write_reg_string(fixture.key(), "w" + std::to_string(writer) + "-" + std::to_string(i), "v") && all;
-            _exit(all ? 0 : 1);
-        }
-        writers.push_back(pid);
+            return all ? 0 : 1;
+        }));
     }
-    for (pid_t pid : writers) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (const auto& writer : writers) EXPECT_EQ(writer->wait(), 0);
     EXPECT_EQ(enumerate(fixture.key()).size(), 3u + kWriters * kValuesEach);
 }
 

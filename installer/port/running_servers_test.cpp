@@ -5,14 +5,16 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "installer/port/directories.h"
 #include "tests/support/debian_sandbox.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/loopback_port.h"
+#include "tests/support/process.h"
 
 namespace installer::port {
 namespace {
@@ -47,34 +49,26 @@ int listen_on(int family, const char* address, int port) {
 // A child process that runs `setup` and then waits until it is stopped.
 class Child {
 public:
-    template <typename Setup>
-    explicit Child(Setup setup) {
+    explicit Child(const std::function<bool()>& setup) {
         int ready[2];
         if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        process_ = std::make_unique<ChildProcess>([&] {
             close(ready[0]);
             char ok = setup() ? 'y' : 'n';
-            if (write(ready[1], &ok, 1) != 1) _exit(1);
+            if (write(ready[1], &ok, 1) != 1) return 1;
             pause();
-            _exit(0);
-        }
+            return 0;
+        });
         close(ready[1]);
         char ok = 'n';
         ready_ = read(ready[0], &ok, 1) == 1 && ok == 'y';
         close(ready[0]);
     }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
     bool ready() const { return ready_; }
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return process_ ? process_->pid() : -1; }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;
     bool ready_ = false;
 };
 

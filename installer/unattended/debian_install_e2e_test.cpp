@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/child_run.h"
 #include "tests/support/debian_sandbox.h"
 #include "tests/support/http_client.h"
 #include "tests/support/process.h"
@@ -91,21 +91,16 @@ std::string through_server(const std::string& database, const std::vector<std::s
 
 // What another local account (nobody) gets when it opens `path`: 0 or the errno.
 int opened_by_nobody(const std::string& path, bool directory) {
-    const passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(255);
-        if (directory) {
-            DIR* listing = opendir(path.c_str());
-            _exit(listing == nullptr ? errno : 0);
-        }
-        int fd = open(path.c_str(), O_RDONLY);
-        _exit(fd < 0 ? errno : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_in_child([&] {
+               if (!become_user("nobody")) _exit(255);
+               if (directory) {
+                   DIR* listing = opendir(path.c_str());
+                   _exit(listing == nullptr ? errno : 0);
+               }
+               int fd = open(path.c_str(), O_RDONLY);
+               _exit(fd < 0 ? errno : 0);
+           })
+        .status;
 }
 
 std::string password_of(const std::string& output) {

@@ -10,15 +10,16 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "tests/support/foreground_server.h"
+#include "tests/support/apache_options.h"
 #include "tests/support/http_client.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/kept_server.h"
+#include "tests/support/lighttpd_options.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shell.h"
@@ -90,20 +91,20 @@ struct SiteTree {
 // lighttpd as Debian lays it out, running as the web user.
 struct LighttpdSite : SiteTree {
     std::string config = dir.file("lighttpd.conf");
-    std::unique_ptr<ForegroundServer> server;
+    std::unique_ptr<KeptServer> server;
 
     explicit LighttpdSite(const std::string& tag = "") {
-        write_file(config, "server.modules = ( \"mod_access\", \"mod_alias\", \"mod_setenv\" )\n"
-                           "server.document-root = \"" + path("htdocs") + "\"\n"
-                           "server.bind = \"127.0.0.1\"\n"
-                           "server.port = " + std::to_string(port) + "\n"
-                           "server.username = \"" + kWebUser + "\"\n"
-                           "server.groupname = \"" + kWebUser + "\"\n"
-                           "server.errorlog = \"" + path("log") + "/error.log\"\n"
-                           "setenv.add-environment = ( \"ASAN_OPTIONS\" => \"detect_leaks=0\" )\n" +
-                           (tag.empty() ? "" : "server.tag = \"" + tag + "\"\n") +
-                           "include \"" + path("conf-enabled") + "/*.conf\"\n");
-        server = std::make_unique<ForegroundServer>("exec lighttpd -D -f '" + config + "'", port);
+        LighttpdOptions lighttpd;
+        lighttpd.port = port;
+        lighttpd.document_root = path("htdocs");
+        lighttpd.error_log = path("log") + "/error.log";
+        lighttpd.modules = {"mod_access", "mod_alias", "mod_setenv"};
+        lighttpd.user = kWebUser;
+        lighttpd.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+        if (!tag.empty()) lighttpd.extra = "server.tag = \"" + tag + "\"\n";
+        lighttpd.include = path("conf-enabled") + "/*.conf";
+        write_file(config, lighttpd.text());
+        server = std::make_unique<KeptServer>(lighttpd_command(config), port);
     }
     std::string error_log() const { return read_file(dir.file("log/error.log")); }
 };
@@ -112,7 +113,7 @@ struct LighttpdSite : SiteTree {
 // its children as the web user.
 struct ApacheSite : SiteTree {
     std::string config = dir.file("apache2.conf");
-    std::unique_ptr<ForegroundServer> server;
+    std::unique_ptr<KeptServer> server;
 
     // existing_roots: a ScriptAlias /cgi-bin/ and a shop directory under the document root.
     explicit ApacheSite(bool existing_roots = false) {
@@ -122,30 +123,16 @@ struct ApacheSite : SiteTree {
                 chmod(dir.file(sub).c_str(), 0755);
             }
         }
-        write_file(dir.file("envvars"), std::string("export APACHE_RUN_USER=") + kWebUser + "\n" +
-                                            "export APACHE_RUN_GROUP=" + kWebUser + "\n" +
-                                            "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
-        std::string text = "ServerName 127.0.0.1\n"
-                           "Listen 127.0.0.1:" + std::to_string(port) + "\n"
-                           "PidFile ${APACHE_PID_FILE}\n"
-                           "ErrorLog \"" + path("log") + "/error.log\"\n";
-        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi", "env"})
-            text += std::string("LoadModule ") + module + "_module /usr/lib/apache2/modules/mod_" + module + ".so\n";
-        text += "User ${APACHE_RUN_USER}\n"
-                "Group ${APACHE_RUN_GROUP}\n"
-                "StartServers 1\n"
-                "SetEnv ASAN_OPTIONS detect_leaks=0\n"
-                "DocumentRoot \"" + path("htdocs") + "\"\n"
-                "<Directory />\n    Require all denied\n</Directory>\n"
-                "<Directory \"" + path("htdocs") + "\">\n    Require all granted\n</Directory>\n" +
-                (existing_roots ? "ScriptAlias /cgi-bin/ \"" + path("cgi-bin") + "/\"\n"
-                                  "<Directory \"" + path("cgi-bin") + "\">\n    Require all granted\n</Directory>\n"
-                                : "") +
-                "IncludeOptional conf-enabled/*.conf\n";
-        write_file(config, text);
-        server = std::make_unique<ForegroundServer>(". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" +
-                                                     config + "' -d '" + dir.path() + "'",
-                                                 port);
+        ApacheOptions apache;
+        apache.port = port;
+        apache.server_root = dir.path();
+        apache.document_root = path("htdocs");
+        apache.error_log = path("log") + "/error.log";
+        apache.modules.push_back("env");
+        apache.run_user = kWebUser;
+        apache.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+        if (existing_roots) apache.script_aliases = {{"/cgi-bin/", path("cgi-bin")}};
+        server = std::make_unique<KeptServer>(write_apache_config(apache, config), port);
     }
     std::string error_log() const { return read_file(dir.file("log/error.log")); }
 };
@@ -167,22 +154,9 @@ std::string new_roots(const SiteTree& site, const std::string& server_config) {
            "cgi = new   # the server has none\ncgi_url = /tw-cgi\ncgi_dir = " + site.path("tw-cgi") + "\n";
 }
 
-// Runs `command` as the web user; its exit status.
+// Runs `command` (a program's path and its arguments) as the web user; its exit status.
 int as_web_user(const std::vector<std::string>& command) {
-    const passwd* user = getpwnam(kWebUser);
-    if (user == nullptr) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run_process({.argv = command, .env = inherited_environment(), .user = kWebUser}).status;
 }
 
 // Everything a complete installation into shop/ and tw-cgi/ leaves behind.
@@ -215,7 +189,7 @@ void expect_installed(const SiteTree& site, const ProcessResult& run, const Repo
         const ProcessResult acl = run_shell("getfacl -p '" + db + "'");
         EXPECT_NE(acl.out.find(std::string("\nuser:") + kWebUser + ":rwx"), std::string::npos) << acl.out << acl.err;
         EXPECT_NE(acl.out.find(std::string("\ndefault:user:") + kWebUser + ":rwx"), std::string::npos) << acl.out;
-        EXPECT_EQ(as_web_user({"touch", db + "/written-by-web-user"}), 0) << db;
+        EXPECT_EQ(as_web_user({"/usr/bin/touch", db + "/written-by-web-user"}), 0) << db;
     }
 
     const std::string db = install + "/sample/db";

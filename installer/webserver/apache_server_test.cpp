@@ -7,18 +7,17 @@
 #include <filesystem>
 #include <set>
 
-#include "installer/webserver/new_roots_check.h"
-#include "tests/support/foreground_server.h"
+#include "tests/support/apache_options.h"
 #include "tests/support/http_until.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/kept_server.h"
+#include "tests/support/loopback_port.h"
+#include "tests/support/new_roots_check.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kModules = "/usr/lib/apache2/modules/";
 
 // A Debian-style Apache tree in a scratch directory: envvars, an included
 // conf.d file, conf-enabled taken in; a document root, a ScriptAlias, an
@@ -27,34 +26,25 @@ struct ApacheTree {
     ScratchDir dir;
     std::string conf = dir.file("apache2.conf");
     int port = free_loopback_port();
+    std::string command;  // runs the server in the foreground
 
     explicit ApacheTree(bool include_enabled = true) {
         chmod(dir.path().c_str(), 0755);  // the children run as www-data
         for (const char* sub : {"conf-available", "conf-enabled", "conf.d", "htdocs", "cgi-bin", "scripts", "static"})
             fs::create_directory(dir.file(sub));
-        write_file(dir.file("envvars"), "export APACHE_RUN_USER=www-data\n"
-                                        "export APACHE_RUN_GROUP=www-data\n"
-                                        "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
         write_file(dir.file("conf.d/static.conf"), "Alias /static \"" + dir.path() + "/static\"\n");
-        std::string text =
-            "ServerName 127.0.0.1\n"
-            "Listen 127.0.0.1:" + std::to_string(port) + "\n"
-            "PidFile ${APACHE_PID_FILE}\n"
-            "ErrorLog \"" + dir.path() + "/error.log\"\n";
-        for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi"})
-            text += std::string("LoadModule ") + module + "_module " + kModules + "mod_" + module + ".so\n";
-        text += "User ${APACHE_RUN_USER}\n"
-                "Group ${APACHE_RUN_GROUP}\n"
-                "StartServers 1\n"
-                "DocumentRoot \"" + dir.path() + "/htdocs\"\n"
-                "<Directory />\n    Require all denied\n</Directory>\n"
-                "<Directory \"" + dir.path() + "/htdocs\">\n    Require all granted\n</Directory>\n"
-                "ScriptAlias /cgi-bin/ \\\n    \"" + dir.path() + "/cgi-bin/\"\n"
-                "<IfModule alias_module>\n    Alias /scripts " + dir.path() + "/scripts\n</IfModule>\n"
-                "<Directory " + dir.path() + "/scripts>\n    Options +ExecCGI\n</Directory>\n"
-                "Include conf.d/*.conf\n" +
-                (include_enabled ? "IncludeOptional conf-enabled/*.conf\n" : "");
-        write_file(conf, text);
+        ApacheOptions config;
+        config.port = port;
+        config.server_root = dir.path();
+        config.document_root = dir.path() + "/htdocs";
+        config.error_log = dir.path() + "/error.log";
+        // A ScriptAlias over two lines, an alias inside a module section.
+        config.extra = "ScriptAlias /cgi-bin/ \\\n    \"" + dir.path() + "/cgi-bin/\"\n"
+                       "<IfModule alias_module>\n    Alias /scripts " + dir.path() + "/scripts\n</IfModule>\n"
+                       "<Directory " + dir.path() + "/scripts>\n    Options +ExecCGI\n</Directory>\n"
+                       "Include conf.d/*.conf\n";
+        if (!include_enabled) config.include.clear();
+        command = write_apache_config(config, conf);
     }
     ApacheServer server() const { return ApacheServer({conf, dir.path()}); }
     std::string product_file() const { return dir.file("conf-available/tradewell.conf"); }
@@ -62,12 +52,9 @@ struct ApacheTree {
 };
 
 // apache2 in the foreground on the tree's configuration, stopped with the test.
-class RunningApache : public ForegroundServer {
+class RunningApache : public KeptServer {
 public:
-    explicit RunningApache(const ApacheTree& tree)
-        : ForegroundServer(". '" + tree.dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + tree.conf +
-                               "' -d '" + tree.dir.path() + "'",
-                           tree.port) {}
+    explicit RunningApache(const ApacheTree& tree) : KeptServer(tree.command, tree.port) {}
 };
 
 std::vector<std::string> urls(const RootReading& reading) {

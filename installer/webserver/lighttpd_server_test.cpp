@@ -1,26 +1,26 @@
 #include "installer/webserver/lighttpd_server.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "installer/port/running_servers.h"
-#include "installer/webserver/new_roots_check.h"
-#include "tests/support/foreground_server.h"
 #include "tests/support/http_until.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/kept_server.h"
+#include "tests/support/lighttpd_options.h"
+#include "tests/support/loopback_port.h"
+#include "tests/support/new_roots_check.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::vector<std::string> kTreeModules = {"mod_alias", "mod_cgi"};
 
 // A Debian-style lighttpd tree in a scratch directory: lighttpd.conf takes in
 // conf-enabled/*.conf; htdocs, a cgi-bin and a static alias exist.
@@ -29,20 +29,20 @@ struct LighttpdTree {
     std::string conf = dir.file("lighttpd.conf");
     int port = free_loopback_port();
 
-    explicit LighttpdTree(const std::string& extra = "", bool include_enabled = true) {
+    explicit LighttpdTree(const std::string& extra = "", bool include_enabled = true,
+                          const std::vector<std::string>& modules = kTreeModules) {
         for (const char* sub : {"conf-available", "conf-enabled", "htdocs", "cgi-bin", "static"})
             fs::create_directory(dir.file(sub));
-        write_file(conf, "server.modules = ( \"mod_alias\", \"mod_cgi\" )\n"
-                         "server.document-root = \"" + dir.path() + "/htdocs/\"\n"
-                         "server.bind = \"127.0.0.1\"\n"
-                         "server.port = " + std::to_string(port) + "\n"
-                         "server.errorlog = \"" + dir.path() + "/error.log\"\n"
-                         "server.max-worker = 0\n"
-                         "alias.url = ( \"/cgi-bin/\" => \"" + dir.path() + "/cgi-bin/\",\n"
-                         "              \"/static/\" => \"" + dir.path() + "/static/\" )\n"
-                         "$HTTP[\"url\"] =^ \"/cgi-bin/\" { cgi.assign = ( \"\" => \"\" ) }\n" +
-                         extra +
-                         (include_enabled ? "include \"" + dir.path() + "/conf-enabled/*.conf\"\n" : ""));
+        LighttpdOptions config;
+        config.port = port;
+        config.document_root = dir.path() + "/htdocs/";
+        config.error_log = dir.path() + "/error.log";
+        config.modules = modules;
+        config.aliases = {{"/cgi-bin/", dir.path() + "/cgi-bin/"}, {"/static/", dir.path() + "/static/"}};
+        config.cgi_bins = {"/cgi-bin/"};
+        config.extra = extra;
+        if (include_enabled) config.include = dir.path() + "/conf-enabled/*.conf";
+        write_file(conf, config.text());
     }
     LighttpdServer server() const { return LighttpdServer({conf}); }
     std::string product_file() const { return dir.file("conf-available/50-tradewell.conf"); }
@@ -50,56 +50,25 @@ struct LighttpdTree {
 };
 
 // lighttpd in the foreground on the tree's configuration, stopped with the test.
-class RunningLighttpd : public ForegroundServer {
+class RunningLighttpd : public KeptServer {
 public:
-    explicit RunningLighttpd(const LighttpdTree& tree)
-        : ForegroundServer("exec lighttpd -D -f '" + tree.conf + "'", tree.port) {}
+    explicit RunningLighttpd(const LighttpdTree& tree) : KeptServer(lighttpd_command(tree.conf), tree.port) {}
 };
 
-// lighttpd that daemonises itself, kept by a helper process that adopts it
-// (a child subreaper) and stops it when the test ends, however it ends.
-class DaemonLighttpd {
+// lighttpd that daemonises itself; its keeper adopts it and stops it when
+// the test ends, however it ends.
+class DaemonLighttpd : public KeptServer {
 public:
-    explicit DaemonLighttpd(const LighttpdTree& tree) : pid_file_(tree.dir.file("lighttpd.pid")) {
-        keeper_ = fork();
-        if (keeper_ == 0) {
-            sigset_t stop;
-            sigemptyset(&stop);
-            sigaddset(&stop, SIGTERM);
-            sigprocmask(SIG_BLOCK, &stop, nullptr);
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            prctl(PR_SET_CHILD_SUBREAPER, 1);
-            pid_t starter = fork();
-            if (starter == 0) {
-                sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-                execlp("lighttpd", "lighttpd", "-f", tree.conf.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            waitpid(starter, nullptr, 0);
-            int signal_number = 0;
-            sigwait(&stop, &signal_number);
-            pid_t daemon = static_cast<pid_t>(std::atol(read_file(pid_file_).c_str()));
-            if (daemon > 0) kill(daemon, SIGTERM);
-            while (wait(nullptr) > 0) {
-            }
-            _exit(0);
-        }
-        up_ = wait_for_port(tree.port, keeper_);
-    }
-    ~DaemonLighttpd() {
-        kill(keeper_, SIGTERM);
-        waitpid(keeper_, nullptr, 0);
-    }
-    bool up() const { return up_; }
+    explicit DaemonLighttpd(const LighttpdTree& tree)
+        : KeptServer(lighttpd_command(tree.conf, LighttpdStart::daemon), tree.port),
+          pid_file_(tree.dir.file("lighttpd.pid")) {}
     bool alive() const {
         pid_t daemon = static_cast<pid_t>(std::atol(read_file(pid_file_).c_str()));
-        return daemon > 0 && port::process_alive(daemon);  // a zombie until the keeper reaps it
+        return daemon > 0 && port::process_alive(daemon);
     }
 
 private:
     std::string pid_file_;
-    pid_t keeper_ = -1;
-    bool up_ = false;
 };
 
 std::vector<std::string> urls(const RootReading& reading) {
@@ -126,28 +95,23 @@ TEST(LighttpdServer, RootsAndUserComeFromTheParsedConfiguration) {
 TEST(LighttpdServer, CgiBinsAreTheRootsWhereCgiRunsForTheProgram) {
     struct Case {
         const char* what;
-        std::string modules;  // replaces the tree's module list
+        std::vector<std::string> modules;  // replaces the tree's module list
         std::string extra;
         std::vector<std::string> cgi_bins;
     } cases[] = {
-        {"url prefix", "", "", {"/cgi-bin"}},
-        {"mod_cgi not loaded", "( \"mod_alias\" )", "", {}},
-        {"global assign", "", "cgi.assign = ( \"\" => \"\" )\n", {"/", "/cgi-bin", "/static"}},
-        {"only .cgi files", "", "$HTTP[\"url\"] =^ \"/static/\" { cgi.assign = ( \".cgi\" => \"\" ) }\n", {"/cgi-bin"}},
-        {"regular expression", "", "$HTTP[\"url\"] =~ \"^/stat[a-z]+/\" { cgi.assign = ( \"\" => \"/bin/sh\" ) }\n",
+        {"url prefix", {}, "", {"/cgi-bin"}},
+        {"mod_cgi not loaded", {"mod_alias"}, "", {}},
+        {"global assign", {}, "cgi.assign = ( \"\" => \"\" )\n", {"/", "/cgi-bin", "/static"}},
+        {"only .cgi files", {}, "$HTTP[\"url\"] =^ \"/static/\" { cgi.assign = ( \".cgi\" => \"\" ) }\n", {"/cgi-bin"}},
+        {"regular expression", {}, "$HTTP[\"url\"] =~ \"^/stat[a-z]+/\" { cgi.assign = ( \"\" => \"/bin/sh\" ) }\n",
          {"/cgi-bin", "/static"}},
-        {"escaped dot", "", "$HTTP[\"url\"] =~ \"^/stat\\.c/\" { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
-        {"other field", "", "$HTTP[\"host\"] == \"a\" { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
-        {"else branch", "",
+        {"escaped dot", {}, "$HTTP[\"url\"] =~ \"^/stat\\.c/\" { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
+        {"other field", {}, "$HTTP[\"host\"] == \"a\" { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
+        {"else branch", {},
          "$HTTP[\"url\"] =^ \"/nothing/\" { } else { cgi.assign = ( \"\" => \"\" ) }\n", {"/cgi-bin"}},
     };
     for (const Case& c : cases) {
-        LighttpdTree tree(c.extra);
-        if (!c.modules.empty()) {
-            std::string text = read_file(tree.conf);
-            text.replace(text.find("( \"mod_alias\", \"mod_cgi\" )"), 26, c.modules);
-            write_file(tree.conf, text);
-        }
+        LighttpdTree tree(c.extra, true, c.modules.empty() ? kTreeModules : c.modules);
         RootReading cgi = tree.server().read_cgi_roots();
         ASSERT_TRUE(cgi.found) << c.what;
         std::vector<std::string> found;

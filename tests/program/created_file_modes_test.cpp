@@ -5,9 +5,7 @@
 // files left are checked, and another user tries to open them.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +14,7 @@
 
 #include "tests/support/mail_run.h"
 #include "tests/support/pgp_test_key.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 #include "tests/support/smtp_sink.h"
@@ -26,8 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStrace = "/usr/bin/strace";
 constexpr const char* kCreatingCalls = "trace=open,openat,openat2,creat,mkdir,mkdirat";
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 // A file or directory a run asked the system to create, with the permissions
 // it asked for.
@@ -56,29 +53,20 @@ std::vector<Creation> creations_in_trace(const std::string& trace) {
 // The paths among `paths` that user nobody can open for reading, tried in a
 // child that has given up root.
 std::vector<std::string> opened_by_another_user(const std::vector<std::string>& paths) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return {"(no pipe)"};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+  const ProcessResult child = run_child([&] {
+    if (!become_user("nobody")) ::_exit(2);
     for (std::size_t i = 0; i < paths.size(); ++i) {
       const int fd = ::open(paths[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) continue;
       ::close(fd);
       const unsigned char index = static_cast<unsigned char>(i);
-      if (::write(pipe_ends[1], &index, 1) != 1) ::_exit(3);
+      if (::write(STDOUT_FILENO, &index, 1) != 1) ::_exit(3);
     }
     ::_exit(0);
-  }
-  ::close(pipe_ends[1]);
+  });
+  EXPECT_EQ(child.status, 0) << "the child as nobody failed: " << child.err;
   std::vector<std::string> opened;
-  unsigned char index;
-  while (::read(pipe_ends[0], &index, 1) == 1) opened.push_back(paths.at(index));
-  ::close(pipe_ends[0]);
-  int status = -1;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child as nobody failed: " << status;
+  for (const char index : child.out) opened.push_back(paths.at(static_cast<unsigned char>(index)));
   return opened;
 }
 

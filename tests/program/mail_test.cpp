@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/generated_headers.h"
-#include "tests/support/lighttpd.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/mail_run.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <regex>
 
-#include "tests/support/lighttpd.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/payment_server.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"

@@ -1,27 +1,18 @@
 #include "tests/support/debian_sandbox.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <net/if.h>
 #include <pwd.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 
-#include "tests/support/keeper.h"
-#include "tests/support/lighttpd.h"
 #include "tests/support/shell.h"
 
 namespace {
@@ -65,79 +56,6 @@ bool bring_loopback_up() {
   up = up && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
   close(fd);
   return up;
-}
-
-// The parent of each process, from /proc/<pid>/stat ("pid (name) state ppid ...").
-pid_t parent_of(pid_t pid) {
-  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t after_name = stat.rfind(')');
-  if (after_name == std::string::npos || after_name + 4 >= stat.size()) return 0;
-  return static_cast<pid_t>(std::atol(stat.c_str() + after_name + 4));
-}
-
-std::vector<pid_t> descendants_of(pid_t ancestor) {
-  std::vector<pid_t> all;
-  if (DIR* proc = opendir("/proc")) {
-    while (dirent* entry = readdir(proc)) {
-      pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
-      if (pid > 0) all.push_back(pid);
-    }
-    closedir(proc);
-  }
-  std::vector<pid_t> found;
-  for (pid_t pid : all) {
-    for (pid_t up = parent_of(pid), steps = 0; up > 1 && steps < 64; up = parent_of(up), ++steps) {
-      if (up == ancestor) {
-        found.push_back(pid);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
-void reap_children() {
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
-}
-
-// Stops everything below the keeper: SIGTERM to the servers it adopted
-// (each stops its own workers), SIGKILL for whatever is left after five
-// seconds.
-void stop_descendants() {
-  for (pid_t pid : descendants_of(getpid()))
-    if (parent_of(pid) == getpid()) kill(pid, SIGTERM);
-  for (int round = 0; round < 100; ++round) {
-    reap_children();
-    if (descendants_of(getpid()).empty()) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  for (pid_t pid : descendants_of(getpid())) kill(pid, SIGKILL);
-  while (wait(nullptr) > 0) {
-  }
-}
-
-// The keeper: adopts what the command leaves running (a daemon forks away
-// from its starter) and stops all of it on SIGTERM, which it also gets when
-// the test process dies.
-[[noreturn]] void keep(const std::string& command) {
-  sigset_t signals = become_keeper();
-  prctl(PR_SET_CHILD_SUBREAPER, 1);
-  pid_t starter = fork();
-  if (starter == 0) {
-    sigprocmask(SIG_UNBLOCK, &signals, nullptr);
-    prctl(PR_SET_PDEATHSIG, 0);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  for (;;) {
-    int signal_number = 0;
-    sigwait(&signals, &signal_number);
-    if (signal_number == SIGTERM) break;
-    reap_children();
-  }
-  stop_descendants();
-  _exit(0);
 }
 
 }  // namespace
@@ -216,18 +134,11 @@ bool DebianSandbox::bind_copies() {
 
 bool DebianSandbox::start(const std::string& command, int port) {
   if (!ok()) return false;
-  pid_t keeper = fork();
-  if (keeper == 0) keep(command);
-  if (keeper < 0) return false;
-  keepers_.push_back(keeper);
-  return wait_for_port(port, keeper);
+  servers_.push_back(std::make_unique<KeptServer>(command, port));
+  return servers_.back()->up();
 }
 
-void DebianSandbox::stop_servers() {
-  for (pid_t keeper : keepers_) kill(keeper, SIGTERM);
-  for (pid_t keeper : keepers_) waitpid(keeper, nullptr, 0);
-  keepers_.clear();
-}
+void DebianSandbox::stop_servers() { servers_.clear(); }
 
 DebianSandbox::~DebianSandbox() {
   stop_servers();

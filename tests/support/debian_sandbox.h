@@ -17,8 +17,8 @@
 //
 // `start` runs a shell command line that starts a server (in the
 // foreground, "lighttpd -D -f /etc/lighttpd/lighttpd.conf", or as a daemon
-// as Debian's scripts do, "lighttpd -f ..." or "apache2ctl start") under a
-// keeper process that adopts whatever it leaves running; it answers once
+// as Debian's scripts do, "lighttpd -f ..." or "apache2ctl start") as a
+// KeptServer, which adopts whatever it leaves running; it answers once
 // something accepts connections on 127.0.0.1:port, false when nothing does.
 // `stop_servers` stops every process started so far, daemons and their
 // workers included; the destructor does that too, then returns the test
@@ -27,11 +27,11 @@
 //
 // The test process must be single-threaded when it constructs the sandbox.
 #pragma once
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/kept_server.h"
 #include "tests/support/scratch_dir.h"
 
 class DebianSandbox {
@@ -56,5 +56,5 @@ class DebianSandbox {
   int machine_mounts_ = -1;
   int machine_network_ = -1;
   int machine_cwd_ = -1;
-  std::vector<pid_t> keepers_;
+  std::vector<std::unique_ptr<KeptServer>> servers_;
 };

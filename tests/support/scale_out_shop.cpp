@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/lighttpd.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/shop_runner.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
-#include "tests/support/lighttpd.h"
+#include "tests/support/apache_options.h"
+#include "tests/support/lighttpd_options.h"
+#include "tests/support/loopback_port.h"
 
 namespace fs = std::filesystem;
 
@@ -23,48 +25,34 @@ void WebSite::stop() {
 }
 
 void WebSite::start() {
-  server_ = std::make_unique<ForegroundServer>(command_, port);
+  server_ = std::make_unique<KeptServer>(command_, port);
   up = server_->up();
 }
 
 LighttpdSite::LighttpdSite(const std::string& extra) : WebSite("lighttpd.conf") {
-  write_file(conf, "server.modules = ( \"mod_access\", \"mod_alias\", \"mod_cgi\" )\n"
-                   "server.document-root = \"" + dir.path() + "/htdocs/\"\n"
-                   "server.bind = \"127.0.0.1\"\n"
-                   "server.port = " + std::to_string(port) + "\n"
-                   "server.errorlog = \"" + dir.path() + "/error.log\"\n"
-                   "server.max-worker = 0\n"
-                   "alias.url = ( \"/cgi-bin/\" => \"" + cgi_bin + "/\",\n"
-                   "              \"/static/\" => \"" + static_dir + "/\" )\n"
-                   "$HTTP[\"url\"] =^ \"/cgi-bin/\" { cgi.assign = ( \"\" => \"\" ) }\n"
-                   "include \"" + dir.path() + "/conf-enabled/*.conf\"\n" + extra);
-  command_ = "exec lighttpd -D -f '" + conf + "'";
+  LighttpdOptions config;
+  config.port = port;
+  config.document_root = dir.path() + "/htdocs/";
+  config.error_log = dir.path() + "/error.log";
+  config.modules = {"mod_access", "mod_alias", "mod_cgi"};
+  config.aliases = {{"/cgi-bin/", cgi_bin + "/"}, {"/static/", static_dir + "/"}};
+  config.cgi_bins = {"/cgi-bin/"};
+  config.extra = extra;
+  config.include = dir.path() + "/conf-enabled/*.conf";
+  write_file(conf, config.text());
+  command_ = lighttpd_command(conf);
   start();
 }
 
 ApacheSite::ApacheSite() : WebSite("apache2.conf") {
-  write_file(dir.file("envvars"), "export APACHE_RUN_USER=www-data\n"
-                                  "export APACHE_RUN_GROUP=www-data\n"
-                                  "export APACHE_PID_FILE=" + dir.path() + "/apache2.pid\n");
-  std::string text = "ServerName 127.0.0.1\n"
-                     "Listen 127.0.0.1:" + std::to_string(port) + "\n"
-                     "PidFile ${APACHE_PID_FILE}\n"
-                     "ErrorLog \"" + dir.path() + "/error.log\"\n";
-  for (const char* module : {"mpm_prefork", "authz_core", "alias", "cgi"})
-    text += std::string("LoadModule ") + module + "_module /usr/lib/apache2/modules/mod_" + module + ".so\n";
-  text += "User ${APACHE_RUN_USER}\n"
-          "Group ${APACHE_RUN_GROUP}\n"
-          "StartServers 1\n"
-          "DocumentRoot \"" + dir.path() + "/htdocs\"\n"
-          "<Directory />\n    Require all denied\n</Directory>\n"
-          "<Directory \"" + dir.path() + "/htdocs\">\n    Require all granted\n</Directory>\n"
-          "ScriptAlias /cgi-bin/ \"" + cgi_bin + "/\"\n"
-          "<Directory \"" + cgi_bin + "\">\n    Require all granted\n</Directory>\n"
-          "Alias /static \"" + static_dir + "\"\n"
-          "<Directory \"" + static_dir + "\">\n    Require all granted\n</Directory>\n"
-          "IncludeOptional conf-enabled/*.conf\n";
-  write_file(conf, text);
-  command_ = ". '" + dir.file("envvars") + "'; exec apache2 -DFOREGROUND -f '" + conf + "' -d '" + dir.path() + "'";
+  ApacheOptions config;
+  config.port = port;
+  config.server_root = dir.path();
+  config.document_root = dir.path() + "/htdocs";
+  config.error_log = dir.path() + "/error.log";
+  config.script_aliases = {{"/cgi-bin/", cgi_bin}};
+  config.aliases = {{"/static", static_dir}};
+  command_ = write_apache_config(config, conf);
   start();
 }
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/foreground_server.h"
+#include "tests/support/kept_server.h"
 #include "tests/support/scratch_dir.h"
 
 class WebSite {
@@ -36,7 +36,7 @@ class WebSite {
  protected:
   WebSite(const std::string& conf_name);
   std::string command_;
-  std::unique_ptr<ForegroundServer> server_;
+  std::unique_ptr<KeptServer> server_;
 };
 
 class LighttpdSite : public WebSite {

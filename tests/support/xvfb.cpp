@@ -3,8 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,19 +10,17 @@
 
 namespace {
 
-// Forks a child that ends with its parent and writes to `out`; `start` runs
-// in the child and only returns when it could not exec.
+// A child that ends with the test (SIGTERM: the X server removes its
+// socket and lock file); `start` runs in it and only returns when it could
+// not exec.
 template <typename Start>
-pid_t spawn(int out, Start start) {
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    start(out);
-    _exit(127);
-  }
-  return pid;
+std::unique_ptr<ChildProcess> spawn(int out, Start start) {
+  return std::make_unique<ChildProcess>(
+      [&] {
+        start(out);
+        return 127;
+      },
+      SIGTERM);
 }
 
 // What the child writes up to its first line feed, or "" after 20 seconds.
@@ -48,13 +44,6 @@ constexpr const char* kOpenboxSettings = R"(<?xml version="1.0" encoding="UTF-8"
 </openbox_config>
 )";
 
-void end(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
 }  // namespace
 
 Xvfb::Xvfb(WindowManager manager) {
@@ -72,7 +61,7 @@ Xvfb::Xvfb(WindowManager manager) {
   });
   close(ready[1]);
   // Xvfb writes its display number once it accepts connections.
-  const std::string number = server_ > 0 ? first_line(ready[0]) : "";
+  const std::string number = server_->pid() > 0 ? first_line(ready[0]) : "";
   close(ready[0]);
   if (number.empty()) {
     failure_ = "Xvfb did not start (Debian package xvfb)";
@@ -102,7 +91,7 @@ Xvfb::Xvfb(WindowManager manager) {
     });
     close(ready[1]);
     std::string said;
-    while (manager_ > 0 && (said = first_line(ready[0])) != "managing" && !said.empty()) {
+    while (manager_->pid() > 0 && (said = first_line(ready[0])) != "managing" && !said.empty()) {
     }
     close(ready[0]);
     if (said != "managing") {
@@ -115,8 +104,8 @@ Xvfb::Xvfb(WindowManager manager) {
 }
 
 void Xvfb::stop() {
-  end(manager_);
-  end(server_);
+  manager_.reset();
+  server_.reset();
   if (!settings_.empty()) unlink(settings_.c_str());
   settings_.clear();
 }

@@ -6,12 +6,13 @@
 // mouse button on windows, so that a click reaches the program as soon as the
 // X server has taken it. The constructor returns once the manager has taken
 // the screen. Both programs
-// are stopped when this object goes, and also when the test process dies
-// (they get SIGTERM when their parent ends).
+// are stopped (SIGTERM) when this object goes, and also when the test
+// process dies (process.h).
 #pragma once
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
+
+#include "tests/support/process.h"
 
 class Xvfb {
  public:
@@ -29,8 +30,8 @@ class Xvfb {
  private:
   void stop();
 
-  pid_t server_ = -1;
-  pid_t manager_ = -1;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> manager_;
   std::string settings_;   // the manager's settings file
   std::string display_;
   std::string failure_;
