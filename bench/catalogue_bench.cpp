@@ -48,6 +48,7 @@
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/table.h"
+#include "tests/support/items_layout.h"
 
 extern char** environ;
 
@@ -66,18 +67,8 @@ std::FILE* report = stdout;
 
 void build_table(const std::string& path) {
   auto table = dbf::create_table(path);
-  const struct {
-    const char* name;
-    char type;
-    int length;
-    int decimals;
-  } fields[] = {
-      {"database", 'C', 10, 0},  {"category", 'C', 20, 0},  {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},
-      {"prices", 'N', 2, 0},     {"price1", 'N', 10, 2},    {"price2", 'N', 10, 2},    {"price3", 'N', 10, 2},
-      {"price4", 'N', 10, 2},    {"price5", 'N', 10, 2},    {"linedesc", 'C', 80, 0},  {"htmldesc", 'C', 120, 0},
-      {"image", 'C', 30, 0},     {"target", 'C', 10, 0},    {"sound", 'C', 20, 0},     {"tax", 'N', 6, 2},
-  };
-  for (const auto& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  for (const ItemsField& field : kItemsLayout)
+    dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   dbf::alloc_buffers(table.get());
   const char* kinds[] = {"tea", "coffee", "cocoa", "cup", "pot", "gift", "biscuit"};
   for (int i = 0; i < kItems; ++i) {

@@ -8,7 +8,7 @@ P pairs ("pair<j>=value <j>") instead, --items gives order 0 K item lines
 ("<j> x Tea"): more than a request may bring, so only a writer of the tables
 makes them. --catalogue writes the merchant's "items.dbf" too, C items of
 catalogue "bench" in 100 categories (item i in category i % 100), laid out as
-bench_catalogue lays it out. The tables are
+the shipped catalogue (demo/items.csv). The tables are
 written directly in the dBASE III layout that shop uses, so that large
 databases take seconds to make instead of N runs of the program.
 """
@@ -22,10 +22,23 @@ PAIRS = [("ID", "N", 6, 0), ("NAME", "C", 20, 0), ("VALUE", "C", 255, 0)]
 ORDERS = [("ID", "N", 6, 0), ("UID", "N", 6, 0), ("UNAME", "C", 20, 0), ("INFO", "C", 200, 0),
           ("SUM", "N", 6, 2), ("DATE", "D", 6, 0)]
 INFO = [("ADMPWD", "C", 32, 0)]
-ITEMS = [("DATABASE", "C", 10, 0), ("CATEGORY", "C", 20, 0), ("CATALOGID", "C", 10, 0), ("NAME", "C", 40, 0),
-         ("PRICES", "N", 2, 0), ("PRICE1", "N", 10, 2), ("PRICE2", "N", 10, 2), ("PRICE3", "N", 10, 2),
-         ("PRICE4", "N", 10, 2), ("PRICE5", "N", 10, 2), ("LINEDESC", "C", 80, 0), ("HTMLDESC", "C", 120, 0),
-         ("IMAGE", "C", 30, 0), ("TARGET", "C", 10, 0), ("SOUND", "C", 20, 0), ("TAX", "N", 6, 2)]
+
+
+def shipped_items_layout():
+    """The layout of the catalogue the shops ship: the first line of
+    demo/items.csv (NAME:TYPE:LENGTH[:DECIMALS], comma-separated), as the
+    tests lay their items tables out too."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "items.csv"),
+              encoding="utf-8") as csv:
+        header = csv.readline().strip()
+    layout = []
+    for column in header.split(","):
+        name, kind, length, *decimals = column.split(":")
+        layout.append((name, kind, int(length), int(decimals[0]) if decimals else 0))
+    return layout
+
+
+ITEMS = shipped_items_layout()
 KINDS = ["tea", "coffee", "cocoa", "cup", "pot", "gift", "biscuit"]
 
 

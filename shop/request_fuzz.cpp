@@ -22,6 +22,7 @@
 #include "shop/front/dispatch.h"
 #include "shop/front/run.h"
 #include "os/file.h"
+#include "tests/support/items_layout.h"
 
 namespace {
 
@@ -37,17 +38,8 @@ struct CatalogueItem {
 // The merchant's layout of items.dbf, with a few items.
 void write_catalogue(const std::string& database_dir) {
   dbf::TablePtr table = dbf::create_table_in(database_dir, "items");
-  struct Field {
-    const char* name;
-    char type;
-    int length, decimals;
-  } fields[] = {{"database", 'C', 10, 0}, {"category", 'C', 20, 0}, {"catalogid", 'C', 10, 0},
-                {"name", 'C', 30, 0},     {"prices", 'N', 3, 0},    {"price1", 'N', 10, 2},
-                {"price2", 'N', 10, 2},   {"price3", 'N', 10, 2},   {"price4", 'N', 10, 2},
-                {"price5", 'N', 10, 2},   {"linedesc", 'C', 40, 0}, {"htmldesc", 'C', 60, 0},
-                {"image", 'C', 20, 0},    {"target", 'C', 10, 0},   {"sound", 'C', 10, 0},
-                {"tax", 'N', 6, 2}};
-  for (const Field& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  for (const ItemsField& field : kItemsLayout)
+    dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   dbf::alloc_buffers(table.get());
   const CatalogueItem items[] = {{"Tea", "T1", "Green tea", 1, "3.50", false},
                                  {"Tea", "T2", "Black tea", 2, "4.25", false},

@@ -12,6 +12,7 @@
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "tests/support/child_run.h"
+#include "tests/support/items_layout.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -29,18 +30,8 @@ struct Item {
 // texts of its own, so that a block out of place shows.
 void write_items(const std::vector<Item>& items) {
   auto table = dbf::create_table("items");
-  const struct {
-    const char* name;
-    char type;
-    int length;
-    int decimals;
-  } fields[] = {
-      {"database", 'C', 10, 0}, {"category", 'C', 12, 0}, {"catalogid", 'C', 8, 0}, {"name", 'C', 20, 0},
-      {"prices", 'N', 2, 0},    {"price1", 'N', 10, 2},   {"price2", 'N', 10, 2},   {"price3", 'N', 10, 2},
-      {"price4", 'N', 10, 2},   {"price5", 'N', 10, 2},   {"linedesc", 'C', 30, 0}, {"htmldesc", 'C', 30, 0},
-      {"image", 'C', 12, 0},    {"target", 'C', 8, 0},    {"sound", 'C', 8, 0},     {"tax", 'N', 6, 2},
-  };
-  for (const auto& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  for (const ItemsField& field : kItemsLayout)
+    dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   dbf::alloc_buffers(table.get());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];

@@ -5,13 +5,14 @@
 #include "tests/support/independent_dbf.h"
 #include "tests/support/shop_runner.h"
 
-const std::vector<std::string> kItemFields = {
-    "database C(10)", "category C(20)",  "catalogid C(10)", "name C(30)",     "prices N(3,0)",   "price1 N(10,2)",
-    "price2 N(10,2)", "price3 N(10,2)",  "price4 N(10,2)",  "price5 N(10,2)", "linedesc C(40)",  "htmldesc C(60)",
-    "image C(20)",    "target C(10)",    "sound C(10)",     "tax N(6,2)",
-};
-
 namespace {
+
+// A field as the independent writer takes it: "NAME C(40)", "TAX N(6,2)".
+std::string field_spec(const ItemsField& field) {
+  std::string size = std::to_string(field.length);
+  if (field.type == 'N') size += "," + std::to_string(field.decimals);
+  return std::string(field.name) + " " + field.type + "(" + size + ")";
+}
 
 std::string number(double value) {
   char text[32];
@@ -36,7 +37,7 @@ std::string values_json(const Item& item, std::size_t field_count) {
 
 void write_items_table(const std::string& path, const std::vector<Item>& items, std::size_t field_count) {
   std::string fields;
-  for (std::size_t i = 0; i < field_count; ++i) fields += (i ? "; " : "") + kItemFields[i];
+  for (std::size_t i = 0; i < field_count; ++i) fields += (i ? "; " : "") + field_spec(kItemsLayout[i]);
   std::string records;
   std::string deleted;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -2,8 +2,11 @@
 // and requests for the catalogue commands.
 #pragma once
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/items_layout.h"
 
 struct Item {
   std::string database;
@@ -21,13 +24,11 @@ struct Item {
   bool deleted = false;
 };
 
-// The merchant's field layout, in the order of Item.
-extern const std::vector<std::string> kItemFields;
-
-// Writes the items as a table at `path`; `field_count` keeps only the first
+// Writes the items as a table at `path`, laid out as items_layout.h says (its
+// fields are in the order of Item); `field_count` keeps only the first
 // fields of the layout, for tables that lack the later ones.
 void write_items_table(const std::string& path, const std::vector<Item>& items,
-                       std::size_t field_count = 16);
+                       std::size_t field_count = std::size(kItemsLayout));
 
 // A request body for database directory "db/": the header lines, the
 // command, and its argument lines.
