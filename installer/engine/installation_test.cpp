@@ -14,6 +14,7 @@
 #include "installer/port/poll_event_loop.h"
 #include "tests/support/http_until.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/report_listener.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/web_sites.h"
 

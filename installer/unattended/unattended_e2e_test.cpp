@@ -2,13 +2,9 @@
 // test runs as root, starts lighttpd or Apache httpd with a configuration
 // tree of its own in a scratch directory (the server runs as www-data), and
 // checks on the disk and through the server what the installation left.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +17,7 @@
 #include "tests/support/lighttpd_options.h"
 #include "tests/support/loopback_port.h"
 #include "tests/support/process.h"
+#include "tests/support/report_listener.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shell.h"
 #include "tests/support/shop_runner.h"
@@ -30,43 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kWebUser = "www-data";
-
-// The installation report's receiver: a UDP socket on 127.0.0.1.
-class ReportCollector {
-public:
-    ReportCollector() {
-        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~ReportCollector() { close(fd_); }
-    ReportCollector(const ReportCollector&) = delete;
-    ReportCollector& operator=(const ReportCollector&) = delete;
-
-    int port() const { return port_; }
-    // The datagrams that arrived by now (the installer has ended when asked).
-    std::vector<std::string> received() const {
-        std::vector<std::string> datagrams;
-        pollfd ready{fd_, POLLIN, 0};
-        while (poll(&ready, 1, 0) == 1) {
-            char buffer[2048];
-            ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-            if (n < 0) break;
-            datagrams.emplace_back(buffer, static_cast<std::size_t>(n));
-        }
-        return datagrams;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // A scratch tree the web user can read: the server's configuration with
 // conf-available/conf-enabled, its document root, a log directory it may
@@ -160,7 +120,7 @@ int as_web_user(const std::vector<std::string>& command) {
 }
 
 // Everything a complete installation into shop/ and tw-cgi/ leaves behind.
-void expect_installed(const SiteTree& site, const ProcessResult& run, const ReportCollector& report,
+void expect_installed(const SiteTree& site, const ProcessResult& run, const ReportListener& report,
                       const std::string& product) {
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(product), std::string::npos) << "no verdict printed:\n" << run.out;
@@ -220,7 +180,7 @@ protected:
 TEST_F(UnattendedInstallation, IntoLighttpdWithANewAliasAndCgiBin) {
     LighttpdSite site;
     ASSERT_TRUE(site.server->up()) << site.error_log();
-    ReportCollector report;
+    ReportListener report;
     const ProcessResult run =
         run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
     expect_installed(site, run, report, "lighttpd");
@@ -230,7 +190,7 @@ TEST_F(UnattendedInstallation, IntoLighttpdWithANewAliasAndCgiBin) {
 TEST_F(UnattendedInstallation, IntoApacheWithANewAliasAndCgiBin) {
     ApacheSite site;
     ASSERT_TRUE(site.server->up()) << site.error_log();
-    ReportCollector report;
+    ReportListener report;
     const ProcessResult run =
         run_installer(site, new_roots(site, site.config) + "report = 127.0.0.1:" + std::to_string(report.port()) + "\n");
     expect_installed(site, run, report, "Apache");
@@ -261,7 +221,7 @@ TEST_F(UnattendedInstallation, IntoApacheUnderAnExistingAliasWithTheExistingCgiB
 TEST_F(UnattendedInstallation, WithoutAReportAddressNothingIsSent) {
     LighttpdSite site;
     ASSERT_TRUE(site.server->up()) << site.error_log();
-    ReportCollector report;
+    ReportListener report;
     const ProcessResult run = run_installer(site, new_roots(site, site.config));
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(report.received().empty());

@@ -17,6 +17,7 @@
 #include "installer/wizard/wizard.h"
 #include "tests/support/http_until.h"
 #include "tests/support/process.h"
+#include "tests/support/report_listener.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shell.h"
 #include "tests/support/shop_runner.h"

@@ -4,9 +4,9 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace pgp {
@@ -71,14 +71,13 @@ TEST(SeedFile, ConcurrentRunsTakeTurns) {
   ASSERT_EQ(flock(fileno(held), LOCK_EX), 0);
   int done[2];
   ASSERT_EQ(pipe(done), 0);
-  pid_t child = fork();
-  if (child == 0) {
+  ChildProcess child([&] {
     std::fclose(held);  // the copy of the locked file would keep the lock held
     RandomPool pool;
     bool ok = stir_seed_file(pool, dir.file("randseed.bin"));
     (void)!write(done[1], ok ? "y" : "n", 1);
-    _exit(0);
-  }
+    return 0;
+  });
   close(done[1]);
   usleep(200000);
   pollfd waiting{done[0], POLLIN, 0};
@@ -89,7 +88,7 @@ TEST(SeedFile, ConcurrentRunsTakeTurns) {
   EXPECT_EQ(read(done[0], &answer, 1), 1);
   EXPECT_EQ(answer, 'y');
   close(done[0]);
-  waitpid(child, nullptr, 0);
+  child.wait();
   EXPECT_NE(read_file(dir.file("randseed.bin")), std::string(408, 'c'));
 }
 

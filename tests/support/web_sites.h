@@ -10,9 +10,6 @@
 // same roots, a ScriptAlias /cgi-bin/ and an Alias /static, its children
 // running as www-data. `stop` stops the server, `start` starts it again on
 // the same port.
-//
-// ReportListener: a datagram socket on a free loopback port that receives
-// an installation report (waiting up to two seconds).
 #pragma once
 #include <memory>
 #include <string>
@@ -47,20 +44,4 @@ class LighttpdSite : public WebSite {
 class ApacheSite : public WebSite {
  public:
   ApacheSite();
-};
-
-class ReportListener {
- public:
-  ReportListener();
-  ~ReportListener();
-  ReportListener(const ReportListener&) = delete;
-  ReportListener& operator=(const ReportListener&) = delete;
-  int port() const { return port_; }
-  std::string endpoint() const { return "127.0.0.1:" + std::to_string(port_); }
-  // The next datagram, or "" when none came.
-  std::string receive() const;
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
 };
