@@ -107,10 +107,8 @@ TEST(CatalogueListing, BadAmountEndsTheListingAtItsBlock) {
     return Item{.database = "shop", .category = category, .catalogid = id, .name = "Tea", .prices = 1, .price = {2}};
   };
   write_items_table(table, {item("Tea", "T1"), item("Coffee", "C1"), item("Tea", "T2"), item("Tea", "T3")});
-  const int price1_offset = 1 + 10 + 20 + 10 + 30 + 3;
-  const int tax_offset = price1_offset + 5 * 10 + 40 + 60 + 20 + 10 + 10;
-  patch_record(table, 1, price1_offset, "    bad   ");
-  patch_record(table, 2, tax_offset, "  4x  ");
+  patch_record(table, 1, items_field_offset("PRICE1"), "    bad   ");
+  patch_record(table, 2, items_field_offset("TAX"), "  4x  ");
   ProcessResult run = run_shop_request({.body = catalogue_request("DB_GETITEMS", {"shop"}), .cwd = dir.path()});
   EXPECT_EQ(run.out, answer_header() + crlf("Ok\nPRICECOLS  = 1\n\n[Tea]\nT1\nTea\n      2.00 \n\n"
                                             "T2\nTea\n      2.00 \nASSERT: xGF: bad numeric in field tax\n"));

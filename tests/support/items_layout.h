@@ -2,7 +2,10 @@
 // benchmark and fuzz target that makes an items table: the fields and widths
 // of the catalogue the sample shops ship (the first line of demo/items.csv,
 // which support_test holds to this table). Names are as dBASE stores them.
+// `items_field_offset` tells where a field begins in a record (the deletion
+// flag is byte 0), for tests that damage one field of a written table.
 #pragma once
+#include <string_view>
 
 struct ItemsField {
   const char* name;
@@ -17,3 +20,12 @@ inline constexpr ItemsField kItemsLayout[] = {
     {"PRICE4", 'N', 10, 2},   {"PRICE5", 'N', 10, 2},   {"LINEDESC", 'C', 80, 0},  {"HTMLDESC", 'C', 200, 0},
     {"IMAGE", 'C', 40, 0},    {"TARGET", 'C', 20, 0},   {"SOUND", 'C', 40, 0},     {"TAX", 'N', 6, 2},
 };
+
+constexpr int items_field_offset(std::string_view name) {
+  int offset = 1;
+  for (const ItemsField& field : kItemsLayout) {
+    if (std::string_view(field.name) == name) return offset;
+    offset += field.length;
+  }
+  return -1;
+}
