@@ -10,6 +10,7 @@
 #include "dbf/records.h"
 #include "dbf/table.h"
 #include "shop/catalogue/search.h"
+#include "tests/support/items_layout.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -18,18 +19,8 @@ namespace {
 // one deleted, and one item in "other".
 void write_catalogue(const std::string& dir) {
   auto table = dbf::create_table_in(dir, "items");
-  const struct {
-    const char* name;
-    char type;
-    int length;
-    int decimals;
-  } fields[] = {
-      {"database", 'C', 10, 0}, {"category", 'C', 12, 0}, {"catalogid", 'C', 8, 0}, {"name", 'C', 20, 0},
-      {"prices", 'N', 2, 0},    {"price1", 'N', 10, 2},   {"price2", 'N', 10, 2},   {"linedesc", 'C', 20, 0},
-      {"htmldesc", 'C', 20, 0}, {"image", 'C', 12, 0},    {"target", 'C', 8, 0},    {"sound", 'C', 8, 0},
-      {"tax", 'N', 6, 2},
-  };
-  for (const auto& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  for (const ItemsField& field : kItemsLayout)
+    dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   dbf::alloc_buffers(table.get());
   const struct {
     const char* database;
