@@ -4,7 +4,8 @@
 # the files that differ from the style, exiting 1 when there are any.
 set -eu
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.c' '*.h' '*.cpp')
+files=$(find os base primitives dbf shop installer tools tests bench fuzz \
+  -name '*.c' -o -name '*.h' -o -name '*.cpp' | sort)
 if [ "${1:-}" = "--check" ]; then
   unformatted=""
   for file in $files; do
