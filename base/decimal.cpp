@@ -9,6 +9,8 @@
 
 #include "base/ascii.h"
 
+namespace base {
+
 DecimalNumber read_decimal(std::string_view text) {
   std::size_t at = 0;
   auto skip_digits = [&] {
@@ -73,3 +75,5 @@ IntegerNumber read_integer(std::string_view text, long long min, long long max) 
   }
   return number;
 }
+
+}  // namespace base

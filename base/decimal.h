@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace base {
+
 enum class DecimalRange { kInRange, kOverflow, kUnderflow };
 
 struct DecimalNumber {
@@ -42,3 +44,5 @@ struct IntegerNumber {
 };
 
 IntegerNumber read_integer(std::string_view text, long long min, long long max);
+
+}  // namespace base

@@ -93,18 +93,18 @@ TEST(CompletedName, ReplacesOrAppendsTheExtension) {
       {"stock.old", "stock.dbf"},         {"C:\\my.shop\\user", "C:\\my.shop\\user.dbf"},
       {"my.dir/items", "my.dir/items.dbf"}, {"trailing.", "trailing.dbf"},
   };
-  for (const auto& [path, completed] : cases) EXPECT_EQ(completed_name(path, ".dbf"), completed);
+  for (const auto& [path, completed] : cases) EXPECT_EQ(base::completed_name(path, ".dbf"), completed);
 }
 
 TEST(OpenFile, FailureNamesTheCompletedFile) {
   ScratchDir dir;
-  ProcessResult run = run_in_child([] { open_file("items", ".dbf", "rb"); }, dir.path());
+  ProcessResult run = run_in_child([] { base::open_file("items", ".dbf", "rb"); }, dir.path());
   EXPECT_EQ(run.out, "ERROR: Couldn't create/open file items.dbf with mode rb\r\n\r\n");
   EXPECT_EQ(run.status, 0);
 }
 
 TEST(MakeTxnId, TimeThenProcessId) {
-  ProcessResult run = run_in_child([] { std::printf("%s|%ld", make_txn_id().c_str(), static_cast<long>(getpid())); });
+  ProcessResult run = run_in_child([] { std::printf("%s|%ld", base::make_txn_id().c_str(), static_cast<long>(getpid())); });
   std::smatch fields;
   ASSERT_TRUE(std::regex_match(run.out, fields, std::regex(R"((\d{3})(\d\d)(\d\d)(\d\d)(\d\d)(\d+)\|(\d+))"))) << run.out;
   std::tm now{};

@@ -4,6 +4,8 @@
 #include "os/file.h"
 #include "os/process.h"
 
+namespace base {
+
 std::string completed_name(std::string_view path, std::string_view extension) {
   std::string name(path);
   std::size_t mark = name.find_last_of("./\\");
@@ -26,3 +28,5 @@ std::string make_txn_id() {
                 utc.tm_hour, utc.tm_min, os::process_id());
   return id;
 }
+
+}  // namespace base

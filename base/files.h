@@ -16,6 +16,10 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 std::string completed_name(std::string_view path, std::string_view extension);
 std::FILE* open_file(std::string_view path, std::string_view extension, const char* mode);
 std::string make_txn_id();
+
+}  // namespace base

@@ -5,6 +5,8 @@
 
 #include "os/file.h"
 
+namespace base {
+
 std::string join_path(std::string_view directory, std::string_view file_name) {
   std::string joined;
   joined.reserve(directory.size() + file_name.size());
@@ -19,3 +21,5 @@ int can_open(std::string_view directory, std::string_view file_name, const char*
   std::fclose(file);
   return 1;
 }
+
+}  // namespace base

@@ -13,7 +13,11 @@
 
 #include "os/path.h"
 
+namespace base {
+
 constexpr std::size_t kPathMaxChars = os::kPathMaxChars;
 
 std::string join_path(std::string_view directory, std::string_view file_name);
 int can_open(std::string_view directory, std::string_view file_name, const char* mode);
+
+}  // namespace base

@@ -13,7 +13,7 @@ std::optional<unsigned short> parse_port(std::string_view text) {
   if (text.empty() || text.size() > kMaxPortDigits) return std::nullopt;
   unsigned value = 0;
   for (char c : text) {
-    if (!is_ascii_digit(c)) return std::nullopt;
+    if (!base::is_ascii_digit(c)) return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
   }
   if (value < 1 || value > kLargestPort) return std::nullopt;

@@ -14,12 +14,12 @@ TEST(AsciiClasses, OnlyAsciiBytesHaveAClassOrACase) {
   std::string classes;
   for (int byte = 0; byte < 256; ++byte) {
     const char c = static_cast<char>(byte);
-    if (is_ascii_letter(c)) classes += 'L';
-    if (is_ascii_digit(c)) classes += 'D';
-    if (is_ascii_hex_digit(c)) classes += 'X';
-    if (is_ascii_space(c)) classes += 'S';
-    if (ascii_upper(c) != c) classes += 'U';
-    if (ascii_lower(c) != c) classes += 'W';
+    if (base::is_ascii_letter(c)) classes += 'L';
+    if (base::is_ascii_digit(c)) classes += 'D';
+    if (base::is_ascii_hex_digit(c)) classes += 'X';
+    if (base::is_ascii_space(c)) classes += 'S';
+    if (base::ascii_upper(c) != c) classes += 'U';
+    if (base::ascii_lower(c) != c) classes += 'W';
   }
   auto times = [](int n, std::string_view text) {
     std::string repeated;
@@ -29,7 +29,7 @@ TEST(AsciiClasses, OnlyAsciiBytesHaveAClassOrACase) {
   // \t to \r and the blank; 0-9; A-F, G-Z; a-f, g-z. Nothing above 127.
   EXPECT_EQ(classes, times(6, "S") + times(10, "DX") + times(6, "LXW") + times(20, "LW") + times(6, "LXU") +
                          times(20, "LU"));
-  EXPECT_EQ(ascii_upper("caf\xe9 \xc4z9"), "CAF\xe9 \xc4Z9");
+  EXPECT_EQ(base::ascii_upper("caf\xe9 \xc4z9"), "CAF\xe9 \xc4Z9");
 }
 
 TEST(AsciiClasses, ContainsIgnoringCase) {
@@ -44,17 +44,17 @@ TEST(AsciiClasses, ContainsIgnoringCase) {
       {"\xc4\xe4", "\xe4\xe4", false},      {"xxab", "AB", true},
       {"a-b", "A_B", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(contains_ignoring_case(c.text, c.part), c.found) << c.text << " / " << c.part;
+  for (const Case& c : cases) EXPECT_EQ(base::contains_ignoring_case(c.text, c.part), c.found) << c.text << " / " << c.part;
 }
 
 TEST(ReadInteger, Cases) {
-  using enum IntegerRange;
+  using enum base::IntegerRange;
   struct Case {
     std::string_view text;
     long long min, max;
     long long value;
     std::size_t length;
-    IntegerRange range;
+    base::IntegerRange range;
   };
   const Case cases[] = {
       {"42", 0, 100, 42, 2, kInRange},
@@ -79,7 +79,7 @@ TEST(ReadInteger, Cases) {
       {"\xb2\xb3", 0, 9, 0, 0, kInRange},  // superscript digits of Latin-1 are no digits
   };
   for (const Case& c : cases) {
-    IntegerNumber number = read_integer(c.text, c.min, c.max);
+    base::IntegerNumber number = base::read_integer(c.text, c.min, c.max);
     EXPECT_EQ(number.value, c.value) << c.text;
     EXPECT_EQ(number.length, c.length) << c.text;
     EXPECT_EQ(number.range, c.range) << c.text;
@@ -94,10 +94,10 @@ TEST(ReadInteger, ReadsAsTheCLibraryReadsALong) {
     char* end = nullptr;
     errno = 0;
     long expected = std::strtol(text, &end, 10);
-    IntegerNumber number = read_integer(text, LONG_MIN, LONG_MAX);
+    base::IntegerNumber number = base::read_integer(text, LONG_MIN, LONG_MAX);
     EXPECT_EQ(number.value, expected) << text;
     EXPECT_EQ(number.length, static_cast<std::size_t>(end - text)) << text;
-    EXPECT_EQ(number.range != IntegerRange::kInRange, errno == ERANGE) << text;
+    EXPECT_EQ(number.range != base::IntegerRange::kInRange, errno == ERANGE) << text;
   }
 }
 

@@ -95,7 +95,7 @@ dbf::Predicate in_catalogue() {
 
 void one_pass(const std::string& dir) {
   auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
-  for_each_item(table.get(), in_catalogue(), [](dbf::Table*) {});
+  shop::for_each_item(table.get(), in_catalogue(), [](dbf::Table*) {});
   dbf::close_table(table.get());
 }
 
@@ -118,9 +118,9 @@ void pass_assemble_and_write(const std::string& dir, const std::string& answer) 
 
 void print_all_blocks(const std::string& dir) {
   auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
-  CoveredItems items = collect_items(table.get(), in_catalogue());
-  StreamReply reply(stdout);
-  print_item_blocks(table.get(), items.records, 5, false, reply);
+  shop::CoveredItems items = shop::collect_items(table.get(), in_catalogue());
+  shop::StreamReply reply(stdout);
+  shop::print_item_blocks(table.get(), items.records, 5, false, reply);
   dbf::close_table(table.get());
 }
 
@@ -128,9 +128,9 @@ void print_all_blocks(const std::string& dir) {
 // the whole table per category.
 void getitems_per_category(const std::string& dir) {
   auto table = dbf::open_table_in(dir, "items", dbf::kReadOnly);
-  PriceColumns price_columns;
+  shop::PriceColumns price_columns;
   std::vector<std::string> categories;
-  for_each_item(table.get(), in_catalogue(), [&](dbf::Table* item) {
+  shop::for_each_item(table.get(), in_catalogue(), [&](dbf::Table* item) {
     price_columns.widen(item);
     std::string category = dbf::get_string(item, "category");
     if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
@@ -141,18 +141,18 @@ void getitems_per_category(const std::string& dir) {
     auto in_category = [&](dbf::Table* item) {
       return dbf::get_string(item, "database") == kCatalogue && dbf::get_string(item, "category") == category;
     };
-    StreamReply reply(stdout);
-    for_each_item(table.get(), in_category,
-                  [&](dbf::Table* item) { print_item_block(item, price_columns.count(), false, reply); });
+    shop::StreamReply reply(stdout);
+    shop::for_each_item(table.get(), in_category,
+                  [&](dbf::Table* item) { shop::print_item_block(item, price_columns.count(), false, reply); });
   }
   dbf::close_table(table.get());
 }
 
 // A command as the front end runs it: arguments from standard input, answer
 // to standard output.
-void run_command(void (*command)(Request&, Reply&), const std::string& dir) {
-  Request request(dir, stdin);
-  StreamReply reply(stdout);
+void run_command(void (*command)(shop::Request&, shop::Reply&), const std::string& dir) {
+  shop::Request request(dir, stdin);
+  shop::StreamReply reply(stdout);
   command(request, reply);
 }
 
@@ -258,7 +258,7 @@ int main(int, char** argv) {
 
   const std::string one_pass_answer = (root / "one_pass.txt").string();
   const std::string per_category_answer = (root / "per_category.txt").string();
-  run_in_process([&] { run_command(cmd_db_getitems, dir); }, listing_arguments, one_pass_answer);
+  run_in_process([&] { run_command(shop::cmd_db_getitems, dir); }, listing_arguments, one_pass_answer);
   run_in_process([&] { getitems_per_category(dir); }, listing_arguments, per_category_answer);
   const bool same = read_text(one_pass_answer) == read_text(per_category_answer);
   const std::string null_device = "/dev/null";
@@ -271,10 +271,10 @@ int main(int, char** argv) {
   const std::function<void()> pass_writing = [&] { pass_and_write(dir, listing_answer); };
   const std::function<void()> pass_assembling = [&] { pass_assemble_and_write(dir, listing_answer); };
   const std::function<void()> all_blocks = [&] { print_all_blocks(dir); };
-  const std::function<void()> category_list = [&] { run_command(cmd_db_getcategorylist, dir); };
-  const std::function<void()> getitems = [&] { run_command(cmd_db_getitems, dir); };
+  const std::function<void()> category_list = [&] { run_command(shop::cmd_db_getcategorylist, dir); };
+  const std::function<void()> getitems = [&] { run_command(shop::cmd_db_getitems, dir); };
   const std::function<void()> per_category = [&] { getitems_per_category(dir); };
-  const std::function<void()> search = [&] { run_command(cmd_db_search, dir); };
+  const std::function<void()> search = [&] { run_command(shop::cmd_db_search, dir); };
   std::vector<Row> rows = {
       {"in-process: one pass over the table (floor)", kInProcessRounds, pass},
       {"in-process: one pass, then the listing written", kInProcessRounds, in_process(pass_writing, listing_arguments)},

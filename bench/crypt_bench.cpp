@@ -68,9 +68,9 @@ int main() {
 
   double ours = best_seconds([&] {
     std::FILE* source = std::fopen((dir + "/mail.txt").c_str(), "rb");
-    pgp::EncryptedMailFile prepared = pgp::prepare_encrypted_mail(dir + "/", "orders", source, VarList{});
+    shop::EncryptedMailFile prepared = shop::prepare_encrypted_mail(dir + "/", "orders", source, shop::VarList{});
     std::fclose(source);
-    if (prepared.armoured) pgp::remove_work_file(*prepared.armoured);
+    if (prepared.armoured) shop::remove_work_file(*prepared.armoured);
   });
   std::string gpg_encrypt = gpg + "--yes --always-trust --pgp2 --armor --recipient orders --output " + dir +
                             "/mail.asc --encrypt " + dir + "/mail.txt";

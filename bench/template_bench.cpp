@@ -23,7 +23,7 @@ constexpr char kBench[] = "template";
 constexpr int kItems = 50;
 constexpr std::size_t kNoBound = std::numeric_limits<std::size_t>::max();
 
-class CountingSink final : public LineSink {
+class CountingSink final : public shop::LineSink {
  public:
   void put_line(std::string_view line) override {
     ++lines;
@@ -34,20 +34,20 @@ class CountingSink final : public LineSink {
 };
 
 // The page sends a number twice: as text to show, and with "&" to compute.
-void add_number(VarList& variables, const std::string& name, const std::string& value) {
-  var_add(variables, name, value);
-  var_add(variables, "&" + name, value);
+void add_number(shop::VarList& variables, const std::string& name, const std::string& value) {
+  shop::var_add(variables, name, value);
+  shop::var_add(variables, "&" + name, value);
 }
 
 struct OrderMail {
   std::string text;
-  VarList variables;
+  shop::VarList variables;
 };
 
 OrderMail order_mail() {
   OrderMail mail;
-  var_add(mail.variables, "order", "1042");
-  var_add(mail.variables, "name", "Anna Petrova");
+  shop::var_add(mail.variables, "order", "1042");
+  shop::var_add(mail.variables, "name", "Anna Petrova");
   add_number(mail.variables, "shipping", "350");
   std::string& t = mail.text;
   t += "Order [order] for [name]\n\n";
@@ -55,7 +55,7 @@ OrderMail order_mail() {
   double subtotal = 0;
   for (int i = 0; i < kItems; ++i) {
     std::string n = std::to_string(i);
-    var_add(mail.variables, "title" + n, "Item number " + n);
+    shop::var_add(mail.variables, "title" + n, "Item number " + n);
     add_number(mail.variables, "qty" + n, std::to_string(i % 7 + 1));
     add_number(mail.variables, "price" + n, std::to_string(i * 13 % 500) + ".25");
     subtotal += (i % 7 + 1) * (i * 13 % 500 + 0.25);
@@ -85,12 +85,12 @@ Stream source_of(const std::string& text) {
   return stream;
 }
 
-void render_repeatedly(benchmark::State& state, const std::string& text, const VarList& variables) {
+void render_repeatedly(benchmark::State& state, const std::string& text, const shop::VarList& variables) {
   Stream source = source_of(text);
   CountingSink sink;
   for (auto _ : state) {
     std::rewind(source.get());
-    render_template(source.get(), sink, variables, kNoBound);
+    shop::render_template(source.get(), sink, variables, kNoBound);
   }
   benchmark::DoNotOptimize(sink.bytes);
   state.counters["lines"] = benchmark::Counter(static_cast<double>(sink.lines), benchmark::Counter::kIsRate);
@@ -108,11 +108,11 @@ void BM_PlainLines(benchmark::State& state) {
 
 void BM_ManyVariables(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  VarList variables;
+  shop::VarList variables;
   std::string text;
   for (int i = 0; i < count; ++i) {
     const std::string name = "field" + std::to_string(i * 7919 % count);
-    var_add(variables, name, "value " + name);
+    shop::var_add(variables, name, "value " + name);
     text += "[%16r|" + name + "]" + (i % 10 == 9 ? "\n" : " ");
   }
   render_repeatedly(state, text, variables);

@@ -8,7 +8,7 @@ namespace dbf {
 
 bool is_blank(std::string_view text) {
   for (char c : text)
-    if (!is_ascii_space(c)) return false;
+    if (!base::is_ascii_space(c)) return false;
   return true;
 }
 
@@ -16,8 +16,8 @@ bool is_blank(std::string_view text) {
 // when the text is not a number in range with only blanks after it.
 std::optional<double> decimal_of(std::string_view text) {
   if (is_blank(text)) return 0.0;
-  DecimalNumber number = read_decimal(text);
-  if (number.length == 0 || number.range != DecimalRange::kInRange || !ends_the_number(text, number.length))
+  base::DecimalNumber number = base::read_decimal(text);
+  if (number.length == 0 || number.range != base::DecimalRange::kInRange || !ends_the_number(text, number.length))
     return std::nullopt;
   return number.value;
 }

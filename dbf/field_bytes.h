@@ -75,7 +75,7 @@ inline std::optional<int> plain_integer(std::string_view text) {
   if (text[at] == '-' || text[at] == '+') ++at;
   const std::size_t digits_start = at;
   int value = 0;
-  while (at < text.size() && at - digits_start < 9 && is_ascii_digit(text[at])) value = value * 10 + (text[at++] - '0');
+  while (at < text.size() && at - digits_start < 9 && base::is_ascii_digit(text[at])) value = value * 10 + (text[at++] - '0');
   if (at == digits_start || !ends_the_number(text, at)) return std::nullopt;
   return negative ? -value : value;
 }

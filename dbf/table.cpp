@@ -22,10 +22,10 @@ long long file_size(std::FILE* file) {
 // A path longer than the program's path limit names no file: it is refused
 // with the message of a failed open, showing the name as the caller gave it.
 std::string table_path(std::string_view directory, std::string_view table_name, const char* mode) {
-  if (directory.size() + table_name.size() > kPathMaxChars)
+  if (directory.size() + table_name.size() > base::kPathMaxChars)
     fatalf("Couldn't create/open file %.*s%.*s with mode %s", static_cast<int>(directory.size()), directory.data(),
            static_cast<int>(table_name.size()), table_name.data(), mode);
-  return join_path(directory, table_name);
+  return base::join_path(directory, table_name);
 }
 
 const char* open_mode(int mode) { return mode == kReadOnly ? "rb" : "r+b"; }
@@ -41,7 +41,7 @@ void check_fits_file(const Table& table) {
 
 TablePtr create_table(std::string_view file_name) {
   TablePtr table(new Table);
-  table->file = open_file(file_name, ".dbf", "w+b");
+  table->file = base::open_file(file_name, ".dbf", "w+b");
   table->name = file_name;
   return table;
 }
@@ -49,7 +49,7 @@ TablePtr create_table(std::string_view file_name) {
 TablePtr open_table(std::string_view file_name, int mode) {
   TablePtr table(new Table);
   table->read_only = mode == kReadOnly;
-  table->file = open_file(file_name, ".dbf", open_mode(mode));
+  table->file = base::open_file(file_name, ".dbf", open_mode(mode));
   table->name = file_name;
   checkf(read_header(table.get()), "%s: Header read error, mode=%d", table->name.c_str(), mode);
   table->stored_count = table->record_count;
@@ -91,7 +91,7 @@ int close_table(Table* table) {
 void add_field(Table* table, std::string_view name, char type, int length, int decimals) {
   require_open(table, "add_field");
   Field field;
-  field.name = ascii_upper(name);
+  field.name = base::ascii_upper(name);
   checkf(type == 'C' || type == 'N' || type == 'D', "%s[%c] is not of rigt type, should be [CND]",
          field.name.c_str(), type);
   bool fits_descriptor = type == 'N' ? length >= 0 && length <= 255 && decimals >= 0 && decimals <= 255
@@ -140,7 +140,7 @@ const Field* find_field(const Table* table, std::string_view field_name) {
   auto same_name = [&](const Field& field) {
     if (field.name.size() != field_name.size()) return false;
     for (std::size_t i = 0; i < field_name.size(); ++i)
-      if (ascii_upper(field_name[i]) != field.name[i]) return false;
+      if (base::ascii_upper(field_name[i]) != field.name[i]) return false;
     return true;
   };
   for (const Field& field : table->fields)

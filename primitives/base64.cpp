@@ -1,5 +1,7 @@
 #include "primitives/base64.h"
 
+namespace primitives {
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -60,3 +62,5 @@ std::string base64_decode(std::string_view text) {
   if (count == 3) bytes += static_cast<char>(group >> 2);
   return bytes;
 }
+
+}  // namespace primitives

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+namespace primitives {
+
 std::string base64_encode(std::span<const std::uint8_t> bytes);
 std::string base64_encode(std::string_view bytes);
 std::string base64_decode(std::string_view text);
+
+}  // namespace primitives

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace primitives {
+
 namespace {
 
 struct Vector {
@@ -47,3 +49,5 @@ TEST(Base64, EncodesBinaryBytesFromASpan) {
 }
 
 }  // namespace
+
+}  // namespace primitives

@@ -5,7 +5,8 @@
 
 #include "base/fatal.h"
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 void trim(Bignum& n) {
@@ -163,4 +164,4 @@ Bignum mod_pow(const Bignum& base, const Bignum& exponent, const Bignum& modulus
   return result;
 }
 
-}  // namespace pgp
+}  // namespace primitives

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pgp {
+namespace primitives {
 
 struct Bignum {
   std::vector<std::uint32_t> limbs;
@@ -34,4 +34,4 @@ struct Division {
 Division divide(const Bignum& dividend, const Bignum& divisor);
 Bignum mod_pow(const Bignum& base, const Bignum& exponent, const Bignum& modulus);
 
-}  // namespace pgp
+}  // namespace primitives

@@ -8,7 +8,8 @@
 
 #include "tests/support/hex.h"
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 Bignum hex_number(std::string_view hex) { return bignum_from_bytes(from_hex(hex)); }
@@ -97,4 +98,5 @@ TEST(Bignum, Compare) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace primitives

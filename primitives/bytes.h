@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace primitives {
+
 using ByteView = std::span<const std::uint8_t>;
 
 inline ByteView as_bytes(std::string_view text) {
@@ -14,3 +16,5 @@ inline ByteView as_bytes(std::string_view text) {
 inline std::string as_text(ByteView bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
+
+}  // namespace primitives

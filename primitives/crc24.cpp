@@ -1,6 +1,6 @@
 #include "primitives/crc24.h"
 
-namespace pgp {
+namespace primitives {
 
 std::uint32_t crc24_update(std::uint32_t crc, std::string_view bytes) {
   for (unsigned char byte : bytes) {
@@ -13,4 +13,4 @@ std::uint32_t crc24_update(std::uint32_t crc, std::string_view bytes) {
   return crc & 0xFFFFFF;
 }
 
-}  // namespace pgp
+}  // namespace primitives

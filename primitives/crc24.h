@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pgp {
+namespace primitives {
 
 constexpr std::uint32_t kCrc24Init = 0xB704CE;
 
 std::uint32_t crc24_update(std::uint32_t crc, std::string_view bytes);
 inline std::uint32_t crc24(std::string_view bytes) { return crc24_update(kCrc24Init, bytes); }
 
-}  // namespace pgp
+}  // namespace primitives

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 constexpr std::size_t kMinMatch = 3;
@@ -203,4 +204,4 @@ std::string deflate(std::string_view data) {
   return out.take();
 }
 
-}  // namespace pgp
+}  // namespace primitives

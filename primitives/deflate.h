@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-namespace pgp {
+namespace primitives {
 
 constexpr std::size_t kDeflateWindow = 8192;
 
 std::string deflate(std::string_view data);
 
-}  // namespace pgp
+}  // namespace primitives

@@ -6,7 +6,8 @@
 #include <optional>
 #include <random>
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 // Inflates a raw deflate stream with zlib's 8 KiB window. The output space is
@@ -102,4 +103,5 @@ TEST(Deflate, WindowCheckRefusesAFartherReference) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace primitives

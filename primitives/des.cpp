@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace primitives {
+
 namespace {
 
 // The standard's tables. Entries number the input bits from 1, counting from
@@ -123,3 +125,5 @@ std::uint64_t des_load_block(const std::uint8_t bytes[8]) {
 void des_store_block(std::uint64_t block, std::uint8_t bytes[8]) {
   for (int i = 7; i >= 0; --i, block >>= 8) bytes[i] = static_cast<std::uint8_t>(block);
 }
+
+}  // namespace primitives

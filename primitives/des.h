@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace primitives {
+
 struct DesKeySchedule {
   std::uint64_t subkeys[16];  // 48-bit round keys, in the low bits
 };
@@ -13,3 +15,5 @@ std::uint64_t des_encrypt_block(const DesKeySchedule& schedule, std::uint64_t bl
 std::uint64_t des_decrypt_block(const DesKeySchedule& schedule, std::uint64_t block);
 std::uint64_t des_load_block(const std::uint8_t bytes[8]);
 void des_store_block(std::uint64_t block, std::uint8_t bytes[8]);
+
+}  // namespace primitives

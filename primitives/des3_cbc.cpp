@@ -5,6 +5,8 @@
 #include "primitives/des.h"
 #include "primitives/wipe.h"
 
+namespace primitives {
+
 namespace {
 
 constexpr std::size_t kBlock = 8;
@@ -64,3 +66,5 @@ int des3_cbc_decrypt(const Des3KeyMaterial& key, ByteView cipher, std::vector<st
   plain = std::move(out);
   return 0;
 }
+
+}  // namespace primitives

@@ -14,6 +14,8 @@
 
 #include "primitives/bytes.h"
 
+namespace primitives {
+
 using Des3KeyMaterial = std::array<std::uint8_t, 32>;
 
 constexpr int kCipherNotWholeBlocks = 3;
@@ -21,3 +23,5 @@ constexpr int kCipherBadPad = 4;
 
 std::vector<std::uint8_t> des3_cbc_encrypt(const Des3KeyMaterial& key, ByteView plain);
 int des3_cbc_decrypt(const Des3KeyMaterial& key, ByteView cipher, std::vector<std::uint8_t>& plain);
+
+}  // namespace primitives

@@ -6,6 +6,8 @@
 #include "primitives/des.h"
 #include "primitives/hex.h"
 
+namespace primitives {
+
 namespace {
 
 Des3KeyMaterial sample_key() {
@@ -73,3 +75,5 @@ TEST(Des3Cbc, DecryptionRefusesBrokenInput) {
 }
 
 }  // namespace
+
+}  // namespace primitives

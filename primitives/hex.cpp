@@ -1,5 +1,7 @@
 #include "primitives/hex.h"
 
+namespace primitives {
+
 char hex_digit(unsigned value, HexCase letters) {
   const char* digits = letters == HexCase::kUpper ? "0123456789ABCDEF" : "0123456789abcdef";
   return digits[value & 15];
@@ -21,3 +23,5 @@ std::string to_hex(std::span<const std::uint8_t> bytes, HexCase letters) {
   }
   return text;
 }
+
+}  // namespace primitives

@@ -8,8 +8,12 @@
 #include <span>
 #include <string>
 
+namespace primitives {
+
 enum class HexCase { kLower, kUpper };
 
 char hex_digit(unsigned value, HexCase letters = HexCase::kLower);
 int hex_value(char c);
 std::string to_hex(std::span<const std::uint8_t> bytes, HexCase letters = HexCase::kLower);
+
+}  // namespace primitives

@@ -1,6 +1,7 @@
 #include "primitives/idea.h"
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 // Multiplication modulo 2^16 + 1, where the word 0 stands for 2^16.
@@ -64,4 +65,4 @@ void idea_encrypt(const IdeaKey& key, std::uint8_t block[8]) {
   }
 }
 
-}  // namespace pgp
+}  // namespace primitives

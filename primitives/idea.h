@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-namespace pgp {
+namespace primitives {
 
 struct IdeaKey {
   std::uint16_t subkey[52];
@@ -15,4 +15,4 @@ struct IdeaKey {
 IdeaKey idea_expand_key(const std::uint8_t key[16]);
 void idea_encrypt(const IdeaKey& key, std::uint8_t block[8]);
 
-}  // namespace pgp
+}  // namespace primitives

@@ -5,7 +5,8 @@
 #include "primitives/idea.h"
 #include "primitives/wipe.h"
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 struct Cfb {
@@ -55,4 +56,4 @@ std::string idea_cfb_encrypt_message(const std::uint8_t key[16], const std::uint
   return out;
 }
 
-}  // namespace pgp
+}  // namespace primitives

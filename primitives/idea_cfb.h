@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace pgp {
+namespace primitives {
 
 std::string idea_cfb_encrypt_message(const std::uint8_t key[16], const std::uint8_t prefix[8],
                                      std::string_view plain);
 
-}  // namespace pgp
+}  // namespace primitives

@@ -5,7 +5,8 @@
 #include "primitives/idea_cfb.h"
 #include "tests/support/hex.h"
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 std::string encrypt_block(const std::string& key, const std::string& plain) {
@@ -70,4 +71,5 @@ TEST(IdeaCfb, ZeroIvCheckBytesThenResynchronisation) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace primitives

@@ -2,6 +2,8 @@
 
 #include "primitives/wipe.h"
 
+namespace primitives {
+
 namespace {
 
 Sha1Digest hash_with_pad(ByteView key, std::uint8_t pad_byte, ByteView message) {
@@ -23,3 +25,5 @@ int keyed_sha1(ByteView key, ByteView message, Sha1Digest& out) {
   wipe(inner);
   return 0;
 }
+
+}  // namespace primitives

@@ -6,7 +6,11 @@
 #pragma once
 #include "primitives/sha1.h"
 
+namespace primitives {
+
 constexpr std::size_t kKeyedSha1PadBytes = 80;
 constexpr int kKeyTooLong = -12;
 
 int keyed_sha1(ByteView key, ByteView message, Sha1Digest& out);
+
+}  // namespace primitives

@@ -7,6 +7,8 @@
 
 #include "primitives/hex.h"
 
+namespace primitives {
+
 namespace {
 
 // The 80-byte-pad construction built again on OpenSSL's SHA-1.
@@ -53,3 +55,5 @@ TEST(KeyedSha1, RefusesAKeyLongerThanEightyBytes) {
 }
 
 }  // namespace
+
+}  // namespace primitives

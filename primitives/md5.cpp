@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
@@ -101,4 +102,4 @@ Md5Digest md5(std::string_view data) {
   return md5_final(state);
 }
 
-}  // namespace pgp
+}  // namespace primitives

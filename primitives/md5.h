@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pgp {
+namespace primitives {
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 
@@ -23,4 +23,4 @@ void md5_update(Md5& ctx, const void* data, std::size_t size);
 Md5Digest md5_final(Md5& ctx);
 Md5Digest md5(std::string_view data);
 
-}  // namespace pgp
+}  // namespace primitives

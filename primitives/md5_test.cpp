@@ -4,7 +4,8 @@
 
 #include "tests/support/hex.h"
 
-namespace pgp {
+namespace primitives {
+
 namespace {
 
 // The test suite of RFC 1321, appendix A.5.
@@ -37,4 +38,5 @@ TEST(Md5, PiecesGiveTheSameDigestAsOneBuffer) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace primitives

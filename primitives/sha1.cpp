@@ -1,5 +1,7 @@
 #include "primitives/sha1.h"
 
+namespace primitives {
+
 namespace {
 
 std::uint32_t rotl(std::uint32_t x, int n) { return x << n | x >> (32 - n); }
@@ -70,3 +72,5 @@ Sha1Digest sha1(ByteView bytes) {
   sha1_update(sha, bytes);
   return sha1_final(sha);
 }
+
+}  // namespace primitives

@@ -6,6 +6,8 @@
 
 #include "primitives/bytes.h"
 
+namespace primitives {
+
 using Sha1Digest = std::array<std::uint8_t, 20>;
 
 struct Sha1 {
@@ -18,3 +20,5 @@ struct Sha1 {
 void sha1_update(Sha1& sha, ByteView bytes);
 Sha1Digest sha1_final(Sha1& sha);
 Sha1Digest sha1(ByteView bytes);
+
+}  // namespace primitives

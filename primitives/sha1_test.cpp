@@ -7,6 +7,8 @@
 
 #include "primitives/hex.h"
 
+namespace primitives {
+
 namespace {
 
 TEST(Sha1, FipsVectors) {
@@ -38,3 +40,5 @@ TEST(Sha1, PiecesGiveTheSameDigestAsTheWhole) {
 }
 
 }  // namespace
+
+}  // namespace primitives

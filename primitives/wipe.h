@@ -7,6 +7,10 @@
 #include <span>
 #include <string>
 
+namespace primitives {
+
 void wipe(void* data, std::size_t size);
 void wipe(std::span<std::uint8_t> bytes);
 void wipe(std::string& text);
+
+}  // namespace primitives

@@ -9,6 +9,8 @@
 #include "shop/shopdb/admin_password.h"
 #include "shop/shopdb/order_commands.h"
 
+namespace shop {
+
 namespace {
 
 const CommandEntry kCommands[] = {
@@ -37,3 +39,5 @@ const CommandEntry kCommands[] = {
 }  // namespace
 
 std::span<const CommandEntry> command_table() { return kCommands; }
+
+}  // namespace shop

@@ -5,4 +5,8 @@
 
 #include "shop/front/dispatch.h"
 
+namespace shop {
+
 std::span<const CommandEntry> command_table();
+
+}  // namespace shop

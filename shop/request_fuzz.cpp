@@ -24,6 +24,8 @@
 #include "os/file.h"
 #include "tests/support/items_layout.h"
 
+namespace shop {
+
 namespace {
 
 struct CatalogueItem {
@@ -113,3 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   clear_log_names();
   return 0;
 }
+
+}  // namespace shop

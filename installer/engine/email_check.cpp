@@ -13,10 +13,10 @@ constexpr std::size_t kMaxLabel = 63;
 constexpr std::string_view kAtomSpecials = "!#$%&'*+-/=?^_`{|}~";
 
 bool is_atom_character(char c) {
-    return is_ascii_letter(c) || is_ascii_digit(c) || kAtomSpecials.find(c) != std::string_view::npos;
+    return base::is_ascii_letter(c) || base::is_ascii_digit(c) || kAtomSpecials.find(c) != std::string_view::npos;
 }
 
-bool is_label_character(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '-'; }
+bool is_label_character(char c) { return base::is_ascii_letter(c) || base::is_ascii_digit(c) || c == '-'; }
 
 std::string named(char c) {
     if (c == ' ') return "a blank";

@@ -97,7 +97,7 @@ PackageInstalled Installation::install_package(Plan& plan) {
             if (!port::is_directory(db)) databases_made_.insert(db);
         }
         std::vector<std::string> entries;
-        for (const zip::Entry& entry : zip_.entries()) entries.push_back(install_dir + "/" + entry.name);
+        for (const unzip::Entry& entry : zip_.entries()) entries.push_back(install_dir + "/" + entry.name);
         refused = note_writes(entries);
     }
     if (!refused)

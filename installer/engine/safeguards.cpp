@@ -36,8 +36,8 @@ std::string address_domain(std::string_view text) {
     if (at == std::string::npos || at == 0 || at + 1 == address.size()) return {};
     std::string domain;
     for (char c : std::string_view(address).substr(at + 1)) {
-        if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.') return {};
-        domain += ascii_lower(c);
+        if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '-' && c != '.') return {};
+        domain += base::ascii_lower(c);
     }
     return domain;
 }

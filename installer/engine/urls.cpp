@@ -12,12 +12,12 @@ void remove_one_trailing_slash(std::string& url) {
 }
 
 bool is_alias_character(char c) {
-    return c == '-' || c == '/' || c == '_' || is_ascii_digit(c) || is_ascii_letter(c);
+    return c == '-' || c == '/' || c == '_' || base::is_ascii_digit(c) || base::is_ascii_letter(c);
 }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ascii_upper(x) == ascii_upper(y);
+               return base::ascii_upper(x) == base::ascii_upper(y);
            });
 }
 

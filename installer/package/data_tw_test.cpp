@@ -18,8 +18,8 @@ TEST(DataTw, HoldsTheProgramAndBothSampleShops) {
   const std::string archive = built_program("data.tw");
   PackageArchive zip;
   ASSERT_EQ(zip.open(archive), std::nullopt);
-  std::map<std::string, zip::Entry> entries;
-  for (const zip::Entry& entry : zip.entries()) entries[entry.name] = entry;
+  std::map<std::string, unzip::Entry> entries;
+  for (const unzip::Entry& entry : zip.entries()) entries[entry.name] = entry;
 
   ASSERT_TRUE(entries.count("cgi/shop")) << archive;
   EXPECT_EQ(entries["cgi/shop"].unix_mode(), 0100755u);

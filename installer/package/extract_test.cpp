@@ -99,7 +99,7 @@ TEST(ExtractPackage, ListsEntriesWithDataDescriptorsFromTheCentralDirectory) {
   ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   ASSERT_EQ(static_cast<int>(zip.entries().size()), info_zip_entry_count(scratch.file("archive.zip")));
   bool some_with_descriptor = false;
-  for (const zip::Entry& entry : zip.entries()) {
+  for (const unzip::Entry& entry : zip.entries()) {
     if (entry.name == "a/random.bin") {
       EXPECT_EQ(entry.size, 700000u);
     }

@@ -34,9 +34,9 @@ std::vector<const char*> texts_of(const std::vector<std::string>& strings) {
 std::optional<std::string> PackageArchive::open(const std::string& archive_path) {
     path_ = archive_path;
     entries_.clear();
-    std::unique_ptr<zip::ArchiveFile> archive = zip::ArchiveFile::open(archive_path.c_str());
+    std::unique_ptr<unzip::ArchiveFile> archive = unzip::ArchiveFile::open(archive_path.c_str());
     if (!archive) return std::nullopt;
-    zip::Listing listing = zip::list_archive(*archive);
+    unzip::Listing listing = unzip::list_archive(*archive);
     if (listing.error != 0) return listing_error_text(listing.error);
     entries_ = std::move(listing.entries);
     return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<std::string> PackageArchive::extract() {
         directory_exists_ = false;
     } else if (!port::can_create_file_in(target_dir)) {
         directory_writable_ = false;
-    } else if (!zip::ArchiveFile::open(path_.c_str())) {
+    } else if (!unzip::ArchiveFile::open(path_.c_str())) {
         error = "Can't open " + path_;
     } else {
         std::vector<const char*> patterns = texts_of(entry_patterns);

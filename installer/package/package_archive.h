@@ -59,7 +59,7 @@ public:
     // The listing error text, or nothing.
     std::optional<std::string> open(const std::string& archive_path);
     const std::string& path() const { return path_; }
-    const std::vector<zip::Entry>& entries() const { return entries_; }
+    const std::vector<unzip::Entry>& entries() const { return entries_; }
 
     // Nothing, or the error the extraction raised.
     std::optional<std::string> extract();
@@ -76,7 +76,7 @@ private:
 
 
     std::string path_;
-    std::vector<zip::Entry> entries_;
+    std::vector<unzip::Entry> entries_;
     bool busy_ = false;
     bool cancel_ = false;
     int extracted_count_ = 0;

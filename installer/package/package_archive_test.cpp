@@ -118,7 +118,7 @@ TEST(PackageArchive, ListsTheArchiveAndReportsProgressAndACancel) {
   PackageArchive zip;
   ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   std::vector<std::string> names;
-  for (const zip::Entry& entry : zip.entries()) names.push_back(entry.name);
+  for (const unzip::Entry& entry : zip.entries()) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"d/", "d/one", "d/two", "three"}));
 
   std::vector<std::string> events;

@@ -22,7 +22,7 @@ namespace {
 bool plausible_host(const std::string& host) {
     if (host.empty() || host.size() > kMaxHostChars) return false;
     for (char c : host)
-        if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '_' && c != '.') return false;
+        if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '-' && c != '_' && c != '.') return false;
     return true;
 }
 

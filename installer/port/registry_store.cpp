@@ -29,7 +29,7 @@ using Store = std::vector<Key>;
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+        if (base::ascii_upper(a[i]) != base::ascii_upper(b[i])) return false;
     return true;
 }
 

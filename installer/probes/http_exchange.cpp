@@ -10,7 +10,7 @@ namespace {
 bool host_text(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text)
-        if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '_' && c != '.') return false;
+        if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '-' && c != '_' && c != '.') return false;
     return true;
 }
 
@@ -24,7 +24,7 @@ bool path_text(const std::string& path) {
 bool field_named(std::string_view line, std::string_view name) {
     if (line.size() <= name.size() || line[name.size()] != ':') return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (ascii_lower(line[i]) != ascii_lower(name[i])) return false;
+        if (base::ascii_lower(line[i]) != base::ascii_lower(name[i])) return false;
     return true;
 }
 

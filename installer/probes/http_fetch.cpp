@@ -35,7 +35,7 @@ int status_code(std::string_view answer) {
     if (answer.size() < 12 || answer.substr(0, kVersion.size()) != kVersion || answer[8] != ' ') return 0;
     int code = 0;
     for (std::size_t i = 9; i < 12; ++i) {
-        if (!is_ascii_digit(answer[i])) return 0;
+        if (!base::is_ascii_digit(answer[i])) return 0;
         code = code * 10 + (answer[i] - '0');
     }
     return code;

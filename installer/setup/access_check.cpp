@@ -5,7 +5,7 @@
 
 #include "installer/setup/acl_handle.h"
 
-namespace setup {
+namespace installer::setup {
 namespace {
 
 bool in_groups(const Account& account, gid_t group) {
@@ -49,4 +49,4 @@ unsigned granted_rights(const struct stat& status, acl_t access_acl, const Accou
     return other ? entry_permissions(other) : 0;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -11,8 +11,8 @@
 
 #include "installer/setup/account.h"
 
-namespace setup {
+namespace installer::setup {
 
 unsigned granted_rights(const struct stat& status, acl_t access_acl, const Account& account);
 
-}  // namespace setup
+}  // namespace installer::setup

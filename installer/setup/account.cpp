@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace setup {
+namespace installer::setup {
 
 std::optional<Account> find_account(const std::string& name) {
     long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -33,4 +33,4 @@ std::optional<Account> find_account(const std::string& name) {
     return account;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace setup {
+namespace installer::setup {
 
 struct Account {
     uid_t uid = 0;
@@ -18,4 +18,4 @@ struct Account {
 
 std::optional<Account> find_account(const std::string& name);
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -2,7 +2,7 @@
 
 #include <acl/libacl.h>
 
-namespace setup {
+namespace installer::setup {
 
 acl_entry_t find_entry(acl_t acl, acl_tag_t tag, id_t id) {
     acl_entry_t entry = nullptr;
@@ -55,4 +55,4 @@ AclHandle private_acl(uid_t owner, unsigned owner_bits, uid_t user, unsigned use
     return handle;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

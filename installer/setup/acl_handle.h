@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace setup {
+namespace installer::setup {
 
 struct AclFree {
     void operator()(void* acl) const { acl_free(acl); }
@@ -25,4 +25,4 @@ unsigned entry_permissions(acl_entry_t entry);
 // nothing. Null when it cannot be built.
 AclHandle private_acl(uid_t owner, unsigned owner_bits, uid_t user, unsigned user_bits);
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -12,6 +12,9 @@
 #include "installer/setup/setup_api.h"
 #include "installer/setup/text_argument.h"
 
+// The C entry points stand outside the library's namespace.
+namespace setup = installer::setup;
+
 extern "C" int AddSecurity(const char* directory, const char* user, unsigned int mask) {
     if (mask != SETUP_GENERIC_READ_WRITE_EXECUTE) return 0;
     if (!setup::is_text_argument(directory) || !setup::is_text_argument(user) || *directory == '\0' || *user == '\0')

@@ -8,6 +8,9 @@
 #include "installer/setup/setup_api.h"
 #include "installer/setup/text_argument.h"
 
+// The C entry points stand outside the library's namespace.
+namespace setup = installer::setup;
+
 namespace {
 
 // Magic numbers of the FAT family as statfs reports them (linux/magic.h).

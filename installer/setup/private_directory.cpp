@@ -7,7 +7,7 @@
 
 #include "installer/setup/acl_handle.h"
 
-namespace setup {
+namespace installer::setup {
 
 bool make_private_directory(int directory_fd, uid_t uid) {
     struct stat status {};
@@ -28,4 +28,4 @@ bool make_private_directory(int directory_fd, uid_t uid) {
     return false;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

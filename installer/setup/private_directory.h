@@ -19,8 +19,8 @@
 #pragma once
 #include <sys/types.h>
 
-namespace setup {
+namespace installer::setup {
 
 bool make_private_directory(int directory_fd, uid_t uid);
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -13,7 +13,7 @@
 #include "installer/setup/access_check.h"
 #include "installer/setup/acl_handle.h"
 
-namespace setup {
+namespace installer::setup {
 namespace {
 
 using installer::port::FileDescriptor;
@@ -56,4 +56,4 @@ bool make_private_files(int directory_fd, const Account& account) {
     return true;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -12,8 +12,8 @@
 #pragma once
 #include "installer/setup/account.h"
 
-namespace setup {
+namespace installer::setup {
 
 bool make_private_files(int directory_fd, const Account& account);
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -9,7 +9,7 @@
 #include "installer/setup/access_check.h"
 #include "installer/setup/acl_handle.h"
 
-namespace setup {
+namespace installer::setup {
 namespace {
 
 bool may_search(const std::string& path, const Account& account) {
@@ -34,4 +34,4 @@ bool can_reach(const std::string& directory, const Account& account) {
     return true;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

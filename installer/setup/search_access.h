@@ -10,8 +10,8 @@
 
 #include "installer/setup/account.h"
 
-namespace setup {
+namespace installer::setup {
 
 bool can_reach(const std::string& directory, const Account& account);
 
-}  // namespace setup
+}  // namespace installer::setup

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-namespace setup {
+namespace installer::setup {
 
 bool is_text_argument(const char* text) {
     return text != nullptr && ::strnlen(text, kTextArgumentMaxChars + 1) <= kTextArgumentMaxChars;
 }
 
-}  // namespace setup
+}  // namespace installer::setup

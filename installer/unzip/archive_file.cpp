@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zip {
+namespace installer::unzip {
 
 std::unique_ptr<ArchiveFile> ArchiveFile::open(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -33,4 +33,4 @@ long long ArchiveFile::read_at(long long offset, unsigned char* buffer, std::siz
     return static_cast<long long>(done);
 }
 
-}  // namespace zip
+}  // namespace installer::unzip

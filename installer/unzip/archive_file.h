@@ -5,7 +5,7 @@
 
 #include "installer/unzip/zip_layout.h"
 
-namespace zip {
+namespace installer::unzip {
 
 class ArchiveFile final : public ArchiveBytes {
 public:
@@ -24,4 +24,4 @@ private:
     long long size_;
 };
 
-}  // namespace zip
+}  // namespace installer::unzip

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zip {
+namespace installer::unzip {
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
@@ -100,4 +100,4 @@ UnpackResult unpack_entry(const ArchiveBytes& archive, const Entry& entry, const
     }
 }
 
-}  // namespace zip
+}  // namespace installer::unzip

@@ -16,7 +16,7 @@
 
 #include "installer/unzip/zip_layout.h"
 
-namespace zip {
+namespace installer::unzip {
 
 enum class UnpackResult { ok, data_bad, sink_stopped };
 
@@ -24,4 +24,4 @@ using ByteSink = std::function<bool(const unsigned char* bytes, std::size_t coun
 
 UnpackResult unpack_entry(const ArchiveBytes& archive, const Entry& entry, const ByteSink& sink);
 
-}  // namespace zip
+}  // namespace installer::unzip

@@ -1,6 +1,6 @@
 #include "installer/unzip/entry_name.h"
 
-namespace zip {
+namespace installer::unzip {
 
 std::optional<std::vector<std::string>> split_entry_name(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
@@ -19,4 +19,4 @@ std::optional<std::vector<std::string>> split_entry_name(std::string_view name) 
     return components;
 }
 
-}  // namespace zip
+}  // namespace installer::unzip

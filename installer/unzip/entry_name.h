@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-namespace zip {
+namespace installer::unzip {
 
 std::optional<std::vector<std::string>> split_entry_name(std::string_view name);
 
-}  // namespace zip
+}  // namespace installer::unzip

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace zip {
+namespace installer::unzip {
 namespace {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -123,4 +123,4 @@ void TargetTree::apply_directory_modes() {
     directory_modes_.clear();
 }
 
-}  // namespace zip
+}  // namespace installer::unzip

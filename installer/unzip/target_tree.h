@@ -23,7 +23,7 @@
 
 #include "os/file_replacement.h"
 
-namespace zip {
+namespace installer::unzip {
 
 using Components = std::vector<std::string>;
 
@@ -76,4 +76,4 @@ private:
     std::vector<std::pair<Components, std::uint32_t>> directory_modes_;
 };
 
-}  // namespace zip
+}  // namespace installer::unzip

@@ -12,6 +12,9 @@
 #include "installer/unzip/entry_name.h"
 #include "installer/unzip/target_tree.h"
 
+// The C entry points stand outside the library's namespace.
+namespace unzip = installer::unzip;
+
 namespace {
 
 // Hands progress to the caller's callback and remembers a cancel.
@@ -60,29 +63,29 @@ bool selected(const UnzipCall& call, const std::string& name) {
 }
 
 // The declared sizes of every entry against the bound of unzip.h.
-bool declared_sizes_fit(const zip::Listing& listing, long long archive_size) {
+bool declared_sizes_fit(const unzip::Listing& listing, long long archive_size) {
     unsigned long long declared = 0;
-    for (const zip::Entry& entry : listing.entries) declared += entry.size;
+    for (const unzip::Entry& entry : listing.entries) declared += entry.size;
     return declared <= static_cast<unsigned long long>(archive_size) * kUnzipMaxExpansion + kUnzipExpansionSlack;
 }
 
 // Writes one file entry; true when it was renamed into place.
-bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const zip::Components& path,
-                const UnzipCall& call, zip::TargetTree& tree, Progress& progress) {
-    std::optional<zip::NewFile> file;
+bool write_file(const unzip::ArchiveBytes& archive, const unzip::Entry& entry, const unzip::Components& path,
+                const UnzipCall& call, unzip::TargetTree& tree, Progress& progress) {
+    std::optional<unzip::NewFile> file;
     switch (tree.begin_file(path, call.overwrite != kUnzipFalse, file)) {
-    case zip::TargetResult::ok: break;
-    case zip::TargetResult::exists: return false;
-    case zip::TargetResult::refused:
+    case unzip::TargetResult::ok: break;
+    case unzip::TargetResult::exists: return false;
+    case unzip::TargetResult::refused:
         progress.message(kUnzipNameRefused, "refused (a link or a file where a directory belongs): " + entry.name);
         return false;
-    case zip::TargetResult::failed:
+    case unzip::TargetResult::failed:
         progress.message(kUnzipWriteFailed, "cannot create " + entry.name);
         return false;
     }
     bool disk_refused = false;
     long long written = 0;
-    zip::UnpackResult result = zip::unpack_entry(archive, entry, [&](const unsigned char* bytes, std::size_t count) {
+    unzip::UnpackResult result = unzip::unpack_entry(archive, entry, [&](const unsigned char* bytes, std::size_t count) {
         if (!file->write(bytes, count)) {
             disk_refused = true;
             return false;
@@ -90,7 +93,7 @@ bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const
         written += static_cast<long long>(count);
         return progress.send(kUnzipEntryProgress, 0, written, entry.name);
     });
-    if (result == zip::UnpackResult::data_bad) {
+    if (result == unzip::UnpackResult::data_bad) {
         progress.message(kUnzipDataBad, "bad data, a CRC error or more bytes than declared: " + entry.name);
         return false;
     }
@@ -98,7 +101,7 @@ bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const
         progress.message(kUnzipWriteFailed, "write error (disk full?): " + entry.name);
         return false;
     }
-    if (result != zip::UnpackResult::ok) return false;
+    if (result != unzip::UnpackResult::ok) return false;
     std::uint32_t mode = entry.unix_mode() != 0 ? entry.unix_mode() : tree.default_file_mode();
     if (!file->commit(mode)) {
         progress.message(kUnzipWriteFailed, "cannot write " + entry.name);
@@ -107,22 +110,22 @@ bool write_file(const zip::ArchiveBytes& archive, const zip::Entry& entry, const
     return true;
 }
 
-bool write_entry(const zip::ArchiveBytes& archive, const zip::Entry& entry, const UnzipCall& call,
-                 zip::TargetTree& tree, Progress& progress) {
-    std::optional<zip::Components> path = zip::split_entry_name(entry.name);
+bool write_entry(const unzip::ArchiveBytes& archive, const unzip::Entry& entry, const UnzipCall& call,
+                 unzip::TargetTree& tree, Progress& progress) {
+    std::optional<unzip::Components> path = unzip::split_entry_name(entry.name);
     if (!path || entry.is_symbolic_link()) {
         progress.message(kUnzipNameRefused, "refused (outside the target or a link): " + entry.name);
         return false;
     }
     if (call.directories == kUnzipFalse) {
         if (entry.is_directory()) return false;
-        path = zip::Components{path->back()};
+        path = unzip::Components{path->back()};
     }
     if (matches_one(call.keep_count, call.keep_patterns, entry.name) && tree.occupied(*path)) return true;
     if (entry.is_directory()) {
-        zip::TargetResult made = tree.make_directory(*path);
-        if (made != zip::TargetResult::ok) {
-            progress.message(made == zip::TargetResult::refused ? kUnzipNameRefused : kUnzipWriteFailed,
+        unzip::TargetResult made = tree.make_directory(*path);
+        if (made != unzip::TargetResult::ok) {
+            progress.message(made == unzip::TargetResult::refused ? kUnzipNameRefused : kUnzipWriteFailed,
                              "cannot create directory " + entry.name);
             return false;
         }
@@ -141,12 +144,12 @@ extern "C" int32_t unzip_extract(const UnzipCall* call) {
         progress.message(kUnzipArchiveUnreadable, "unsupported call");
         return 0;
     }
-    std::unique_ptr<zip::ArchiveFile> archive = zip::ArchiveFile::open(call->archive_name);
+    std::unique_ptr<unzip::ArchiveFile> archive = unzip::ArchiveFile::open(call->archive_name);
     if (!archive) {
         progress.message(kUnzipArchiveUnreadable, std::string("cannot open ") + call->archive_name);
         return 0;
     }
-    zip::Listing listing = zip::list_archive(*archive);
+    unzip::Listing listing = unzip::list_archive(*archive);
     if (listing.error != 0) {
         progress.message(kUnzipArchiveUnreadable, "damaged archive (error " + std::to_string(listing.error) + ")");
         return 0;
@@ -156,13 +159,13 @@ extern "C" int32_t unzip_extract(const UnzipCall* call) {
                                              " times the archive's size: not unpacked");
         return 0;
     }
-    zip::TargetTree tree;
+    unzip::TargetTree tree;
     if (!tree.usable()) {
         progress.message(kUnzipWriteFailed, "cannot open the target directory");
         return 0;
     }
     int32_t written = 0;
-    for (const zip::Entry& entry : listing.entries) {
+    for (const unzip::Entry& entry : listing.entries) {
         if (!selected(*call, entry.name)) continue;
         if (!progress.send(kUnzipEntryStarts, 0, entry.size, entry.name)) break;
         bool done = write_entry(*archive, entry, *call, tree, progress);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zip {
+namespace installer::unzip {
 namespace {
 
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
@@ -169,4 +169,4 @@ Listing list_archive(const ArchiveBytes& archive) {
     return listing;
 }
 
-}  // namespace zip
+}  // namespace installer::unzip

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace zip {
+namespace installer::unzip {
 
 class ArchiveBytes {
 public:
@@ -67,4 +67,4 @@ struct Listing {
 
 Listing list_archive(const ArchiveBytes& archive);
 
-}  // namespace zip
+}  // namespace installer::unzip

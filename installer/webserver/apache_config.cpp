@@ -19,7 +19,7 @@ std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> found;
     std::size_t at = 0;
     while (at < line.size()) {
-        while (at < line.size() && is_ascii_space(line[at])) ++at;
+        while (at < line.size() && base::is_ascii_space(line[at])) ++at;
         if (at == line.size()) break;
         std::string word;
         if (line[at] == '"') {
@@ -29,14 +29,14 @@ std::vector<std::string> words(std::string_view line) {
             }
             ++at;
         } else {
-            while (at < line.size() && !is_ascii_space(line[at])) word += line[at++];
+            while (at < line.size() && !base::is_ascii_space(line[at])) word += line[at++];
         }
         found.push_back(word);
     }
     return found;
 }
 
-bool same_word(std::string_view a, std::string_view b) { return ascii_upper(a) == ascii_upper(b); }
+bool same_word(std::string_view a, std::string_view b) { return base::ascii_upper(a) == base::ascii_upper(b); }
 
 // "cgid_module" and "mod_cgid.c" name the same module.
 void add_module_names(std::set<std::string>& modules, const std::string& name) {

@@ -82,7 +82,7 @@ std::optional<std::string> refuse_root(const std::string& url, const std::string
     bool url_fits = url.size() > 1 && url.front() == '/' && url.find("..") == std::string::npos &&
                     url.find("//") == std::string::npos;
     for (char c : url)
-        url_fits = url_fits && (is_ascii_letter(c) || is_ascii_digit(c) || std::string_view("-_./").find(c) != std::string_view::npos);
+        url_fits = url_fits && (base::is_ascii_letter(c) || base::is_ascii_digit(c) || std::string_view("-_./").find(c) != std::string_view::npos);
     if (!url_fits) return "the URL " + url + " is refused";
     bool directory_fits = !directory.empty() && directory.front() == '/' && directory.find("..") == std::string::npos;
     for (char c : directory)
@@ -104,7 +104,7 @@ namespace installer {
 std::string literal_pattern(const std::string& text) {
     std::string pattern;
     for (char c : text) {
-        if (is_ascii_letter(c) || is_ascii_digit(c) || c == '/' || c == '_' || c == '-')
+        if (base::is_ascii_letter(c) || base::is_ascii_digit(c) || c == '/' || c == '_' || c == '-')
             pattern += c;
         else
             pattern += std::string("[") + c + "]";

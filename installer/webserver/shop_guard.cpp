@@ -79,8 +79,8 @@ std::optional<std::string> program_file(const std::vector<UrlMapping>& mappings,
 std::optional<std::string> refuse_guard(const ShopGuard& guard) {
     if (std::optional<std::string> refused = refuse_root(guard.program_url, guard.install_dir)) return refused;
     for (const auto& [name, value] : guard.environment) {
-        bool name_fits = !name.empty() && !is_ascii_digit(name.front());
-        for (char c : name) name_fits = name_fits && ((c >= 'A' && c <= 'Z') || is_ascii_digit(c) || c == '_');
+        bool name_fits = !name.empty() && !base::is_ascii_digit(name.front());
+        for (char c : name) name_fits = name_fits && ((c >= 'A' && c <= 'Z') || base::is_ascii_digit(c) || c == '_');
         if (!name_fits) return "the variable name " + name + " is refused";
         for (char c : value)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '"' || c == '\\' || c == '$')

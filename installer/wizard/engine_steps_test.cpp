@@ -50,7 +50,7 @@ void expect_unpacked(const std::string& directory) {
     PackageArchive archive;
     ASSERT_FALSE(archive.open(std::string(PACKAGE_DIR) + "/data.tw"));
     ASSERT_FALSE(archive.entries().empty());
-    for (const zip::Entry& entry : archive.entries())
+    for (const unzip::Entry& entry : archive.entries())
         EXPECT_TRUE(fs::exists(fs::symlink_status(directory + "/" + entry.name))) << entry.name;
 }
 

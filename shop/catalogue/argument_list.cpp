@@ -11,6 +11,8 @@
 #include "shop/common/log.h"
 #include "shop/common/line_readers.h"
 
+namespace shop {
+
 const char* const kBadNumberFormat = "Internal Error: Bad number format. Please contact support@tradewell.example";
 
 namespace {
@@ -18,8 +20,8 @@ namespace {
 // Counts too large for the request to fill are all alike; they saturate.
 std::optional<std::size_t> parse_count(std::string_view text) {
   if (text.empty()) return 0;
-  IntegerNumber count = read_integer(text, 0, LLONG_MAX);
-  if (count.length != text.size() || count.range == IntegerRange::kBelow) return std::nullopt;
+  base::IntegerNumber count = base::read_integer(text, 0, LLONG_MAX);
+  if (count.length != text.size() || count.range == base::IntegerRange::kBelow) return std::nullopt;
   return static_cast<std::size_t>(count.value);
 }
 
@@ -51,3 +53,5 @@ std::vector<std::string> read_argument_list(Request& request) {
   }
   return entries;
 }
+
+}  // namespace shop

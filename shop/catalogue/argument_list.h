@@ -17,6 +17,10 @@
 
 #include "shop/front/request.h"
 
+namespace shop {
+
 extern const char* const kBadNumberFormat;
 
 std::vector<std::string> read_argument_list(Request& request);
+
+}  // namespace shop

@@ -7,6 +7,8 @@
 #include "dbf/fields.h"
 #include "dbf/scan.h"
 
+namespace shop {
+
 std::size_t CategoryIndex::enter(dbf::Table* item) {
   if (field_ == nullptr) {
     dbf::get_string_view(item, "category");  // get_string's checks, once: the field is there and holds text
@@ -42,3 +44,5 @@ void CategoryIndex::grow() {
   }
   slots_ = std::move(slots);
 }
+
+}  // namespace shop

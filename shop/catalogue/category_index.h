@@ -12,6 +12,8 @@
 
 #include "dbf/table.h"
 
+namespace shop {
+
 class CategoryIndex {
  public:
   std::size_t enter(dbf::Table* item);
@@ -37,3 +39,5 @@ class CategoryIndex {
   std::vector<Category> categories_;
   std::vector<Slot> slots_;
 };
+
+}  // namespace shop

@@ -10,6 +10,8 @@
 #include "dbf/records.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 // Names that a lookup must tell apart: prefixes of each other, the empty
@@ -55,3 +57,5 @@ TEST(CategoryIndex, NumbersNamesInTheOrderOfTheirFirstRecord) {
     EXPECT_EQ(index.last_record(category), expected_last[expected_names[category]]);
   }
 }
+
+}  // namespace shop

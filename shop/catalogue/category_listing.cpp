@@ -6,6 +6,8 @@
 #include "dbf/records.h"
 #include "dbf/scan.h"
 
+namespace shop {
+
 CategoryListing::CategoryListing(dbf::Table* table, std::string_view catalogue, std::size_t held_bytes_limit)
     : table_(table), held_bytes_limit_(held_bytes_limit) {
   for_each_in_catalogue(table, catalogue, [this](dbf::Table* item) { read(item); });
@@ -77,3 +79,5 @@ void CategoryListing::print_category(std::size_t category, Reply& reply) {
     print_item_block(table_, price_columns_.count(), false, reply);
   }
 }
+
+}  // namespace shop

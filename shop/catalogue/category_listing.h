@@ -29,6 +29,8 @@
 #include "dbf/table.h"
 #include "shop/front/reply.h"
 
+namespace shop {
+
 class CategoryListing {
  public:
   CategoryListing(dbf::Table* table, std::string_view catalogue, std::size_t held_bytes_limit);
@@ -70,3 +72,5 @@ class CategoryListing {
   int formatted_to_ = kNoEnd;
   std::size_t held_bytes_ = 0;
 };
+
+}  // namespace shop

@@ -15,6 +15,8 @@
 #include "tests/support/items_layout.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 struct Item {
@@ -139,3 +141,5 @@ TEST(CategoryListing, EndsTheRunWhereScansWould) {
   bad_tax.category = "Tea";
   expect_listing_as_by_scans({in("Coffee"), in("Tea"), in("Coffee"), bad_tax, in("Tea"), in("Coffee")}, true);
 }
+
+}  // namespace shop

@@ -15,6 +15,8 @@
 #include "dbf/records.h"
 #include "dbf/scan.h"
 
+namespace shop {
+
 namespace {
 
 // Each price is printed "%10.2f", followed by its own separator.
@@ -104,7 +106,7 @@ std::optional<PlainAmount> plain_amount(std::string_view text) {
   const char* at = text.data();
   const char* const end = at + text.size();
   auto digits_from = [end](const char* from) {
-    while (from < end && is_ascii_digit(*from)) ++from;
+    while (from < end && base::is_ascii_digit(*from)) ++from;
     return from;
   };
   at = past_blanks(at, end);
@@ -148,13 +150,13 @@ std::optional<WrittenAmount> put_as_stored(char* out, std::string_view text) {
   const char* end = text.data() + text.size();
   const char* start = past_blanks(text.data(), end);
   const std::size_t length = static_cast<std::size_t>(end - start);
-  if (length < 4 || end[-3] != '.' || !is_ascii_digit(end[-2]) || !is_ascii_digit(end[-1])) return std::nullopt;
+  if (length < 4 || end[-3] != '.' || !base::is_ascii_digit(end[-2]) || !base::is_ascii_digit(end[-1])) return std::nullopt;
   const bool negative = *start == '-';
   const char* whole = start + (negative ? 1 : 0);
   const char* point = end - 3;
   if (whole == point || point - whole > 11 || (*whole == '0' && whole + 1 != point)) return std::nullopt;
   for (const char* digit = whole; digit < point; ++digit)
-    if (!is_ascii_digit(*digit)) return std::nullopt;
+    if (!base::is_ascii_digit(*digit)) return std::nullopt;
   if (length < 10) out = std::fill_n(out, 10 - length, ' ');
   const bool zero = *whole == '0' && end[-2] == '0' && end[-1] == '0';
   return WrittenAmount{put(out, {start, length}), !negative && !zero};
@@ -178,7 +180,7 @@ class RecordBytes {
     const std::string_view field_text = text(field);
     if (std::optional<WrittenAmount> as_stored = put_as_stored(out, field_text)) return *as_stored;
     if (std::optional<PlainAmount> plain = plain_amount(field_text))
-      return {::put_amount(out, *plain), !plain->negative && !plain->zero};
+      return {shop::put_amount(out, *plain), !plain->negative && !plain->zero};
     if (std::optional<double> value = dbf::number_in(record_, field))
       return {out + std::snprintf(out, kAmountChars + 1, "%10.2f", *value), *value > 0};
     return {nullptr, false};
@@ -292,3 +294,5 @@ void print_item_block(dbf::Table* table, int price_columns, bool with_category, 
   if (tax > 0) reply.print("TAX = %10.2f\n", tax);
   reply.write("\n");
 }
+
+}  // namespace shop

@@ -34,6 +34,8 @@
 #include "dbf/table.h"
 #include "shop/front/reply.h"
 
+namespace shop {
+
 // Text grown by appends, held in pieces that double in size: growing never
 // moves what is already written, and nothing is cleared before it is written.
 class BlockText {
@@ -84,3 +86,5 @@ class ItemBlockFormat {
 void print_item_block(dbf::Table* table, int price_columns, bool with_category, Reply& reply);
 void print_item_blocks(dbf::Table* table, const std::vector<int>& records, int price_columns, bool with_category,
                        Reply& reply);
+
+}  // namespace shop

@@ -11,6 +11,8 @@
 #include "tests/support/dbf_record_table.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 struct Column {
@@ -138,3 +140,5 @@ TEST(ItemBlocks, AllAtOnceEndTheRunWhereOneAtATimeDoes) {
   text_price[4].decimals = 0;
   expect_same_output(text_price, 2);
 }
+
+}  // namespace shop

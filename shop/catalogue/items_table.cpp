@@ -10,8 +10,10 @@
 #include "dbf/records.h"
 #include "dbf/scan.h"
 
+namespace shop {
+
 dbf::TablePtr open_items_table(const std::string& database_dir, const UnreadableReport& unreadable) {
-  if (!can_open(database_dir, "items.dbf", "r")) {
+  if (!base::can_open(database_dir, "items.dbf", "r")) {
     log_error(unreadable.tag, unreadable.log_format, database_dir.c_str());
     base::end_run("Could not read from file '" + database_dir + "items.dbf'. Please check permissions.", -1);
   }
@@ -53,3 +55,5 @@ CoveredItems collect_items(dbf::Table* table, const dbf::Predicate& covered) {
   items.price_columns = price_columns.count();
   return items;
 }
+
+}  // namespace shop

@@ -24,6 +24,8 @@
 #include "dbf/scan.h"
 #include "dbf/table.h"
 
+namespace shop {
+
 struct UnreadableReport {
   const char* tag;
   const char* log_format;
@@ -51,3 +53,5 @@ struct CoveredItems {
 };
 
 CoveredItems collect_items(dbf::Table* table, const dbf::Predicate& covered);
+
+}  // namespace shop

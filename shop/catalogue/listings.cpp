@@ -11,6 +11,8 @@
 #include "dbf/records.h"
 #include "dbf/scan.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kArgumentMaxChars = 255;
@@ -78,3 +80,5 @@ void cmd_db_getcategory(Request& request, Reply& reply) {
   }
   dbf::close_table(table.get());
 }
+
+}  // namespace shop

@@ -20,6 +20,10 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 void cmd_db_getitems(Request& request, Reply& reply);
 void cmd_db_getcategorylist(Request& request, Reply& reply);
 void cmd_db_getcategory(Request& request, Reply& reply);
+
+}  // namespace shop

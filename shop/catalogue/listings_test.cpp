@@ -13,6 +13,8 @@
 #include "tests/support/items_layout.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 // Two catalogues in "items.dbf" of `dir`: Tea and Coffee items in "shop",
@@ -80,3 +82,5 @@ TEST(CatalogueCommands, AnswerIntoTheReply) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -12,6 +12,8 @@
 #include "dbf/fields.h"
 #include "dbf/records.h"
 
+namespace shop {
+
 namespace {
 
 // The fields in list order, each once: names that differ only in the case of
@@ -20,7 +22,7 @@ std::vector<std::string> distinct_fields(const std::vector<std::string>& fields)
   std::set<std::string> seen;
   std::vector<std::string> distinct;
   for (const std::string& field : fields)
-    if (seen.insert(ascii_upper(field)).second) distinct.push_back(field);
+    if (seen.insert(base::ascii_upper(field)).second) distinct.push_back(field);
   return distinct;
 }
 
@@ -54,3 +56,5 @@ void cmd_db_search(Request& request, Reply& reply) {
     return false;
   });
 }
+
+}  // namespace shop

@@ -19,5 +19,9 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 void cmd_db_search_id(Request& request, Reply& reply);
 void cmd_db_search(Request& request, Reply& reply);
+
+}  // namespace shop

@@ -2,11 +2,13 @@
 
 #include "base/ascii.h"
 
+namespace shop {
+
 namespace {
 
 std::uint64_t edge_key(std::uint32_t state, unsigned char byte) { return std::uint64_t{state} << 8 | byte; }
 
-unsigned char folded(char c) { return static_cast<unsigned char>(ascii_upper(c)); }
+unsigned char folded(char c) { return static_cast<unsigned char>(base::ascii_upper(c)); }
 
 }  // namespace
 
@@ -81,3 +83,5 @@ bool WordFinder::found_in(std::string_view text) const {
   }
   return false;
 }
+
+}  // namespace shop

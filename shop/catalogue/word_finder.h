@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace shop {
+
 class WordFinder {
  public:
   explicit WordFinder(const std::vector<std::string>& words);
@@ -34,3 +36,5 @@ class WordFinder {
   std::unordered_map<std::uint64_t, std::uint32_t> edges_;  // state * 256 + byte -> state
   std::array<std::uint32_t, 256> from_start_;                // the start state's edges, 0 for none
 };
+
+}  // namespace shop

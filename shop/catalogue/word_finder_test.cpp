@@ -10,10 +10,12 @@
 
 #include "base/ascii.h"
 
+namespace shop {
+
 namespace {
 
 bool any_word_found(const std::vector<std::string>& words, const std::string& text) {
-  auto equal = [](char a, char b) { return ascii_upper(a) == ascii_upper(b); };
+  auto equal = [](char a, char b) { return base::ascii_upper(a) == base::ascii_upper(b); };
   return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
     return !word.empty() && std::search(text.begin(), text.end(), word.begin(), word.end(), equal) != text.end();
   });
@@ -65,3 +67,5 @@ TEST(WordFinder, AgreesWithTheDefinition) {
 }
 
 }  // namespace
+
+}  // namespace shop

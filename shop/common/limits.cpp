@@ -7,6 +7,8 @@
 #include "base/decimal.h"
 #include "os/process.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kLargestLimit = 2147483647;
@@ -16,9 +18,9 @@ constexpr std::size_t kLongestLockWait = 3600;
 // above `largest`.
 std::optional<std::size_t> configured_limit(const char* name, std::size_t largest) {
   std::optional<std::string> text = os::env_var(name);
-  if (!text || text->empty() || text->size() > 10 || !is_ascii_digit(text->front())) return std::nullopt;
-  IntegerNumber value = read_integer(*text, 1, largest);
-  if (value.length != text->size() || value.range != IntegerRange::kInRange) return std::nullopt;
+  if (!text || text->empty() || text->size() > 10 || !base::is_ascii_digit(text->front())) return std::nullopt;
+  base::IntegerNumber value = base::read_integer(*text, 1, largest);
+  if (value.length != text->size() || value.range != base::IntegerRange::kInRange) return std::nullopt;
   return static_cast<std::size_t>(value.value);
 }
 
@@ -38,3 +40,5 @@ RequestLimits request_limits() {
     limits.lock_wait_seconds = static_cast<int>(*wait);
   return limits;
 }
+
+}  // namespace shop

@@ -19,6 +19,8 @@
 #pragma once
 #include <cstddef>
 
+namespace shop {
+
 struct RequestLimits {
   std::size_t request_bytes = 1048576;
   std::size_t order_lines = 1000;
@@ -28,3 +30,5 @@ struct RequestLimits {
 };
 
 RequestLimits request_limits();
+
+}  // namespace shop

@@ -5,6 +5,8 @@
 #include "base/fatal.h"
 #include "base/trimmed.h"
 
+namespace shop {
+
 namespace {
 
 // Everything up to the first NUL byte, as the original's C strings saw it.
@@ -72,3 +74,5 @@ std::string pair_lines(const NameValueList& list) {
     lines.append(pair.name.c_str()).append("=").append(pair.value.c_str()).append("\n");
   return lines;
 }
+
+}  // namespace shop

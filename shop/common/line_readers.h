@@ -33,6 +33,8 @@
 
 #include "shop/common/name_value_list.h"
 
+namespace shop {
+
 constexpr std::string_view kEndMark = "<THAT'S EOF>";
 constexpr std::size_t kLineMaxChars = 1023;
 
@@ -42,3 +44,5 @@ std::optional<std::string> read_long_line(std::FILE* stream);
 void read_pairs(std::FILE* stream, NameValueList& list,
                 std::size_t max_pairs = std::numeric_limits<std::size_t>::max());
 std::string pair_lines(const NameValueList& list);
+
+}  // namespace shop

@@ -6,6 +6,8 @@
 
 #include "tests/support/child_run.h"
 
+namespace shop {
+
 using namespace std::string_literals;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(ReadPairs, StopsAtLineWithoutEqualsAndCutsLongFields) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -8,6 +8,8 @@
 #include "os/file.h"
 #include "os/process.h"
 
+namespace shop {
+
 namespace {
 
 constexpr int kMessageBufferSize = 2048;
@@ -33,8 +35,8 @@ void append_log_line(const std::optional<std::string>& log_name, const char* tag
 }  // namespace
 
 void set_log_names(const std::string& database_dir) {
-  access_log_name = join_path(database_dir, "access_log");
-  error_log_name = join_path(database_dir, "error_log");
+  access_log_name = base::join_path(database_dir, "access_log");
+  error_log_name = base::join_path(database_dir, "error_log");
 }
 
 void clear_log_names() {
@@ -55,3 +57,5 @@ void log_error(const char* tag, const char* format, ...) {
   append_log_line(error_log_name, tag, format, args);
   va_end(args);
 }
+
+}  // namespace shop

@@ -12,8 +12,12 @@
 #pragma once
 #include <string>
 
+namespace shop {
+
 void set_log_names(const std::string& database_dir);
 void clear_log_names();
 
 void log_access(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void log_error(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace shop

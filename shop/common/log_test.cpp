@@ -11,6 +11,8 @@
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 TEST(Log, LineFormatAndPlace) {
@@ -56,3 +58,5 @@ TEST(Log, MissingDirectoryIsSkippedQuietly) {
 }
 
 }  // namespace
+
+}  // namespace shop

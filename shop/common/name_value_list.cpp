@@ -1,5 +1,7 @@
 #include "shop/common/name_value_list.h"
 
+namespace shop {
+
 namespace {
 
 std::string field(const NameValueList& list, std::string_view text) {
@@ -42,3 +44,5 @@ int nvl_set(NameValueList& list, std::string_view name, std::string_view value) 
 void nvl_unmark(NameValueList& list) {
   for (NameValuePair& pair : list.pairs) pair.mark = 0;
 }
+
+}  // namespace shop

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace shop {
+
 constexpr std::size_t kPairFieldMaxChars = 255;
 constexpr std::size_t kWholeFields = std::string::npos;
 
@@ -41,3 +43,5 @@ int nvl_set(NameValueList& list, std::string_view name, std::string_view value);
 NameValuePair* nvl_find(NameValueList& list, std::string_view name);
 const NameValuePair* nvl_find(const NameValueList& list, std::string_view name);
 void nvl_unmark(NameValueList& list);
+
+}  // namespace shop

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace shop {
+
 void tb_putnum(TextBuffer& buffer, double number) {
   char formatted[512];
   std::snprintf(formatted, sizeof formatted, "%.2f", number);
@@ -23,3 +25,5 @@ std::string tb_align(std::string_view text, unsigned width, int alignment) {
   result.resize(width, ' ');
   return result;
 }
+
+}  // namespace shop

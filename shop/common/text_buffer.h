@@ -7,8 +7,12 @@
 #include <string>
 #include <string_view>
 
+namespace shop {
+
 using TextBuffer = std::string;
 
 void tb_putnum(TextBuffer& buffer, double number);
 std::string tb_bracket(std::string_view text);
 std::string tb_align(std::string_view text, unsigned width, int alignment);
+
+}  // namespace shop

@@ -4,6 +4,8 @@
 #include "shop/common/name_value_list.h"
 #include "shop/common/text_buffer.h"
 
+namespace shop {
+
 namespace {
 
 TEST(NameValueList, OperationsKeepOrderAndAddresses) {
@@ -55,3 +57,5 @@ TEST(TextBuffer, Appends) {
 }
 
 }  // namespace
+
+}  // namespace shop

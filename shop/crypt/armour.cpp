@@ -5,21 +5,22 @@
 #include "primitives/base64.h"
 #include "primitives/crc24.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kBytesPerLine = 48;
 
 std::string crc_line(std::string_view bytes) {
-  std::uint32_t crc = crc24(bytes);
+  std::uint32_t crc = primitives::crc24(bytes);
   const char raw[3] = {static_cast<char>(crc >> 16), static_cast<char>(crc >> 8), static_cast<char>(crc)};
-  return "=" + base64_encode(std::string_view(raw, 3)) + "\n";
+  return "=" + primitives::base64_encode(std::string_view(raw, 3)) + "\n";
 }
 
 std::string body_lines(std::string_view bytes) {
   std::string out;
   for (std::size_t at = 0; at < bytes.size(); at += kBytesPerLine)
-    out += base64_encode(bytes.substr(at, kBytesPerLine)) + "\n";
+    out += primitives::base64_encode(bytes.substr(at, kBytesPerLine)) + "\n";
   return out;
 }
 
@@ -54,4 +55,4 @@ Armour armour_message(std::string_view message, int lines_per_part) {
   return armour;
 }
 
-}  // namespace pgp
+}  // namespace shop

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace pgp {
+namespace shop {
 
 constexpr int kDefaultArmorLines = 720;
 
@@ -27,4 +27,4 @@ struct Armour {
 
 Armour armour_message(std::string_view message, int lines_per_part = kDefaultArmorLines);
 
-}  // namespace pgp
+}  // namespace shop

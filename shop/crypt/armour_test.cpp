@@ -4,13 +4,14 @@
 
 #include "primitives/crc24.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 TEST(Crc24, KnownAnswers) {
-  EXPECT_EQ(crc24(""), 0xB704CEu);
-  EXPECT_EQ(crc24("123456789"), 0x21CF02u);
-  EXPECT_EQ(crc24_update(crc24("12345"), "6789"), 0x21CF02u);
+  EXPECT_EQ(primitives::crc24(""), 0xB704CEu);
+  EXPECT_EQ(primitives::crc24("123456789"), 0x21CF02u);
+  EXPECT_EQ(primitives::crc24_update(primitives::crc24("12345"), "6789"), 0x21CF02u);
 }
 
 TEST(Armour, ShortMessageInOnePart) {
@@ -69,4 +70,5 @@ TEST(Armour, TooFewLinesPerPartAreRaisedToFit99Parts) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

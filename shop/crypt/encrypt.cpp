@@ -11,7 +11,8 @@
 #include "primitives/idea_cfb.h"
 #include "primitives/wipe.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kDigestedPlainBytes = 4096;
@@ -22,9 +23,9 @@ std::optional<std::string> read_all(std::FILE* file) {
   char buffer[4096];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  wipe(buffer, sizeof buffer);
+  primitives::wipe(buffer, sizeof buffer);
   if (std::ferror(file)) {
-    wipe(bytes);
+    primitives::wipe(bytes);
     return std::nullopt;
   }
   return bytes;
@@ -121,13 +122,13 @@ Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_vie
 
   static bool digest_stirred = false;
   if (!digest_stirred) {
-    Md5Digest digest = md5(std::string_view(*plain_text).substr(0, kDigestedPlainBytes));
+    primitives::Md5Digest digest = primitives::md5(std::string_view(*plain_text).substr(0, kDigestedPlainBytes));
     pool_stir(pool, digest.data(), digest.size());
-    wipe(digest.data(), digest.size());
+    primitives::wipe(digest.data(), digest.size());
     digest_stirred = true;
   }
   if (!stir_seed_file(pool, seed_path)) {
-    wipe(*plain_text);
+    primitives::wipe(*plain_text);
     return {EncryptionEnd::kSeedUnreadable,
             "Could not read file (" + std::string(seed_path) + ") required for PGP...\n"};
   }
@@ -140,18 +141,18 @@ Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_vie
   Encryption result;
   std::optional<FoundKey> found = look_up_key(ring_path, wanted, result.notes);
   if (found && key_usable(*found, wanted, result.notes)) {
-    Bignum encrypted_key = rsa_encrypt_session_key(found->key.key, session_key, pool);
+    primitives::Bignum encrypted_key = rsa_encrypt_session_key(found->key.key, session_key, pool);
     std::string compressed = compressed_packet(*plain_text);
     std::string message = session_key_packet(found->key.key_id, encrypted_key) +
-                          encrypted_data_packet(idea_cfb_encrypt_message(session_key, prefix, compressed));
+                          encrypted_data_packet(primitives::idea_cfb_encrypt_message(session_key, prefix, compressed));
     if (std::fwrite(message.data(), 1, message.size(), cipher) == message.size() && std::fflush(cipher) == 0)
       result.end = EncryptionEnd::kEncrypted;
-    wipe(compressed);
+    primitives::wipe(compressed);
   }
-  wipe(session_key, sizeof session_key);
-  wipe(prefix, sizeof prefix);
-  wipe(*plain_text);
+  primitives::wipe(session_key, sizeof session_key);
+  primitives::wipe(prefix, sizeof prefix);
+  primitives::wipe(*plain_text);
   return result;
 }
 
-}  // namespace pgp
+}  // namespace shop

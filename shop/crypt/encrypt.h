@@ -23,7 +23,7 @@
 
 #include "shop/crypt/random_pool.h"
 
-namespace pgp {
+namespace shop {
 
 enum class EncryptionEnd {
   kEncrypted,       // the message is in `cipher`
@@ -39,4 +39,4 @@ struct Encryption {
 Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path,
                             std::string_view seed_path, std::string_view user_id, RandomPool& pool);
 
-}  // namespace pgp
+}  // namespace shop

@@ -7,7 +7,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 std::string ring_entry(const PgpTestKey& key, const std::string& user_id, std::uint8_t user_id_trust = 3,
@@ -145,4 +146,5 @@ TEST(Encrypt, EndAndNotesComeBackToTheCaller) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

@@ -5,7 +5,8 @@
 #include "base/ascii.h"
 #include "primitives/hex.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 constexpr std::uint8_t kClassKeyCompromise = 0x20;
@@ -33,14 +34,14 @@ std::optional<Packet> next_packet(std::string_view ring, std::size_t& pos) {
   return packet;
 }
 
-std::optional<Bignum> read_mpi(std::string_view body, std::size_t& pos) {
+std::optional<primitives::Bignum> read_mpi(std::string_view body, std::size_t& pos) {
   if (body.size() - pos < 2) return std::nullopt;
   std::size_t bits = static_cast<std::uint8_t>(body[pos]) << 8 | static_cast<std::uint8_t>(body[pos + 1]);
   std::size_t bytes = (bits + 7) / 8;
   if (bits == 0 || bits > kMaxReadableKeyBits || body.size() - pos - 2 < bytes) return std::nullopt;
-  Bignum n = bignum_from_bytes(body.substr(pos + 2, bytes));
+  primitives::Bignum n = primitives::bignum_from_bytes(body.substr(pos + 2, bytes));
   pos += 2 + bytes;
-  if (is_zero(n)) return std::nullopt;
+  if (primitives::is_zero(n)) return std::nullopt;
   return n;
 }
 
@@ -54,12 +55,12 @@ KeyPacket read_key_packet(std::string_view body, RingKey& key) {
   if (version != 2 && version != 3) return KeyPacket::kOther;
   if (body[7] != 1) return KeyPacket::kOther;
   std::size_t pos = 8;
-  std::optional<Bignum> n = read_mpi(body, pos);
+  std::optional<primitives::Bignum> n = read_mpi(body, pos);
   if (!n) return KeyPacket::kDamaged;
-  std::optional<Bignum> e = read_mpi(body, pos);
+  std::optional<primitives::Bignum> e = read_mpi(body, pos);
   if (!e) return KeyPacket::kDamaged;
   key.key = {*n, *e};
-  std::string bytes = bignum_to_bytes(*n, 8);
+  std::string bytes = primitives::bignum_to_bytes(*n, 8);
   for (std::size_t i = 0; i < 8; ++i) key.key_id[i] = static_cast<std::uint8_t>(bytes[bytes.size() - 8 + i]);
   return KeyPacket::kUsable;
 }
@@ -67,10 +68,10 @@ KeyPacket read_key_packet(std::string_view body, RingKey& key) {
 bool key_id_matches(const KeyId& key_id, std::string_view hex) {
   if (hex.empty() || hex.size() > 16) return false;
   for (char c : hex)
-    if (!is_ascii_hex_digit(c)) return false;
+    if (!base::is_ascii_hex_digit(c)) return false;
   std::string full = key_id_hex(key_id);
   for (std::size_t i = 0; i < hex.size(); ++i)
-    if (ascii_upper(hex[i]) != full[16 - hex.size() + i]) return false;
+    if (base::ascii_upper(hex[i]) != full[16 - hex.size() + i]) return false;
   return true;
 }
 
@@ -81,7 +82,7 @@ std::optional<RingUserId> match(const RingKey& key, std::string_view wanted) {
     return key.user_ids.empty() ? RingUserId{} : key.user_ids.front();
   }
   for (const RingUserId& id : key.user_ids)
-    if (contains_ignoring_case(id.text, wanted)) return id;
+    if (base::contains_ignoring_case(id.text, wanted)) return id;
   return std::nullopt;
 }
 
@@ -139,6 +140,6 @@ FoundKey find_key(std::string_view ring, std::string_view user_id) {
 
 KeyValidity validity(const RingUserId& user_id) { return static_cast<KeyValidity>(user_id.trust & 3); }
 
-std::string key_id_hex(const KeyId& key_id) { return to_hex(key_id, HexCase::kUpper); }
+std::string key_id_hex(const KeyId& key_id) { return primitives::to_hex(key_id, primitives::HexCase::kUpper); }
 
-}  // namespace pgp
+}  // namespace shop

@@ -25,7 +25,7 @@
 #include "shop/crypt/packet.h"
 #include "shop/crypt/rsa_session.h"
 
-namespace pgp {
+namespace shop {
 
 constexpr std::size_t kMaxReadableKeyBits = 4096;
 
@@ -58,4 +58,4 @@ FoundKey find_key(std::string_view ring, std::string_view user_id);
 KeyValidity validity(const RingUserId& user_id);
 std::string key_id_hex(const KeyId& key_id);  // 16 upper-case hex digits
 
-}  // namespace pgp
+}  // namespace shop

@@ -6,6 +6,8 @@
 #include "fuzz/harness.h"
 #include "shop/crypt/key_ring.h"
 
+namespace shop {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start_fuzzing();
   if (size == 0) return 0;
@@ -13,11 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view user_id = kUserIds[data[0] % std::size(kUserIds)];
   const std::string_view ring(reinterpret_cast<const char*>(data + 1), size - 1);
   run_once([&] {
-    pgp::FoundKey found = pgp::find_key(ring, user_id);
-    if (found.status == pgp::FindStatus::kFound) {
-      pgp::validity(found.user_id);
-      pgp::key_id_hex(found.key.key_id);
+    FoundKey found = find_key(ring, user_id);
+    if (found.status == FindStatus::kFound) {
+      validity(found.user_id);
+      key_id_hex(found.key.key_id);
     }
   });
   return 0;
 }
+
+}  // namespace shop

@@ -6,7 +6,8 @@
 
 #include "tests/support/pgp_test_key.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 // Keys for the reader need no primes: any odd modulus of the right size does.
@@ -56,7 +57,7 @@ TEST(KeyRing, SelectsTheFirstKeyByUserIdOrKeyId) {
     FoundKey found = find_key(ring, c.wanted);
     ASSERT_EQ(found.status, c.status) << c.wanted;
     if (!c.key) continue;
-    EXPECT_EQ(bignum_to_bytes(found.key.key.n), c.key->n) << c.wanted;
+    EXPECT_EQ(primitives::bignum_to_bytes(found.key.key.n), c.key->n) << c.wanted;
     EXPECT_EQ(found.user_id.text, c.user_id) << c.wanted;
   }
   FoundKey found = find_key(ring, "orders");
@@ -143,4 +144,5 @@ TEST(KeyRing, DamagedRingsAreUnreadable) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

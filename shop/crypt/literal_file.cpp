@@ -7,7 +7,8 @@
 #include "os/file.h"
 #include "primitives/wipe.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 std::optional<std::string> write_failure(std::FILE* out, int error) {
@@ -26,9 +27,9 @@ std::optional<std::string> write_literal_file(std::string_view input_path, std::
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
   bool read_whole = !std::ferror(in);
   std::fclose(in);
-  wipe(buffer, sizeof buffer);
+  primitives::wipe(buffer, sizeof buffer);
   if (!read_whole) {
-    wipe(data);
+    primitives::wipe(data);
     return "Unable to append to literal plaintext file";
   }
   std::string header = literal_packet_header('b', "stdin", 0, data.size());
@@ -36,8 +37,8 @@ std::optional<std::string> write_literal_file(std::string_view input_path, std::
   std::fwrite(header.data(), 1, header.size(), out);
   std::fwrite(data.data(), 1, data.size(), out);
   std::fflush(out);
-  wipe(data);
+  primitives::wipe(data);
   return write_failure(out, errno);
 }
 
-}  // namespace pgp
+}  // namespace shop

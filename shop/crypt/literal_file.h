@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-namespace pgp {
+namespace shop {
 
 std::optional<std::string> write_literal_file(std::string_view input_path, std::FILE* out);
 
-}  // namespace pgp
+}  // namespace shop

@@ -4,7 +4,8 @@
 
 #include "primitives/deflate.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 void put_be(std::string& out, std::uint64_t value, int bytes) {
@@ -21,10 +22,10 @@ std::string packet_header(int tag, std::size_t body_length) {
   return out;
 }
 
-std::string mpi(const Bignum& n) {
+std::string mpi(const primitives::Bignum& n) {
   std::string out;
-  put_be(out, bit_length(n), 2);
-  return out + bignum_to_bytes(n);
+  put_be(out, primitives::bit_length(n), 2);
+  return out + primitives::bignum_to_bytes(n);
 }
 
 std::string literal_packet_header(char mode, std::string_view file_name, std::uint32_t time, std::size_t data_size) {
@@ -39,11 +40,11 @@ std::string literal_packet_header(char mode, std::string_view file_name, std::ui
 }
 
 std::string compressed_packet(std::string_view packets) {
-  std::string body = "\x01" + deflate(packets);
+  std::string body = "\x01" + primitives::deflate(packets);
   return packet_header(kTagCompressed, body.size()) + body;
 }
 
-std::string session_key_packet(const KeyId& key_id, const Bignum& encrypted_key) {
+std::string session_key_packet(const KeyId& key_id, const primitives::Bignum& encrypted_key) {
   std::string body = "\x03";
   body.append(reinterpret_cast<const char*>(key_id.data()), key_id.size());
   body += '\x01';
@@ -55,4 +56,4 @@ std::string encrypted_data_packet(std::string_view cipher_text) {
   return packet_header(kTagEncrypted, cipher_text.size()) + std::string(cipher_text);
 }
 
-}  // namespace pgp
+}  // namespace shop

@@ -23,7 +23,7 @@
 
 #include "primitives/bignum.h"
 
-namespace pgp {
+namespace shop {
 
 enum PacketTag : int {
   kTagSessionKey = 1,
@@ -41,11 +41,11 @@ enum PacketTag : int {
 using KeyId = std::array<std::uint8_t, 8>;
 
 std::string packet_header(int tag, std::size_t body_length);
-std::string mpi(const Bignum& n);
+std::string mpi(const primitives::Bignum& n);
 
 std::string literal_packet_header(char mode, std::string_view file_name, std::uint32_t time, std::size_t data_size);
 std::string compressed_packet(std::string_view packets);
-std::string session_key_packet(const KeyId& key_id, const Bignum& encrypted_key);
+std::string session_key_packet(const KeyId& key_id, const primitives::Bignum& encrypted_key);
 std::string encrypted_data_packet(std::string_view cipher_text);
 
-}  // namespace pgp
+}  // namespace shop

@@ -6,17 +6,18 @@
 
 #include "primitives/wipe.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 void key_generator(RandomPool& pool) {
-  pool.key = idea_expand_key(pool.digest.data());
-  Md5 ctx;
-  md5_update(ctx, pool.digest.data(), pool.digest.size());
-  md5_update(ctx, "state", 5);
-  Md5Digest state = md5_final(ctx);
+  pool.key = primitives::idea_expand_key(pool.digest.data());
+  primitives::Md5 ctx;
+  primitives::md5_update(ctx, pool.digest.data(), pool.digest.size());
+  primitives::md5_update(ctx, "state", 5);
+  primitives::Md5Digest state = primitives::md5_final(ctx);
   std::memcpy(pool.state, state.data(), sizeof pool.state);
-  wipe(state.data(), state.size());
+  primitives::wipe(state.data(), state.size());
   pool.block_used = 8;
   pool.keyed = true;
 }
@@ -25,22 +26,22 @@ void next_block(RandomPool& pool) {
   std::uint8_t t[8];
   ++pool.blocks;
   for (int i = 0; i < 8; ++i) t[i] = static_cast<std::uint8_t>(pool.blocks >> (8 * i));
-  idea_encrypt(pool.key, t);
+  primitives::idea_encrypt(pool.key, t);
   for (int i = 0; i < 8; ++i) pool.block[i] = t[i] ^ pool.state[i];
-  idea_encrypt(pool.key, pool.block);
+  primitives::idea_encrypt(pool.key, pool.block);
   for (int i = 0; i < 8; ++i) pool.state[i] = pool.block[i] ^ t[i];
-  idea_encrypt(pool.key, pool.state);
-  wipe(t, sizeof t);
+  primitives::idea_encrypt(pool.key, pool.state);
+  primitives::wipe(t, sizeof t);
   pool.block_used = 0;
 }
 
 }  // namespace
 
 void pool_stir(RandomPool& pool, const void* data, std::size_t size) {
-  Md5 ctx;
-  md5_update(ctx, pool.digest.data(), pool.digest.size());
-  md5_update(ctx, data, size);
-  pool.digest = md5_final(ctx);
+  primitives::Md5 ctx;
+  primitives::md5_update(ctx, pool.digest.data(), pool.digest.size());
+  primitives::md5_update(ctx, data, size);
+  pool.digest = primitives::md5_final(ctx);
   pool.keyed = false;
 }
 
@@ -63,8 +64,8 @@ void pool_read(RandomPool& pool, void* out, std::size_t size) {
 }
 
 void pool_clear(RandomPool& pool) {
-  wipe(&pool, sizeof pool);
+  primitives::wipe(&pool, sizeof pool);
   pool = RandomPool{};
 }
 
-}  // namespace pgp
+}  // namespace shop

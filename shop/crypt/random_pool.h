@@ -15,12 +15,12 @@
 #include "primitives/idea.h"
 #include "primitives/md5.h"
 
-namespace pgp {
+namespace shop {
 
 struct RandomPool {
-  Md5Digest digest{};
+  primitives::Md5Digest digest{};
   bool keyed = false;
-  IdeaKey key{};
+  primitives::IdeaKey key{};
   std::uint8_t state[8] = {};
   std::uint64_t blocks = 0;
   std::uint8_t block[8] = {};
@@ -32,4 +32,4 @@ void pool_stir_clock(RandomPool& pool);
 void pool_read(RandomPool& pool, void* out, std::size_t size);
 void pool_clear(RandomPool& pool);
 
-}  // namespace pgp
+}  // namespace shop

@@ -5,18 +5,18 @@
 #include "base/fatal.h"
 #include "primitives/wipe.h"
 
-namespace pgp {
+namespace shop {
 
 RsaStatus rsa_check_key_size(const RsaPublicKey& key) {
-  std::size_t bits = bit_length(key.n);
+  std::size_t bits = primitives::bit_length(key.n);
   if (bits < kRsaMinBits) return RsaStatus::kTooShort;
   if (bits > kRsaMaxBits) return RsaStatus::kTooLong;
   return RsaStatus::kOk;
 }
 
-Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16], RandomPool& pool) {
+primitives::Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16], RandomPool& pool) {
   check(rsa_check_key_size(key) == RsaStatus::kOk, "RSA key size");
-  const std::size_t size = (bit_length(key.n) + 7) / 8;
+  const std::size_t size = (primitives::bit_length(key.n) + 7) / 8;
   const std::size_t tail = 1 + 1 + 16 + 2;  // zero, algorithm, key, checksum
   std::string block(size, '\0');
   block[1] = 2;
@@ -36,11 +36,11 @@ Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t sessi
   block[at++] = static_cast<char>(checksum >> 8 & 0xff);
   block[at] = static_cast<char>(checksum & 0xff);
 
-  Bignum message = bignum_from_bytes(block);
-  Bignum encrypted = mod_pow(message, key.e, key.n);
-  wipe(block);
-  wipe(message.limbs.data(), message.limbs.size() * sizeof message.limbs[0]);
+  primitives::Bignum message = primitives::bignum_from_bytes(block);
+  primitives::Bignum encrypted = primitives::mod_pow(message, key.e, key.n);
+  primitives::wipe(block);
+  primitives::wipe(message.limbs.data(), message.limbs.size() * sizeof message.limbs[0]);
   return encrypted;
 }
 
-}  // namespace pgp
+}  // namespace shop

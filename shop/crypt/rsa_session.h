@@ -13,20 +13,20 @@
 #include "shop/crypt/random_pool.h"
 #include "primitives/bignum.h"
 
-namespace pgp {
+namespace shop {
 
 constexpr std::size_t kRsaMinBits = 256;
 constexpr std::size_t kRsaMaxBits = 1024;
 
 struct RsaPublicKey {
-  Bignum n;
-  Bignum e;
+  primitives::Bignum n;
+  primitives::Bignum e;
 };
 
 enum class RsaStatus { kOk, kTooShort, kTooLong };
 
 RsaStatus rsa_check_key_size(const RsaPublicKey& key);
 // Needs a key that `rsa_check_key_size` accepts.
-Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16], RandomPool& pool);
+primitives::Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16], RandomPool& pool);
 
-}  // namespace pgp
+}  // namespace shop

@@ -4,7 +4,8 @@
 
 #include "tests/support/pgp_test_key.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 // The block, recovered with the secret exponent (by libcrypto, not by the
@@ -13,14 +14,14 @@ namespace {
 TEST(RsaSession, SecretKeyRecoversTheBlock) {
   for (std::size_t bits : {256u, 512u}) {
     const PgpTestKey pair = make_pgp_test_key(static_cast<int>(bits));
-    RsaPublicKey key{bignum_from_bytes(pair.n), bignum_from_bytes(pair.e)};
+    RsaPublicKey key{primitives::bignum_from_bytes(pair.n), primitives::bignum_from_bytes(pair.e)};
     std::uint8_t session[16];
     for (int i = 0; i < 16; ++i) session[i] = static_cast<std::uint8_t>(0xf0 + i);
     RandomPool pool;
     pool_stir(pool, "test", 4);
-    Bignum encrypted = rsa_encrypt_session_key(key, session, pool);
-    EXPECT_LT(compare(encrypted, key.n), 0);
-    std::string block = pgp_rsa_secret_apply(pair, bignum_to_bytes(encrypted));
+    primitives::Bignum encrypted = rsa_encrypt_session_key(key, session, pool);
+    EXPECT_LT(primitives::compare(encrypted, key.n), 0);
+    std::string block = pgp_rsa_secret_apply(pair, primitives::bignum_to_bytes(encrypted));
     ASSERT_EQ(block.size(), bits / 8);
     EXPECT_EQ(block[0], 0);
     EXPECT_EQ(block[1], 2);
@@ -35,7 +36,7 @@ TEST(RsaSession, SecretKeyRecoversTheBlock) {
     EXPECT_EQ(static_cast<unsigned char>(block[tail + 19]), sum & 0xff);
 
     // The padding is random: the same key encrypts differently next time.
-    EXPECT_NE(compare(rsa_encrypt_session_key(key, session, pool), encrypted), 0);
+    EXPECT_NE(primitives::compare(rsa_encrypt_session_key(key, session, pool), encrypted), 0);
   }
 }
 
@@ -46,9 +47,10 @@ TEST(RsaSession, KeySizesFrom256To1024Bits) {
   } cases[] = {{255, RsaStatus::kTooShort}, {256, RsaStatus::kOk}, {1024, RsaStatus::kOk}, {1025, RsaStatus::kTooLong}};
   for (const Case& c : cases) {
     const PgpTestKey fake = fake_pgp_test_key(static_cast<int>(c.bits));
-    EXPECT_EQ(rsa_check_key_size({bignum_from_bytes(fake.n), bignum_from_bytes(fake.e)}), c.status) << c.bits;
+    EXPECT_EQ(rsa_check_key_size({primitives::bignum_from_bytes(fake.n), primitives::bignum_from_bytes(fake.e)}), c.status) << c.bits;
   }
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

@@ -7,7 +7,7 @@
 #include "os/random.h"
 #include "primitives/wipe.h"
 
-namespace pgp {
+namespace shop {
 
 bool stir_seed_file(RandomPool& pool, std::string_view path) {
   bool writable = true;
@@ -22,14 +22,14 @@ bool stir_seed_file(RandomPool& pool, std::string_view path) {
   unsigned char seed[kSeedFileBytes];
   std::size_t got = std::fread(seed, 1, sizeof seed, file);
   if (got < kSeedMinBytes) {
-    wipe(seed, sizeof seed);
+    primitives::wipe(seed, sizeof seed);
     std::fclose(file);
     return false;
   }
   pool_stir(pool, seed, got);
   unsigned char system[32];
   if (os::system_random(system, sizeof system)) pool_stir(pool, system, sizeof system);
-  wipe(system, sizeof system);
+  primitives::wipe(system, sizeof system);
 
   if (writable) {
     pool_read(pool, seed, sizeof seed);
@@ -39,9 +39,9 @@ bool stir_seed_file(RandomPool& pool, std::string_view path) {
     // follows.
     pool_stir(pool, "seed file written", 17);
   }
-  wipe(seed, sizeof seed);
+  primitives::wipe(seed, sizeof seed);
   std::fclose(file);
   return true;
 }
 
-}  // namespace pgp
+}  // namespace shop

@@ -12,11 +12,11 @@
 
 #include "shop/crypt/random_pool.h"
 
-namespace pgp {
+namespace shop {
 
 constexpr std::size_t kSeedFileBytes = 408;
 constexpr std::size_t kSeedMinBytes = 24;
 
 bool stir_seed_file(RandomPool& pool, std::string_view path);
 
-}  // namespace pgp
+}  // namespace shop

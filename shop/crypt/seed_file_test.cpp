@@ -9,7 +9,8 @@
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 std::string draw(RandomPool& pool, std::size_t size) {
@@ -93,4 +94,5 @@ TEST(SeedFile, ConcurrentRunsTakeTurns) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

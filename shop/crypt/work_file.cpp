@@ -10,7 +10,8 @@
 #include "os/file_claim.h"
 #include "os/signal_cleanup.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 // A work file of this run: its claim shows other runs that it is in use,
@@ -114,4 +115,4 @@ void remove_work_file(const std::string& name) {
   }
 }
 
-}  // namespace pgp
+}  // namespace shop

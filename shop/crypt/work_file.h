@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-namespace pgp {
+namespace shop {
 
 constexpr int kMaxWorkFiles = 8;
 
@@ -43,4 +43,4 @@ struct NewWorkFile {
 NewWorkFile create_work_file(std::string_view work_dir, bool text);
 void remove_work_file(const std::string& name);
 
-}  // namespace pgp
+}  // namespace shop

@@ -9,7 +9,8 @@
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 WorkFile made_work_file(const std::string& work_dir, bool text) {
@@ -133,4 +134,5 @@ TEST(WorkFile, EndingSignalRemovesAndOverwrites) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

@@ -1,5 +1,7 @@
 #include "shop/front/banners.h"
 
+namespace shop {
+
 const char* const kProtocolBanner = "Velcora Tradewell protocol 3.41";
 const char* const kVersionBanner = "Velcora Tradewell 3.41 (POSIX)";
 
@@ -10,3 +12,5 @@ void cmd_check(Request& request, Reply& reply) {
 }
 
 void cmd_version(Request&, Reply& reply) { reply.print("Ok\n%s\n", kVersionBanner); }
+
+}  // namespace shop

@@ -5,8 +5,12 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 extern const char* const kProtocolBanner;
 extern const char* const kVersionBanner;
 
 void cmd_check(Request& request, Reply& reply);
 void cmd_version(Request& request, Reply& reply);
+
+}  // namespace shop

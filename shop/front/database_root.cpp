@@ -6,6 +6,8 @@
 #include "os/path.h"
 #include "os/process.h"
 
+namespace shop {
+
 std::optional<std::string> database_root() { return os::env_var("TRADEWELL_DATABASE_ROOT"); }
 
 bool anchor_database_dir(const std::string& database_dir, const std::optional<std::string>& root) {
@@ -25,3 +27,5 @@ void refuse_unwritable_directory(const std::string& database_dir) {
   base::end_run("Could not write to directory '" + database_dir + "'. Might be it is not exists. Please check permissions.",
                 -1);
 }
+
+}  // namespace shop

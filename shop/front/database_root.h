@@ -25,6 +25,10 @@
 #include <optional>
 #include <string>
 
+namespace shop {
+
 std::optional<std::string> database_root();
 bool anchor_database_dir(const std::string& database_dir, const std::optional<std::string>& root);
 [[noreturn]] void refuse_unwritable_directory(const std::string& database_dir);
+
+}  // namespace shop

@@ -1,5 +1,7 @@
 #include "shop/front/dispatch.h"
 
+namespace shop {
+
 void dispatch(std::span<const CommandEntry> table, const std::string& command, Request& request, Reply& reply) {
   for (const CommandEntry& row : table) {
     if (command == row.name) {
@@ -9,3 +11,5 @@ void dispatch(std::span<const CommandEntry> table, const std::string& command, R
   }
   reply.print("Command '%s' is not implemented\n", command.c_str());
 }
+
+}  // namespace shop

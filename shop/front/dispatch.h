@@ -13,6 +13,8 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 using CommandHandler = void (*)(Request& request, Reply& reply);
 
 struct CommandEntry {
@@ -21,3 +23,5 @@ struct CommandEntry {
 };
 
 void dispatch(std::span<const CommandEntry> table, const std::string& command, Request& request, Reply& reply);
+
+}  // namespace shop

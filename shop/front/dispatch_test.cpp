@@ -8,6 +8,8 @@
 
 #include "shop/front/banners.h"
 
+namespace shop {
+
 namespace {
 
 // Answers what it read: its first argument cut to 4 characters, the next
@@ -67,3 +69,5 @@ TEST(Request, GivesItsDirectoryAndReadsItsLinesOnce) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+namespace shop {
+
 void Reply::print(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -25,3 +27,5 @@ void Reply::write_held() {
 void StreamReply::write(std::string_view text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream_);
 }
+
+}  // namespace shop

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace shop {
+
 class Reply {
  public:
   virtual ~Reply() = default;
@@ -47,3 +49,5 @@ class TextReply final : public Reply {
  private:
   std::string text_;
 };
+
+}  // namespace shop

@@ -9,6 +9,8 @@
 
 #include "tests/support/child_run.h"
 
+namespace shop {
+
 namespace {
 
 TEST(Reply, WritesHeldTextOnlyWhenAskedAndInItsPlace) {
@@ -72,3 +74,5 @@ TEST(Reply, StreamReplyWritesAtOnceToTextModeStandardOutput) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -3,6 +3,8 @@
 #include "base/fatal.h"
 #include "shop/common/line_readers.h"
 
+namespace shop {
+
 Request::Request(std::string database_dir, std::FILE* lines)
     : database_dir_(std::move(database_dir)), lines_(lines), owns_lines_(false) {}
 
@@ -22,6 +24,8 @@ bool Request::next_arg(std::string& field, std::size_t max_chars) {
 
 std::optional<std::string> Request::next_long_line() { return read_long_line(lines_); }
 
-void Request::read_pairs(NameValueList& list, std::size_t max_pairs) { ::read_pairs(lines_, list, max_pairs); }
+void Request::read_pairs(NameValueList& list, std::size_t max_pairs) { shop::read_pairs(lines_, list, max_pairs); }
 
 bool Request::ended() const { return std::feof(lines_) != 0; }
+
+}  // namespace shop

@@ -22,6 +22,8 @@
 
 #include "shop/common/name_value_list.h"
 
+namespace shop {
+
 class Request {
  public:
   Request(std::string database_dir, std::FILE* lines);
@@ -44,3 +46,5 @@ class Request {
   std::FILE* lines_;
   bool owns_lines_;
 };
+
+}  // namespace shop

@@ -16,6 +16,8 @@
 #include "os/process.h"
 #include "os/standard_input.h"
 
+namespace shop {
+
 namespace {
 
 // A body over the limit is answered, and nothing of it is carried out.
@@ -87,3 +89,5 @@ int run_shop(int argc, char** argv, std::span<const CommandEntry> table) {
   os::release_anchor();
   return 0;
 }
+
+}  // namespace shop

@@ -29,6 +29,10 @@
 
 #include "shop/front/dispatch.h"
 
+namespace shop {
+
 constexpr std::size_t kCommandMaxChars = 31;
 
 int run_shop(int argc, char** argv, std::span<const CommandEntry> table);
+
+}  // namespace shop

@@ -6,6 +6,8 @@
 #include "os/process.h"
 #include "os/system_facts.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kEnvironmentFieldMaxChars = 1023;
@@ -161,3 +163,5 @@ void selftest_page(Reply& out, const std::string& program_path) {
   }
   foot_block(out);
 }
+
+}  // namespace shop

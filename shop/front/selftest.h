@@ -15,4 +15,8 @@
 
 #include "shop/front/reply.h"
 
+namespace shop {
+
 void selftest_page(Reply& out, const std::string& program_path);
+
+}  // namespace shop

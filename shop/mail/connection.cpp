@@ -6,6 +6,8 @@
 #include "base/trimmed.h"
 #include "os/socket_send_timeout.h"
 
+namespace shop {
+
 namespace {
 
 // Whole seconds left until `deadline`, at least 1 while any time is left.
@@ -15,7 +17,7 @@ int seconds_left(Deadline deadline) {
 }
 
 bool is_continued(const std::string& line) {
-  return line.size() >= 4 && is_ascii_digit(line[0]) && is_ascii_digit(line[1]) && is_ascii_digit(line[2]) &&
+  return line.size() >= 4 && base::is_ascii_digit(line[0]) && base::is_ascii_digit(line[1]) && base::is_ascii_digit(line[2]) &&
          line[3] == '-';
 }
 
@@ -76,3 +78,5 @@ bool send_command(Connection connection, std::string_view command, std::string_v
   reply = read_reply(connection, timeout_seconds);
   return reply_accepted(reply, accepted);
 }
+
+}  // namespace shop

@@ -27,6 +27,8 @@
 
 #include "os/socket.h"
 
+namespace shop {
+
 using Connection = os::Socket;
 constexpr Connection kNoConnection = os::kInvalidSocket;
 constexpr std::size_t kReplyLineMaxChars = 4096;
@@ -49,3 +51,5 @@ SmtpReply read_reply(Connection connection, int timeout_seconds);
 bool reply_accepted(const SmtpReply& reply, std::string_view accepted);
 bool send_command(Connection connection, std::string_view command, std::string_view accepted, SmtpReply& reply,
                   int timeout_seconds);
+
+}  // namespace shop

@@ -14,6 +14,8 @@
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 // Our end and the peer's end of a connected pair.
@@ -166,3 +168,5 @@ TEST(SendFileLines, MissingFileIsReported) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -2,6 +2,8 @@
 
 #include "shop/mail/mail_encryption.h"
 
+namespace shop {
+
 std::string encrypted_content_type(std::string_view content_type) {
   std::string type(content_type);
   if (std::size_t at = type.find("html"); at != std::string::npos) type.replace(at, 4, "plain");
@@ -16,3 +18,5 @@ MailOutcome smtp_send_encrypted(const VarList& variables, const std::string& dat
       encrypted, [&](LineSink& text) { return encrypt_mail(database_dir, text, user_id, source, variables); },
       timeout_seconds);
 }
+
+}  // namespace shop

@@ -17,8 +17,12 @@
 #include "shop/mail/smtp_client.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 std::string encrypted_content_type(std::string_view content_type);
 
 MailOutcome smtp_send_encrypted(const VarList& variables, const std::string& database_dir, const OutgoingMail& mail,
                                 const std::string& user_id, std::FILE* source,
                                 int timeout_seconds = kSmtpTimeoutSeconds);
+
+}  // namespace shop

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shop {
+
 TEST(EncryptedSender, ContentTypeHasItsFirstHtmlMadePlain) {
   const struct {
     const char* given;
@@ -15,3 +17,5 @@ TEST(EncryptedSender, ContentTypeHasItsFirstHtmlMadePlain) {
   };
   for (const auto& c : cases) EXPECT_EQ(encrypted_content_type(c.given), c.sent) << c.given;
 }
+
+}  // namespace shop

@@ -9,7 +9,8 @@
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 const char kGpg[] = "/usr/bin/gpg1";
@@ -86,4 +87,5 @@ TEST(GpgInterop, Gpg1DecryptsWhatWeEncrypt) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

@@ -7,6 +7,8 @@
 #include "shop/common/log.h"
 #include "shop/mail/mail_safeguards.h"
 
+namespace shop {
+
 namespace {
 
 std::string request_line(Request& request) { return request.next_long_line().value_or(""); }
@@ -59,3 +61,5 @@ void mail_command(Request& request, Reply& reply, std::span<const MailType> type
     log_error("MAIL", "to %s failed.", mail.mail.recipient.c_str());
   }
 }
+
+}  // namespace shop

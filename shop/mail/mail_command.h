@@ -33,6 +33,8 @@
 #include "shop/mail/smtp_client.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 struct MailRequest {
   std::string type;
   OutgoingMail mail;
@@ -53,3 +55,5 @@ struct MailType {
 MailOutcome send_plain_mail(const MailRequest& mail, Request& request);
 
 void mail_command(Request& request, Reply& reply, std::span<const MailType> types);
+
+}  // namespace shop

@@ -7,6 +7,8 @@
 #include "shop/common/log.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 const std::string kNotes = "WARNING:  a warning\n";
@@ -83,3 +85,5 @@ TEST(MailCommand, SenderGetsTheCleanedEnvelopeTheValuesAndTheTemplate) {
 }
 
 }  // namespace
+
+}  // namespace shop

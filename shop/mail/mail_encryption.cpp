@@ -12,7 +12,8 @@
 #include "shop/template/line_sink.h"
 #include "shop/template/render.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 RandomPool& run_pool() {
@@ -65,8 +66,8 @@ EncryptedMailFile prepare_encrypted_mail(std::string_view database_dir, std::str
   if (user_id.empty()) return {};
   RandomPool& pool = run_pool();
   pool_stir_clock(pool);
-  const std::string ring_path = join_path(database_dir, "pubring.pgp");
-  const std::string seed_path = join_path(database_dir, "randseed.bin");
+  const std::string ring_path = base::join_path(database_dir, "pubring.pgp");
+  const std::string seed_path = base::join_path(database_dir, "randseed.bin");
 
   std::string notes;
   std::optional<WorkFile> rendered = render_to_work_file(database_dir, source, variables, notes);
@@ -101,7 +102,7 @@ EncryptedMailFile prepare_encrypted_mail(std::string_view database_dir, std::str
   std::string message = read_work_file(cipher.file->file);
   close_and_remove(*cipher.file);
   Armour armour = armour_message(message);
-  wipe(message);
+  primitives::wipe(message);
   if (armour.raised_lines_per_part)
     notes += "value for \"armorlines\" is too low, using " + std::to_string(armour.raised_lines_per_part) + "\n";
 
@@ -117,16 +118,17 @@ EncryptedMailFile prepare_encrypted_mail(std::string_view database_dir, std::str
   return {armoured.file->name, notes, false};
 }
 
-}  // namespace pgp
 
 WrittenText encrypt_mail(std::string_view database_dir, LineSink& text, std::string_view user_id, std::FILE* source,
                          const VarList& variables) {
-  pgp::EncryptedMailFile prepared = pgp::prepare_encrypted_mail(database_dir, user_id, source, variables);
+  EncryptedMailFile prepared = prepare_encrypted_mail(database_dir, user_id, source, variables);
   if (prepared.failed) return {TextEnd::kAbandoned, std::move(prepared.notes)};
   if (prepared.armoured) {
     std::optional<std::string> unsent = send_file_lines(*prepared.armoured, text);
-    pgp::remove_work_file(*prepared.armoured);
+    remove_work_file(*prepared.armoured);
     prepared.notes += unsent.value_or("");
   }
   return {TextEnd::kWhole, std::move(prepared.notes)};
 }
+
+}  // namespace shop

@@ -31,10 +31,11 @@
 #include "shop/template/line_sink.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 WrittenText encrypt_mail(std::string_view database_dir, LineSink& text, std::string_view user_id, std::FILE* source,
                          const VarList& variables);
 
-namespace pgp {
 
 struct EncryptedMailFile {
   std::optional<std::string> armoured;  // the work file's name
@@ -45,4 +46,4 @@ struct EncryptedMailFile {
 EncryptedMailFile prepare_encrypted_mail(std::string_view database_dir, std::string_view user_id, std::FILE* source,
                                          const VarList& variables);
 
-}  // namespace pgp
+}  // namespace shop

@@ -8,7 +8,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
-namespace pgp {
+namespace shop {
+
 namespace {
 
 std::size_t files_in(const std::string& dir) {
@@ -49,4 +50,5 @@ TEST(MailEncryption, FailedEncryptionFailsWithoutWorkFiles) {
 }
 
 }  // namespace
-}  // namespace pgp
+
+}  // namespace shop

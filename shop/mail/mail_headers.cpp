@@ -6,6 +6,8 @@
 #include "os/process.h"
 #include "os/random.h"
 
+namespace shop {
+
 namespace {
 
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -17,8 +19,8 @@ std::string sender_domain(std::string_view sender) {
   if (at == std::string_view::npos || at + 1 == sender.size()) return "tradewell.invalid";
   std::string domain;
   for (char c : sender.substr(at + 1)) {
-    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.') return "tradewell.invalid";
-    domain += ascii_lower(c);
+    if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '-' && c != '.') return "tradewell.invalid";
+    domain += base::ascii_lower(c);
   }
   return domain;
 }
@@ -48,3 +50,5 @@ std::vector<std::string> generated_headers(std::string_view sender) {
     unique = (static_cast<std::uint64_t>(os::process_id()) << 32) ^ static_cast<std::uint64_t>(now);
   return {"Date: " + mail_date(now), "Message-ID: " + message_id(sender, now, unique), "MIME-Version: 1.0"};
 }
+
+}  // namespace shop

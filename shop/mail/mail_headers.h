@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace shop {
+
 std::string mail_date(std::time_t when);
 std::string message_id(std::string_view sender, std::time_t when, std::uint64_t unique);
 std::vector<std::string> generated_headers(std::string_view sender);
+
+}  // namespace shop

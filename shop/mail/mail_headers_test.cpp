@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace shop {
+
 namespace {
 
 // 2026-12-13 10:30:05 UTC, a Sunday; 2024-02-29 23:59:59 UTC, a Thursday.
@@ -45,3 +47,5 @@ TEST(GeneratedHeaders, DateMessageIdAndMimeVersionWithAnIdOfTheirOwn) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -7,6 +7,8 @@
 #include "base/trimmed.h"
 #include "os/process.h"
 
+namespace shop {
+
 namespace {
 
 std::vector<std::string> split(std::string_view text, std::string_view separators) {
@@ -35,7 +37,7 @@ std::optional<std::vector<std::string>> domain_list() {
   std::optional<std::string> value = os::env_var("TRADEWELL_MAIL_RECIPIENTS");
   if (!value) return std::nullopt;
   std::vector<std::string> domains;
-  for (const std::string& entry : split(*value, kListSeparators)) domains.push_back(ascii_upper(entry));
+  for (const std::string& entry : split(*value, kListSeparators)) domains.push_back(base::ascii_upper(entry));
   return domains;
 }
 
@@ -43,7 +45,7 @@ bool server_allowed(const std::vector<ServerAddress>& allowed, const std::string
   std::optional<ServerAddress> named = parse_server_address(single_line(server), kSmtpPort);
   if (!named) return false;
   for (const ServerAddress& entry : allowed)
-    if (entry.port == named->port && ascii_upper(entry.host) == ascii_upper(named->host)) return true;
+    if (entry.port == named->port && base::ascii_upper(entry.host) == base::ascii_upper(named->host)) return true;
   return false;
 }
 
@@ -55,7 +57,7 @@ std::optional<std::string> plain_address_domain(std::string_view address) {
   if (at == 0 || at == std::string_view::npos || address.find('@', at + 1) != std::string_view::npos ||
       at + 1 == address.size())
     return std::nullopt;
-  return ascii_upper(address.substr(at + 1));
+  return base::ascii_upper(address.substr(at + 1));
 }
 
 bool recipients_allowed(const std::vector<std::string>& domains, const std::string& recipient) {
@@ -86,3 +88,5 @@ std::optional<std::string> mail_refusal(const MailSafeguards& safeguards, const 
     return "Recipient not allowed: " + single_line(mail.recipient) + "\n";
   return std::nullopt;
 }
+
+}  // namespace shop

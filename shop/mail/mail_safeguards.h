@@ -27,6 +27,8 @@
 #include "shop/mail/server_address.h"
 #include "shop/mail/smtp_client.h"
 
+namespace shop {
+
 struct MailSafeguards {
   std::optional<std::vector<ServerAddress>> servers;
   std::optional<std::vector<std::string>> recipient_domains;
@@ -34,3 +36,5 @@ struct MailSafeguards {
 
 MailSafeguards mail_safeguards();
 std::optional<std::string> mail_refusal(const MailSafeguards& safeguards, const OutgoingMail& mail);
+
+}  // namespace shop

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace shop {
+
 namespace {
 
 struct Environment {
@@ -70,3 +72,5 @@ TEST(MailSafeguards, ServersAndRecipients) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -8,6 +8,8 @@
 #include "shop/mail/connection.h"
 #include "shop/template/line_sink.h"
 
+namespace shop {
+
 class MailTextSink final : public LineSink {
  public:
   explicit MailTextSink(Connection connection) : connection_(connection) {}
@@ -18,3 +20,5 @@ class MailTextSink final : public LineSink {
   Connection connection_;
   bool failed_ = false;
 };
+
+}  // namespace shop

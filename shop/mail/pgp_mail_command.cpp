@@ -3,6 +3,8 @@
 #include "shop/mail/encrypted_sender.h"
 #include "shop/mail/mail_command.h"
 
+namespace shop {
+
 namespace {
 
 MailOutcome send_pgp_mail(const MailRequest& mail, Request& request) {
@@ -17,3 +19,5 @@ const MailType kMailTypes[] = {
 }  // namespace
 
 void cmd_mail_with_pgp(Request& request, Reply& reply) { mail_command(request, reply, kMailTypes); }
+
+}  // namespace shop

@@ -5,4 +5,8 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 void cmd_mail_with_pgp(Request& request, Reply& reply);
+
+}  // namespace shop

@@ -6,6 +6,8 @@
 #include "shop/common/line_readers.h"
 #include "os/file.h"
 
+namespace shop {
+
 std::optional<std::string> send_file_lines(const std::string& path, LineSink& sink) {
   std::FILE* file = os::open_file(path, "r");
   if (!file) return std::string("Could not open file '") + path.c_str() + "'\n";
@@ -17,3 +19,5 @@ std::optional<std::string> send_file_lines(const std::string& path, LineSink& si
   std::fclose(file);
   return std::nullopt;
 }
+
+}  // namespace shop

@@ -12,4 +12,8 @@
 
 #include "shop/template/line_sink.h"
 
+namespace shop {
+
 std::optional<std::string> send_file_lines(const std::string& path, LineSink& sink);
+
+}  // namespace shop

@@ -2,6 +2,8 @@
 
 #include "base/port_number.h"
 
+namespace shop {
+
 namespace {
 
 std::optional<ServerAddress> make_address(std::string_view host, std::optional<std::string_view> port_text,
@@ -29,3 +31,5 @@ std::optional<ServerAddress> parse_server_address(std::string_view text, unsigne
     return make_address(text, std::nullopt, default_port);
   return make_address(text.substr(0, colon), text.substr(colon + 1), default_port);
 }
+
+}  // namespace shop

@@ -11,9 +11,13 @@
 #include <string>
 #include <string_view>
 
+namespace shop {
+
 struct ServerAddress {
   std::string host;
   unsigned short port = 0;
 };
 
 std::optional<ServerAddress> parse_server_address(std::string_view text, unsigned short default_port);
+
+}  // namespace shop

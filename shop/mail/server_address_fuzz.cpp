@@ -7,6 +7,8 @@
 #include "fuzz/harness.h"
 #include "shop/mail/server_address.h"
 
+namespace shop {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start_fuzzing();
   run_once([&] {
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   return 0;
 }
+
+}  // namespace shop

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shop {
+
 namespace {
 
 TEST(ServerAddress, HostAndPort) {
@@ -40,3 +42,5 @@ TEST(ServerAddress, HostAndPort) {
 }
 
 }  // namespace
+
+}  // namespace shop

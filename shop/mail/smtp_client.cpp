@@ -9,6 +9,8 @@
 #include "os/process.h"
 #include "shop/template/render.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kHeloNameMaxChars = 1024;
@@ -117,3 +119,5 @@ MailOutcome smtp_send_plain(const VarList& variables, const OutgoingMail& mail, 
   };
   return smtp_send(mail, render, timeout_seconds);
 }
+
+}  // namespace shop

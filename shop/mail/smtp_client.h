@@ -44,6 +44,8 @@
 #include "shop/template/line_sink.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 constexpr unsigned short kSmtpPort = 25;
 constexpr int kSmtpTimeoutSeconds = 60;
 
@@ -78,3 +80,5 @@ MailOutcome smtp_send_plain(const VarList& variables, const OutgoingMail& mail, 
 
 // The text without its carriage returns and line feeds.
 std::string single_line(std::string_view text);
+
+}  // namespace shop

@@ -15,6 +15,8 @@
 #include "tests/support/scripted_smtp_server.h"
 #include "tests/support/smtp_sink.h"
 
+namespace shop {
+
 namespace {
 
 constexpr int kShortTimeout = 1;
@@ -189,3 +191,5 @@ TEST(SmtpSend, ServerThatAbortsDuringTheTextIsAFailure) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Message send failed. Response: 550 This violates SMTP\n");
 }
+
+}  // namespace shop

@@ -10,6 +10,8 @@
 #include "fuzz/harness.h"
 #include "shop/mail/connection.h"
 
+namespace shop {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start_fuzzing();
   if (size > 65536) return 0;  // what the socket buffers hold at once
@@ -30,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ::close(ends[0]);
   return 0;
 }
+
+}  // namespace shop

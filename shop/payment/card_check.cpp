@@ -4,6 +4,8 @@
 
 #include "base/ascii.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kFewestDigits = 13;
@@ -15,7 +17,7 @@ constexpr std::string_view kWeights = "2121212121212121";
 bool card_number_passes(std::string_view number) {
   std::string digits;
   for (char c : number)
-    if (is_ascii_digit(c)) digits += c;
+    if (base::is_ascii_digit(c)) digits += c;
   if (digits.size() < kFewestDigits || digits.size() > kMostDigits) return false;
   digits.insert(0, kMostDigits - digits.size(), '0');
   int sum = 0;
@@ -25,3 +27,5 @@ bool card_number_passes(std::string_view number) {
   }
   return sum % 10 == 0;
 }
+
+}  // namespace shop

@@ -5,4 +5,8 @@
 #pragma once
 #include <string_view>
 
+namespace shop {
+
 bool card_number_passes(std::string_view number);
+
+}  // namespace shop

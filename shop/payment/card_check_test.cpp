@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace shop {
+
 namespace {
 
 struct Case {
@@ -45,3 +47,5 @@ TEST(CardCheck, EverySingleDigitChangeOfAPassingNumberFails) {
 }
 
 }  // namespace
+
+}  // namespace shop

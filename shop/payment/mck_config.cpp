@@ -8,6 +8,8 @@
 #include "base/trimmed.h"
 #include "shop/payment/mck_errors.h"
 
+namespace shop {
+
 namespace {
 
 using TextField = std::optional<std::string> MckConfig::*;
@@ -64,7 +66,7 @@ void apply_line(std::string_view line, MckConfig& config) {
   const ConfigKey* key = find_key(name);
   if (!key) return;
   if (key->number) {
-    config.*key->number = read_integer(value, LONG_MIN, LONG_MAX).value;
+    config.*key->number = base::read_integer(value, LONG_MIN, LONG_MAX).value;
     return;
   }
   std::string stored(value);
@@ -77,7 +79,9 @@ void apply_line(std::string_view line, MckConfig& config) {
 int mck_parse_config(std::FILE* file, MckConfig& config, const std::string& default_currency) {
   char buffer[1024];
   while (std::fgets(buffer, sizeof buffer, file)) apply_line(std::string_view(buffer, std::strlen(buffer)), config);
-  if (std::ferror(file)) return mck::kConfigSyntax;
+  if (std::ferror(file)) return kConfigSyntax;
   if (!config.default_currency) config.default_currency = default_currency;
   return 0;
 }
+
+}  // namespace shop

@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+namespace shop {
+
 struct MckConfig {
   std::optional<std::string> mck_type;
   std::optional<std::string> ccps_host;
@@ -45,3 +47,5 @@ struct MckConfig {
 };
 
 int mck_parse_config(std::FILE* file, MckConfig& config, const std::string& default_currency);
+
+}  // namespace shop

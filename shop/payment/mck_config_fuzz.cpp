@@ -4,6 +4,8 @@
 #include "fuzz/harness.h"
 #include "shop/payment/mck_config.h"
 
+namespace shop {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start_fuzzing();
   std::FILE* file = memory_stream(data, size);
@@ -14,3 +16,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(file);
   return 0;
 }
+
+}  // namespace shop

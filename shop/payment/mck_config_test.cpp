@@ -7,6 +7,8 @@
 #include "os/file.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 MckConfig parse(const std::string& text) {
@@ -76,3 +78,5 @@ TEST(MckConfig, LongLinesAreReadInRunsOf1023Characters) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -23,8 +23,12 @@
 #include "shop/payment/mck_state.h"
 #include "shop/payment/nv_list.h"
 
+namespace shop {
+
 int mck_encr(const MckThreadState& state, std::string_view plain, std::string& body);
 int mck_dec(const MckThreadState& state, std::string_view body, NvList& reply);
 
 // The session text of a request made now.
 std::string mck_session_text();
+
+}  // namespace shop

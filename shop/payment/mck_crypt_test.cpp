@@ -11,6 +11,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
+namespace shop {
+
 namespace {
 
 const std::string kMerchantKey = "the merchant's own secret";
@@ -80,13 +82,13 @@ TEST_F(MckCrypt, SpoiledRepliesAreRefused) {
       return server_url_encode(changed);
     };
     const std::pair<std::string, int> cases[] = {
-        {reply_body({{"MStatus", "success"}}, {.flip_mac_bit = true}), mck::kMacMismatch},
-        {reply_body({{"MStatus", "success"}}, {.cut_message = true}), mck::kCryptoFailure},
-        {with_field("mac", fields[1].second.substr(0, 24)), mck::kMacMismatch},  // 18 bytes
-        {with_field("mac", fields[1].second + "AAAA"), mck::kMacMismatch},       // 23 bytes
-        {with_field("session-key", std::string(81, 's')), mck::kCryptoFailure},
-        {with_field("message", ""), mck::kCryptoFailure},
-        {"", mck::kCryptoFailure},
+        {reply_body({{"MStatus", "success"}}, {.flip_mac_bit = true}), kMacMismatch},
+        {reply_body({{"MStatus", "success"}}, {.cut_message = true}), kCryptoFailure},
+        {with_field("mac", fields[1].second.substr(0, 24)), kMacMismatch},  // 18 bytes
+        {with_field("mac", fields[1].second + "AAAA"), kMacMismatch},       // 23 bytes
+        {with_field("session-key", std::string(81, 's')), kCryptoFailure},
+        {with_field("message", ""), kCryptoFailure},
+        {"", kCryptoFailure},
     };
     for (const auto& [body, code] : cases) {
       NvList reply;
@@ -105,15 +107,17 @@ TEST_F(MckCrypt, NoMerchantKeyOrNoConfiguration) {
     with_config(key, [](const MckThreadState& state) {
       std::string body;
       NvList reply;
-      EXPECT_EQ(mck_encr(state, "a=1", body), mck::kNoMerchantKey);
-      EXPECT_EQ(mck_dec(state, "a=1", reply), mck::kNoMerchantKey);
+      EXPECT_EQ(mck_encr(state, "a=1", body), kNoMerchantKey);
+      EXPECT_EQ(mck_dec(state, "a=1", reply), kNoMerchantKey);
     });
   }
   const MckThreadState without_configuration;
   std::string body;
   NvList reply;
-  EXPECT_EQ(mck_encr(without_configuration, "a=1", body), mck::kConfigMissing);
-  EXPECT_EQ(mck_dec(without_configuration, "a=1", reply), mck::kConfigMissing);
+  EXPECT_EQ(mck_encr(without_configuration, "a=1", body), kConfigMissing);
+  EXPECT_EQ(mck_dec(without_configuration, "a=1", reply), kConfigMissing);
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -1,5 +1,7 @@
 #include "shop/payment/mck_errors.h"
 
+namespace shop {
+
 namespace {
 
 struct ErrorRow {
@@ -104,3 +106,5 @@ const char* mck_error_short(int code) {
   const ErrorRow* row = find_row(code);
   return row && row->short_text ? row->short_text : mck_error_text(code);
 }
+
+}  // namespace shop

@@ -8,7 +8,7 @@
 // failure replies carry, which is the long text where a code has no short one.
 #pragma once
 
-namespace mck {
+namespace shop {
 
 constexpr int kSslUnsupported = -330;
 constexpr int kUrlMalformed = -331;
@@ -32,7 +32,8 @@ constexpr int kMacMismatch = -382;
 constexpr int kNvListEmpty = -412;
 constexpr int kNvPairNotFound = -413;
 
-}  // namespace mck
 
 const char* mck_error_text(int code);
 const char* mck_error_short(int code);
+
+}  // namespace shop

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace shop {
+
 namespace {
 
 struct Case {
@@ -35,3 +37,5 @@ TEST(MckErrors, LongAndShortTexts) {
 }
 
 }  // namespace
+
+}  // namespace shop

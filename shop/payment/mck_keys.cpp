@@ -6,6 +6,8 @@
 #include "primitives/keyed_sha1.h"
 #include "primitives/wipe.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::string_view kRequestLabel = "Bomr nallcpzd ek XUWZ";
@@ -13,9 +15,9 @@ constexpr std::string_view kRequestMacLabel = "Jcpwhrtz hjvrb wazi.";
 constexpr std::string_view kReplyMacLabel = "Pzfd ub pobkolrw ljkw.";
 
 // H where the key is one of ours and never too long.
-Sha1Digest hash(ByteView key, ByteView message) {
-  Sha1Digest out{};
-  keyed_sha1(key, message, out);
+primitives::Sha1Digest hash(primitives::ByteView key, primitives::ByteView message) {
+  primitives::Sha1Digest out{};
+  primitives::keyed_sha1(key, message, out);
   return out;
 }
 
@@ -23,35 +25,37 @@ Sha1Digest hash(ByteView key, ByteView message) {
 
 MerchantMaterial merchant_material(std::string_view merchant_key) {
   MerchantMaterial material;
-  Sha1Digest first = hash(as_bytes(kMckKeyB), as_bytes(merchant_key));
-  Sha1Digest second = hash(as_bytes(kMckKeyA), as_bytes(merchant_key));
+  primitives::Sha1Digest first = hash(primitives::as_bytes(kMckKeyB), primitives::as_bytes(merchant_key));
+  primitives::Sha1Digest second = hash(primitives::as_bytes(kMckKeyA), primitives::as_bytes(merchant_key));
   std::copy(first.begin(), first.end(), material.begin());
   std::copy(second.begin(), second.end(), material.begin() + 20);
-  wipe(first);
-  wipe(second);
+  primitives::wipe(first);
+  primitives::wipe(second);
   return material;
 }
 
 int request_keys(const MerchantMaterial& merchant, std::string_view session, SessionKeys& keys) {
-  Sha1Digest x = hash(as_bytes(kMckKeyC), as_bytes(session));
-  Sha1Digest label_hash = hash(as_bytes(kMckKeyD), as_bytes(kRequestLabel));
+  primitives::Sha1Digest x = hash(primitives::as_bytes(kMckKeyC), primitives::as_bytes(session));
+  primitives::Sha1Digest label_hash = hash(primitives::as_bytes(kMckKeyD), primitives::as_bytes(kRequestLabel));
   std::array<std::uint8_t, 21> y{};
   std::copy(label_hash.begin(), label_hash.end(), y.begin());
   for (std::size_t i = 0; i < keys.cipher.size(); ++i) keys.cipher[i] = x[i % 20] ^ y[(i + 4) % 21] ^ merchant[i % 40];
-  Sha1Digest t = hash(merchant, as_bytes(kRequestMacLabel));
-  int code = keyed_sha1(as_bytes(session), t, keys.mac_key);
-  wipe(x);
-  wipe(t);
+  primitives::Sha1Digest t = hash(merchant, primitives::as_bytes(kRequestMacLabel));
+  int code = primitives::keyed_sha1(primitives::as_bytes(session), t, keys.mac_key);
+  primitives::wipe(x);
+  primitives::wipe(t);
   return code;
 }
 
 int reply_keys(const MerchantMaterial& merchant, std::string_view session, SessionKeys& keys) {
-  Sha1Digest x = hash(as_bytes(kMckKeyE), as_bytes(session));
+  primitives::Sha1Digest x = hash(primitives::as_bytes(kMckKeyE), primitives::as_bytes(session));
   for (std::size_t i = 0; i < keys.cipher.size(); ++i) keys.cipher[i] = x[i % 20] ^ merchant[i % 40];
-  wipe(x);
-  Sha1Digest t{};
-  if (int code = keyed_sha1(as_bytes(session), merchant, t); code != 0) return code;
-  keys.mac_key = hash(t, as_bytes(kReplyMacLabel));
-  wipe(t);
+  primitives::wipe(x);
+  primitives::Sha1Digest t{};
+  if (int code = primitives::keyed_sha1(primitives::as_bytes(session), merchant, t); code != 0) return code;
+  keys.mac_key = hash(t, primitives::as_bytes(kReplyMacLabel));
+  primitives::wipe(t);
   return 0;
 }
+
+}  // namespace shop

@@ -22,21 +22,25 @@
 #include "primitives/sha1.h"
 #include "primitives/wipe.h"
 
+namespace shop {
+
 using MerchantMaterial = std::array<std::uint8_t, 40>;
 
 struct SessionKeys {
-  Des3KeyMaterial cipher{};
-  Sha1Digest mac_key{};
+  primitives::Des3KeyMaterial cipher{};
+  primitives::Sha1Digest mac_key{};
 
   SessionKeys() = default;
   SessionKeys(const SessionKeys&) = delete;
   SessionKeys& operator=(const SessionKeys&) = delete;
   ~SessionKeys() {
-    wipe(cipher);
-    wipe(mac_key);
+    primitives::wipe(cipher);
+    primitives::wipe(mac_key);
   }
 };
 
 MerchantMaterial merchant_material(std::string_view merchant_key);
 int request_keys(const MerchantMaterial& merchant, std::string_view session, SessionKeys& keys);
 int reply_keys(const MerchantMaterial& merchant, std::string_view session, SessionKeys& keys);
+
+}  // namespace shop

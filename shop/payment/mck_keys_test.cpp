@@ -7,9 +7,11 @@
 #include "primitives/keyed_sha1.h"
 #include "tests/support/payment_server.h"
 
+namespace shop {
+
 namespace {
 
-std::string keys_hex(const SessionKeys& keys) { return to_hex(keys.cipher) + to_hex(keys.mac_key); }
+std::string keys_hex(const SessionKeys& keys) { return primitives::to_hex(keys.cipher) + primitives::to_hex(keys.mac_key); }
 
 TEST(MckKeys, FixedKeysAreFortyBase64Characters) {
   for (std::string_view key : {kMckKeyA, kMckKeyB, kMckKeyC, kMckKeyD, kMckKeyE}) {
@@ -31,8 +33,8 @@ TEST(MckKeys, RequestAndReplyKeysMatchThePaymentServer) {
     SessionKeys request, reply;
     ASSERT_EQ(request_keys(merchant, session, request), 0);
     ASSERT_EQ(reply_keys(merchant, session, reply), 0);
-    EXPECT_EQ(keys_hex(request), to_hex(as_bytes(server_request_keys(merchant_key, session)))) << session;
-    EXPECT_EQ(keys_hex(reply), to_hex(as_bytes(server_reply_keys(merchant_key, session)))) << session;
+    EXPECT_EQ(keys_hex(request), primitives::to_hex(primitives::as_bytes(server_request_keys(merchant_key, session)))) << session;
+    EXPECT_EQ(keys_hex(reply), primitives::to_hex(primitives::as_bytes(server_reply_keys(merchant_key, session)))) << session;
     EXPECT_NE(keys_hex(request), keys_hex(reply));
   }
 }
@@ -44,9 +46,9 @@ TEST(MckKeys, RequestKeyBytesWalkAllTwentyOneLabelBytes) {
   MerchantMaterial merchant = merchant_material("merchant secret");
   SessionKeys keys;
   ASSERT_EQ(request_keys(merchant, session, keys), 0);
-  Sha1Digest x{}, y{};
-  keyed_sha1(as_bytes(kMckKeyC), as_bytes(session), x);
-  keyed_sha1(as_bytes(kMckKeyD), as_bytes("Bomr nallcpzd ek XUWZ"), y);
+  primitives::Sha1Digest x{}, y{};
+  primitives::keyed_sha1(primitives::as_bytes(kMckKeyC), primitives::as_bytes(session), x);
+  primitives::keyed_sha1(primitives::as_bytes(kMckKeyD), primitives::as_bytes("Bomr nallcpzd ek XUWZ"), y);
   auto label_byte = [&](std::size_t i) { return keys.cipher[i] ^ x[i % 20] ^ merchant[i % 40]; };
   EXPECT_EQ(label_byte(0), y[4]);
   EXPECT_EQ(label_byte(15), y[19]);
@@ -58,8 +60,10 @@ TEST(MckKeys, RequestKeyBytesWalkAllTwentyOneLabelBytes) {
 TEST(MckKeys, ASessionTextLongerThanEightyBytesCannotKeyTheMac) {
   MerchantMaterial merchant = merchant_material("merchant secret");
   SessionKeys keys;
-  EXPECT_EQ(reply_keys(merchant, std::string(81, 's'), keys), kKeyTooLong);
-  EXPECT_EQ(request_keys(merchant, std::string(81, 's'), keys), kKeyTooLong);
+  EXPECT_EQ(reply_keys(merchant, std::string(81, 's'), keys), primitives::kKeyTooLong);
+  EXPECT_EQ(request_keys(merchant, std::string(81, 's'), keys), primitives::kKeyTooLong);
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -6,6 +6,8 @@
 
 #include "os/file.h"
 
+namespace shop {
+
 namespace {
 
 long level_in_force(const MckLog& log) { return log.config ? log.config->debug_level : log.level_without_config; }
@@ -59,3 +61,5 @@ std::string_view mck_shown_value(std::string_view name, std::string_view value, 
     if (name == envelope) return mask;
   return value;
 }
+
+}  // namespace shop

@@ -28,6 +28,8 @@
 
 #include "shop/payment/mck_config.h"
 
+namespace shop {
+
 struct MckLog {
   const MckConfig* config = nullptr;
   long level_without_config = 1;
@@ -39,3 +41,5 @@ void mck_debug(const MckLog& log, int level, const char* format, ...) __attribut
 void mck_error(const MckLog& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 std::string_view mck_shown_value(std::string_view name, std::string_view value, std::string_view mask);
+
+}  // namespace shop

@@ -3,10 +3,12 @@
 #include "shop/payment/mck_errors.h"
 #include "os/file.h"
 
+namespace shop {
+
 int mck_read_config(MckThreadState& state, const std::string& config_path) {
   if (state.config_loaded) return 0;
   state.config.emplace();
-  int code = mck::kConfigOpenFailed;
+  int code = kConfigOpenFailed;
   if (std::FILE* file = os::open_file(config_path, "r")) {
     code = mck_parse_config(file, *state.config, state.default_currency);
     std::fclose(file);
@@ -26,3 +28,5 @@ int mck_init(MckThreadState& state, const std::string& config_path) {
   }
   return 0;
 }
+
+}  // namespace shop

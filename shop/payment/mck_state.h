@@ -22,6 +22,8 @@
 #include "shop/payment/mck_config.h"
 #include "shop/payment/mck_log.h"
 
+namespace shop {
+
 struct MckThreadState {
   std::string default_currency = "usd";
   std::optional<MckConfig> config;
@@ -42,3 +44,5 @@ constexpr const char* kDefaultLogName = "CCMckLib.log";
 
 int mck_init(MckThreadState& state, const std::string& config_path);
 int mck_read_config(MckThreadState& state, const std::string& config_path);
+
+}  // namespace shop

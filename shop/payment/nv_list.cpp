@@ -7,6 +7,8 @@
 #include "shop/payment/mck_errors.h"
 #include "shop/payment/url_coding.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kInitialEncodedBytes = 2560;
@@ -27,8 +29,8 @@ std::optional<std::string> nv_get(const NvList& list, std::string_view name) {
 std::string nv_get_or_empty(const NvList& list, std::string_view name) { return nv_get(list, name).value_or(""); }
 
 int nv_set(NvList& list, std::string_view name, std::string_view value) {
-  if (list.pairs.empty()) return mck::kNvListEmpty;
-  if (!nvl_set(list, name, value)) return mck::kNvPairNotFound;
+  if (list.pairs.empty()) return kNvListEmpty;
+  if (!nvl_set(list, name, value)) return kNvPairNotFound;
   return 0;
 }
 
@@ -71,3 +73,5 @@ NvList nv_decode(const MckLog& log, std::string_view text) {
   }
   return list;
 }
+
+}  // namespace shop

@@ -21,6 +21,8 @@
 #include "shop/common/name_value_list.h"
 #include "shop/payment/mck_log.h"
 
+namespace shop {
+
 struct NvList : NameValueList {
   NvList() { max_field_chars = kWholeFields; }
 };
@@ -31,3 +33,5 @@ int nv_set(NvList& list, std::string_view name, std::string_view value);
 
 std::string nv_encode(const MckLog& log, const NvList& list);
 NvList nv_decode(const MckLog& log, std::string_view text);
+
+}  // namespace shop

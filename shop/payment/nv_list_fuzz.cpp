@@ -11,6 +11,8 @@
 #include "fuzz/harness.h"
 #include "shop/payment/nv_list.h"
 
+namespace shop {
+
 namespace {
 
 // The debug log stays off: the target checks the coding, not the log.
@@ -40,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   return 0;
 }
+
+}  // namespace shop

@@ -7,6 +7,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
+namespace shop {
+
 namespace {
 
 // A log that writes nothing, for the cases that are not about the log.
@@ -50,7 +52,7 @@ TEST(UrlCoding, NoDecodedTextHoldsAZeroByte) {
 
 TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
   NvList list;
-  EXPECT_EQ(nv_set(list, "a", "x"), mck::kNvListEmpty);
+  EXPECT_EQ(nv_set(list, "a", "x"), kNvListEmpty);
   nvl_add(list, "a", "1");
   nvl_add(list, "b", "");
   nvl_add(list, "a", "3");
@@ -58,7 +60,7 @@ TEST(NvList, KeepsOrderAndFindsTheFirstOfAName) {
   EXPECT_EQ(nv_get(list, "A"), std::nullopt);
   EXPECT_EQ(nv_get_or_empty(list, "missing"), "");
   EXPECT_EQ(nv_set(list, "a", "2"), 0);
-  EXPECT_EQ(nv_set(list, "c", "2"), mck::kNvPairNotFound);
+  EXPECT_EQ(nv_set(list, "c", "2"), kNvPairNotFound);
   EXPECT_EQ(nv_encode(kSilent, list), "a=2&b=&a=3");
 }
 
@@ -118,3 +120,5 @@ TEST(NvList, BlankNamesAndCardDataInTheDebugLog) {
 }
 
 }  // namespace
+
+}  // namespace shop

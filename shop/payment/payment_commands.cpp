@@ -10,6 +10,8 @@
 #include "shop/payment/send_to_payment_server.h"
 #include "shop/payment/mck_state.h"
 
+namespace shop {
+
 namespace {
 
 // The request pairs in the order they go to the server; all but the first
@@ -45,11 +47,11 @@ void cmd_validate_simple(Request& request, Reply& reply) {
 
 void cmd_validate_cybercash(Request& request, Reply& reply) {
   const std::string& database_dir = request.database_dir();
-  std::string order_id = make_txn_id();
+  std::string order_id = base::make_txn_id();
   std::array<std::string, 9> lines = read_card_lines(request);
   MckThreadState state;
-  state.default_log_file = join_path(database_dir, kDefaultLogName);
-  int code = mck_init(state, join_path(database_dir, "merchant_conf"));
+  state.default_log_file = base::join_path(database_dir, kDefaultLogName);
+  int code = mck_init(state, base::join_path(database_dir, "merchant_conf"));
   state.application_name = kApplicationName;
   if (code != 0) {
     reply.print("%s: %s [%d] \n", state.application_name.c_str(), mck_error_text(code), code);
@@ -66,3 +68,5 @@ void cmd_validate_cybercash(Request& request, Reply& reply) {
   }
   reply.print("%s\n", nv_get(server_reply, "MErrMsg").value_or(kNoReasonGiven).c_str());
 }
+
+}  // namespace shop

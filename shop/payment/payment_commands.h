@@ -15,5 +15,9 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 void cmd_validate_simple(Request& request, Reply& reply);
 void cmd_validate_cybercash(Request& request, Reply& reply);
+
+}  // namespace shop

@@ -8,6 +8,8 @@
 #include "shop/payment/mck_errors.h"
 #include "os/socket.h"
 
+namespace shop {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -68,34 +70,34 @@ bool read_chunk(ResponseReader& reader, std::string& text) {
 // 0 for a 2xx status line; -333 with the status in `status` for another
 // status; -332 for a line that is not an HTTP status line.
 int check_status_line(std::string_view line, std::string& status) {
-  if (line.size() < 5 || !contains_ignoring_case(line.substr(0, 5), "http/")) return mck::kBadHttpResponse;
+  if (line.size() < 5 || !base::contains_ignoring_case(line.substr(0, 5), "http/")) return kBadHttpResponse;
   std::size_t code = line.find_first_of(" \t");
   code = code == std::string_view::npos ? line.size() : line.find_first_not_of(" \t", code);
-  if (code == std::string_view::npos || !is_ascii_digit(line[code]))
-    return mck::kBadHttpResponse;
+  if (code == std::string_view::npos || !base::is_ascii_digit(line[code]))
+    return kBadHttpResponse;
   if (line[code] == '2') return 0;
   status = line.substr(code);
-  return mck::kHttpRequestFailed;
+  return kHttpRequestFailed;
 }
 
 int read_response(ResponseReader& reader, std::string& response) {
   std::string line;
   read_chunk(reader, line);
-  if (reader.state.timed_out) return mck::kTimedOut;
+  if (reader.state.timed_out) return kTimedOut;
   if (int code = check_status_line(line, response); code != 0) return code;
   while (read_chunk(reader, line) && !line.empty())
-    if (contains_ignoring_case(line, "x-go-away-message")) return mck::kServerRejected;
+    if (base::contains_ignoring_case(line, "x-go-away-message")) return kServerRejected;
   std::string body;
   while (read_chunk(reader, line)) body += line;
-  if (reader.state.timed_out) return mck::kTimedOut;
+  if (reader.state.timed_out) return kTimedOut;
   response = std::move(body);
   return 0;
 }
 
 // The port as a decimal number, or -1 when it is not a port number.
 int parse_port(const std::string& text) {
-  IntegerNumber port = read_integer(text, 0, 65535);
-  return port.range == IntegerRange::kInRange ? static_cast<int>(port.value) : -1;
+  base::IntegerNumber port = base::read_integer(text, 0, 65535);
+  return port.range == base::IntegerRange::kInRange ? static_cast<int>(port.value) : -1;
 }
 
 }  // namespace
@@ -106,30 +108,30 @@ int connect_to_payment_server(const MckThreadState& state, const std::string& ho
   const int port = parse_port(port_text);
   std::string address = os::resolve_host(host);
   if (address.empty()) {
-    mck_error(log, "CCSocket: %s address:%s, error: %d\n", mck_error_text(mck::kUnresolvedHost), host.c_str(),
+    mck_error(log, "CCSocket: %s address:%s, error: %d\n", mck_error_text(kUnresolvedHost), host.c_str(),
               os::last_socket_error());
-    return mck::kUnresolvedHost;
+    return kUnresolvedHost;
   }
   os::Socket socket = os::kInvalidSocket;
   if (port >= 0) socket = os::tcp_connect(address, static_cast<unsigned short>(port), timeout_seconds);
   if (socket == os::kInvalidSocket) {
     int error = port >= 0 ? os::last_socket_error() : 0;
     if (error == os::kTimedOut) {
-      mck_error(log, "CCSocket: %s (%s:%s)\n", mck_error_text(mck::kTimedOut), host.c_str(), port_text.c_str());
-      return mck::kTimedOut;
+      mck_error(log, "CCSocket: %s (%s:%s)\n", mck_error_text(kTimedOut), host.c_str(), port_text.c_str());
+      return kTimedOut;
     }
-    mck_error(log, "CCSocket: %s :%s (%s: %s), error: %d\n", mck_error_text(mck::kConnectFailed), address.c_str(),
+    mck_error(log, "CCSocket: %s :%s (%s: %s), error: %d\n", mck_error_text(kConnectFailed), address.c_str(),
               host.c_str(), port_text.c_str(), error);
-    return mck::kConnectFailed;
+    return kConnectFailed;
   }
   const char* failed_option = !os::socket_set_linger(socket, kLingerSeconds) ? "SO_LINGER"
                               : !os::socket_set_nodelay(socket)              ? "TCP_NODELAY"
                                                                                : nullptr;
   if (failed_option) {
-    mck_error(log, "CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(mck::kSetSockOptFailed), failed_option,
+    mck_error(log, "CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(kSetSockOptFailed), failed_option,
               host.c_str(), port_text.c_str(), os::last_socket_error());
     os::socket_close(socket);
-    return mck::kSetSockOptFailed;
+    return kSetSockOptFailed;
   }
   return socket;
 }
@@ -137,8 +139,8 @@ int connect_to_payment_server(const MckThreadState& state, const std::string& ho
 int exchange_with_payment_server(MckThreadState& state, const std::optional<std::string>& host,
                                  const std::optional<std::string>& port, std::string_view message,
                                  long timeout_seconds, std::string& response) {
-  if (!host || !port) return mck::kMissingHostOrPort;
-  if (message.empty()) return mck::kMissingMessage;
+  if (!host || !port) return kMissingHostOrPort;
+  if (message.empty()) return kMissingMessage;
   const MckLog log = state.log();
   mck_debug(log, 2, "CCSocketSend\n");
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
@@ -156,7 +158,9 @@ int exchange_with_payment_server(MckThreadState& state, const std::optional<std:
   int code = read_response(reader, response);
   os::socket_shutdown(socket);
   os::socket_close(socket);
-  if (code == mck::kTimedOut) mck_error(log, "%s", mck_error_text(mck::kTimedOut));
+  if (code == kTimedOut) mck_error(log, "%s", mck_error_text(kTimedOut));
   if (code == 0) mck_debug(log, 3, "Finished reading response.\n");
   return code;
 }
+
+}  // namespace shop

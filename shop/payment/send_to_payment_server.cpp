@@ -7,6 +7,8 @@
 #include "shop/payment/mck_crypt.h"
 #include "shop/payment/mck_errors.h"
 
+namespace shop {
+
 namespace {
 
 constexpr long kDefaultTimeoutSeconds = 90;
@@ -23,17 +25,17 @@ struct Destination {
 int parse_url(std::string_view url, const MckConfig& config, Destination& destination) {
   url = base::trimmed(url, kWhite);
   std::size_t scheme_end = url.find("://");
-  if (scheme_end == std::string_view::npos) return mck::kUnexpectedMethod;
+  if (scheme_end == std::string_view::npos) return kUnexpectedMethod;
   std::string_view scheme = url.substr(0, scheme_end);
-  if (scheme == "https") return mck::kSslUnsupported;
-  if (scheme != "http") return mck::kUnexpectedMethod;
+  if (scheme == "https") return kSslUnsupported;
+  if (scheme != "http") return kUnexpectedMethod;
   std::string_view rest = url.substr(scheme_end + 3);
   if (config.http_proxy_host && !config.http_proxy_host->empty()) {
     destination = {config.http_proxy_host, config.http_proxy_port, std::string(rest)};
     return 0;
   }
   std::size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return mck::kUrlMalformed;
+  if (slash == std::string_view::npos) return kUrlMalformed;
   std::string_view host_port = rest.substr(0, slash);
   std::size_t colon = host_port.find(':');
   destination.host = std::string(host_port.substr(0, colon));
@@ -65,10 +67,10 @@ NvList mck_failure_reply(const MckLog& log, int code, const std::string* status)
   NvList reply;
   nvl_add(reply, "MStatus", "failure-hard");
   nvl_add(reply, "MErrLoc", "CCMckDirectLib");
-  if (code == mck::kServerRejected) nv_set(reply, "MErrLoc", "MPMT");
-  if (code == mck::kConfigOpenFailed || code == mck::kConfigMissing) nv_set(reply, "MErrLoc", "MCK Configuration");
+  if (code == kServerRejected) nv_set(reply, "MErrLoc", "MPMT");
+  if (code == kConfigOpenFailed || code == kConfigMissing) nv_set(reply, "MErrLoc", "MCK Configuration");
   std::string message = mck_error_short(code);
-  if (code == mck::kHttpRequestFailed) message += " " + (status ? *status : std::string());
+  if (code == kHttpRequestFailed) message += " " + (status ? *status : std::string());
   nvl_add(reply, "MErrMsg", message);
   return reply;
 }
@@ -76,7 +78,7 @@ NvList mck_failure_reply(const MckLog& log, int code, const std::string* status)
 NvList send_to_payment_server(MckThreadState& state, std::string_view url, const NvList& request) {
   const MckLog log = state.log();
   mck_debug(log, 3, "SendCCServer\n");
-  if (!state.config) return mck_failure_reply(log, mck::kConfigMissing, nullptr);
+  if (!state.config) return mck_failure_reply(log, kConfigMissing, nullptr);
   const MckConfig& config = *state.config;
 
   Destination destination;
@@ -102,7 +104,7 @@ NvList send_to_payment_server(MckThreadState& state, std::string_view url, const
   std::string response;
   int code = exchange_with_payment_server(state, destination.host, destination.port, message,
                                           timeout_in_force(config.timeout), response);
-  if (code != 0) return mck_failure_reply(log, code, code == mck::kHttpRequestFailed ? &response : nullptr);
+  if (code != 0) return mck_failure_reply(log, code, code == kHttpRequestFailed ? &response : nullptr);
   NvList reply;
   if (code = mck_dec(state, response, reply); code != 0) return mck_failure_reply(log, code, nullptr);
   mck_debug(log, 2, "\n\n== Exiting SendCCServer ==\n\n\n");
@@ -110,8 +112,10 @@ NvList send_to_payment_server(MckThreadState& state, std::string_view url, const
 }
 
 NvList mck_send_command(MckThreadState& state, std::string_view command, const NvList& request) {
-  if (!state.config) return mck_failure_reply(state.log(), mck::kConfigMissing, nullptr);
+  if (!state.config) return mck_failure_reply(state.log(), kConfigMissing, nullptr);
   std::string url = state.config->ccps_host.value_or("") + "cr21api.cgi/" + std::string(command);
   mck_debug(state.log(), 2, "Url is $url\n");
   return send_to_payment_server(state, url, request);
 }
+
+}  // namespace shop

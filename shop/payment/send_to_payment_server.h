@@ -22,6 +22,10 @@
 #include "shop/payment/mck_state.h"
 #include "shop/payment/nv_list.h"
 
+namespace shop {
+
 NvList mck_send_command(MckThreadState& state, std::string_view command, const NvList& request);
 NvList send_to_payment_server(MckThreadState& state, std::string_view url, const NvList& request);
 NvList mck_failure_reply(const MckLog& log, int code, const std::string* status);
+
+}  // namespace shop

@@ -5,11 +5,13 @@
 #include "base/ascii.h"
 #include "primitives/hex.h"
 
+namespace shop {
+
 namespace {
 
 constexpr char kBackspace = '\x08';
 
-bool stays(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '*' || c == '-' || c == '.' || c == '_'; }
+bool stays(char c) { return base::is_ascii_letter(c) || base::is_ascii_digit(c) || c == '*' || c == '-' || c == '.' || c == '_'; }
 
 }  // namespace
 
@@ -24,8 +26,8 @@ std::string url_encode(std::string_view text) {
       encoded += '+';
     } else {
       encoded += '%';
-      encoded += hex_digit(byte >> 4);
-      encoded += hex_digit(byte);
+      encoded += primitives::hex_digit(byte >> 4);
+      encoded += primitives::hex_digit(byte);
     }
   }
   return encoded;
@@ -43,8 +45,8 @@ std::string url_decode(std::string_view text) {
     } else if (i + 1 < text.size() && text[i + 1] == '%') {
       decoded += '%';
       ++i;
-    } else if (i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+    } else if (i + 2 < text.size() && primitives::hex_value(text[i + 1]) >= 0 && primitives::hex_value(text[i + 2]) >= 0) {
+      decoded += static_cast<char>(primitives::hex_value(text[i + 1]) * 16 + primitives::hex_value(text[i + 2]));
       i += 2;
     } else {
       std::size_t kept = std::min<std::size_t>(2, text.size() - i - 1);
@@ -55,3 +57,5 @@ std::string url_decode(std::string_view text) {
   std::replace(decoded.begin(), decoded.end(), '\0', kBackspace);
   return decoded;
 }
+
+}  // namespace shop

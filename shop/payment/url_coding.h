@@ -14,5 +14,9 @@
 #include <string>
 #include <string_view>
 
+namespace shop {
+
 std::string url_encode(std::string_view text);
 std::string url_decode(std::string_view text);
+
+}  // namespace shop

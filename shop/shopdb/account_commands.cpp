@@ -11,6 +11,8 @@
 #include "shop/shopdb/request_args.h"
 #include "shop/shopdb/undo_journal.h"
 
+namespace shop {
+
 namespace {
 
 struct AccountRequest {
@@ -135,3 +137,5 @@ void cmd_update(Request& lines, Reply& reply) {
       reply.write("Ok\n");
   }
 }
+
+}  // namespace shop

@@ -20,6 +20,10 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 void cmd_login(Request& request, Reply& reply);
 void cmd_newuser(Request& request, Reply& reply);
 void cmd_update(Request& request, Reply& reply);
+
+}  // namespace shop

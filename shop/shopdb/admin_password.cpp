@@ -6,6 +6,8 @@
 #include "dbf/table.h"
 #include "shop/shopdb/request_args.h"
 
+namespace shop {
+
 std::optional<std::string> admin_password(ShopDatabase& database) {
   dbf::Table* info = database.info.get();
   if (dbf::record_count(info) == 0) return std::nullopt;
@@ -63,3 +65,5 @@ void cmd_setpwd(Request& request, Reply& reply) {
   log_access("SETPWD", "succeded.");
   reply.write("Ok\n");
 }
+
+}  // namespace shop

@@ -22,7 +22,11 @@
 #include "shop/front/request.h"
 #include "shop/shopdb/database.h"
 
+namespace shop {
+
 std::optional<std::string> admin_password(ShopDatabase& database);
 
 void cmd_checkpwd(Request& request, Reply& reply);
 void cmd_setpwd(Request& request, Reply& reply);
+
+}  // namespace shop

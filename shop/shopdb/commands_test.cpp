@@ -12,6 +12,8 @@
 #include "shop/shopdb/order_commands.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 struct Step {
@@ -54,3 +56,5 @@ TEST(ShopCommands, AnswerIntoTheReply) {
 }
 
 }  // namespace
+
+}  // namespace shop

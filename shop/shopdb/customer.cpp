@@ -12,6 +12,8 @@
 #include "shop/shopdb/admin_password.h"
 #include "shop/shopdb/layout.h"
 
+namespace shop {
+
 namespace {
 
 void go_to_first(dbf::Table* table) {
@@ -140,3 +142,5 @@ bool store_user(ShopDatabase& database, Customer& customer, std::size_t max_pair
   if (plan) apply_store(database, customer, *plan);
   return plan.has_value();
 }
+
+}  // namespace shop

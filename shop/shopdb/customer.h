@@ -37,6 +37,8 @@
 #include "shop/shopdb/database.h"
 #include "shop/shopdb/undo_journal.h"
 
+namespace shop {
+
 struct Customer {
   int id = 0;
   std::string email;
@@ -57,3 +59,5 @@ struct StorePlan {
 std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, std::size_t max_pairs);
 UndoJournal what_a_store_overwrites(ShopDatabase& database, const StorePlan& plan);
 void apply_store(ShopDatabase& database, Customer& customer, const StorePlan& plan);
+
+}  // namespace shop

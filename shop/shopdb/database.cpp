@@ -22,6 +22,8 @@
 #include "shop/shopdb/layout.h"
 #include "shop/shopdb/undo_journal.h"
 
+namespace shop {
+
 namespace {
 
 // The longest name joined to the directory here ("writetest"; the tables'
@@ -43,8 +45,8 @@ constexpr int kRefusedStatus = -1;
 // directory never meet on the name (the file one run just found removed by
 // another before it opens it).
 bool directory_takes_files(const std::string& dir) {
-  if (!can_open(dir, "writetest", "w")) return false;
-  os::remove_file(join_path(dir, "writetest"));
+  if (!base::can_open(dir, "writetest", "w")) return false;
+  os::remove_file(base::join_path(dir, "writetest"));
   return true;
 }
 
@@ -58,8 +60,8 @@ bool directory_takes_files(const std::string& dir) {
 }
 
 std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& dir) {
-  const std::string lock_path = join_path(dir, "lockfile");
-  if (!can_open(dir, "lockfile", "w"))
+  const std::string lock_path = base::join_path(dir, "lockfile");
+  if (!base::can_open(dir, "lockfile", "w"))
     refuse_lock_file("write to", dir, lock_path);
   std::unique_ptr<std::FILE, CloseFile> lock(os::open_file(lock_path, "rb"));
   if (!lock) refuse_lock_file("read from", dir, lock_path);
@@ -100,7 +102,7 @@ void refuse_caches_that_hide_changes(const std::string& dir) {
 // by an earlier version that never finished left behind). A table that exists
 // but cannot be read is left for the open to report.
 bool table_missing(const std::string& dir, std::string_view file_name) {
-  const std::string path = join_path(dir, file_name);
+  const std::string path = base::join_path(dir, file_name);
   std::FILE* file = os::open_file(path, "rb");
   if (!file) return !os::file_exists(path);
   bool empty = std::fgetc(file) == EOF;
@@ -114,7 +116,7 @@ bool table_missing(const std::string& dir, std::string_view file_name) {
 // made only under the lock, so one found here is a dead run's: its table is
 // still missing, and the temporary is replaced.
 void create_table(const std::string& dir, const TableLayout& layout) {
-  const std::string temporary = join_path(dir, layout.temporary_name);
+  const std::string temporary = base::join_path(dir, layout.temporary_name);
   os::remove_file(temporary);
   dbf::TablePtr table = dbf::create_table_in(dir, layout.temporary_name);
   for (const FieldLayout& field : layout.fields)
@@ -127,7 +129,7 @@ void create_table(const std::string& dir, const TableLayout& layout) {
   }
   dbf::close_table(table.get());
   if (!os::put_in_place(dir, std::string(layout.temporary_name), std::string(layout.file_name)))
-    fatalf("Couldn't create/open file %s with mode %s", join_path(dir, layout.file_name).c_str(), "w+b");
+    fatalf("Couldn't create/open file %s with mode %s", base::join_path(dir, layout.file_name).c_str(), "w+b");
 }
 
 void create_missing_tables(const std::string& dir) {
@@ -141,7 +143,7 @@ void create_missing_tables(const std::string& dir) {
     create_table(dir, *layout);
     if (!whole_database)
       log_error("INTERNAL", "Table '%s' was missing and was created empty.",
-                join_path(dir, layout->file_name).c_str());
+                base::join_path(dir, layout->file_name).c_str());
   }
   if (whole_database) log_access("INIT", "DATABASE IN %s WAS SUCCESSFULLY CREATED", dir.c_str());
 }
@@ -166,7 +168,7 @@ void forget_unfinished_rows(dbf::Table* rows, const dbf::Table* parents) {
 }  // namespace
 
 ShopDatabase open_database(const std::string& database_dir) {
-  if (database_dir.size() + kLongestFileName > kPathMaxChars) refuse_unwritable_directory(database_dir);
+  if (database_dir.size() + kLongestFileName > base::kPathMaxChars) refuse_unwritable_directory(database_dir);
   refuse_caches_that_hide_changes(database_dir);
 
   ShopDatabase database;
@@ -199,3 +201,5 @@ ShopDatabase::~ShopDatabase() {
   close_database(*this);
   lock.reset();
 }
+
+}  // namespace shop

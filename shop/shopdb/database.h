@@ -58,6 +58,8 @@
 
 #include "dbf/table.h"
 
+namespace shop {
+
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -78,3 +80,5 @@ struct ShopDatabase {
 
 ShopDatabase open_database(const std::string& database_dir);
 void close_database(ShopDatabase& database);
+
+}  // namespace shop

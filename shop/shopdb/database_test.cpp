@@ -11,6 +11,8 @@
 #include "tests/support/independent_dbf.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 // Each call opens the database and leaves by one of two ways: early when the
@@ -37,3 +39,5 @@ TEST(ShopDatabaseOwner, ClosesOnEveryWayOut) {
 }
 
 }  // namespace
+
+}  // namespace shop

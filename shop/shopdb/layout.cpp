@@ -1,5 +1,7 @@
 #include "shop/shopdb/layout.h"
 
+namespace shop {
+
 namespace {
 
 constexpr FieldLayout kUserFields[] = {
@@ -27,3 +29,5 @@ constexpr TableLayout kTables[] = {
 }  // namespace
 
 std::span<const TableLayout> shop_tables() { return kTables; }
+
+}  // namespace shop

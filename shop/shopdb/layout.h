@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+namespace shop {
+
 struct FieldLayout {
   std::string_view name;
   char type;
@@ -36,3 +38,5 @@ constexpr std::string_view kUserValuesTable = "uval.dbf";
 // Column widths that requests are cut to.
 constexpr std::size_t kUserIdWidth = 20;
 constexpr std::size_t kPasswordWidth = 20;
+
+}  // namespace shop

@@ -9,6 +9,10 @@
 
 #include "dbf/table.h"
 
+namespace shop {
+
 constexpr int kLargestRowNumber = 999999;
 
 std::optional<int> next_number(dbf::Table* table);
+
+}  // namespace shop

@@ -13,6 +13,8 @@
 #include "shop/shopdb/orders.h"
 #include "shop/shopdb/request_args.h"
 
+namespace shop {
+
 namespace {
 
 constexpr std::size_t kItemMaxChars = 255;  // the value column
@@ -165,3 +167,5 @@ void cmd_updorder(Request& request, Reply& reply) {
   }
   reply.write("Ok\n");
 }
+
+}  // namespace shop

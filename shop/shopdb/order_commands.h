@@ -26,8 +26,12 @@
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
 
+namespace shop {
+
 void cmd_neworder(Request& request, Reply& reply);
 void cmd_userorders(Request& request, Reply& reply);
 void cmd_allorders(Request& request, Reply& reply);
 void cmd_delorder(Request& request, Reply& reply);
 void cmd_updorder(Request& request, Reply& reply);
+
+}  // namespace shop

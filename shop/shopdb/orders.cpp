@@ -9,6 +9,8 @@
 #include "dbf/scan.h"
 #include "dbf/table.h"
 
+namespace shop {
+
 namespace {
 
 // Calls `visit` on every active row of `table`, in file order.
@@ -72,3 +74,5 @@ void hold_order_listing(ShopDatabase& database, const std::vector<int>& numbers,
   }
   reply.hold(text);
 }
+
+}  // namespace shop

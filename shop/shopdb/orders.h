@@ -16,6 +16,10 @@
 #include "shop/front/reply.h"
 #include "shop/shopdb/database.h"
 
+namespace shop {
+
 bool find_order(ShopDatabase& database, int n);
 std::vector<int> active_order_numbers(ShopDatabase& database, std::optional<int> customer_id);
 void hold_order_listing(ShopDatabase& database, const std::vector<int>& numbers, Reply& reply);
+
+}  // namespace shop

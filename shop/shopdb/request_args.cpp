@@ -6,6 +6,8 @@
 #include "base/trimmed.h"
 #include "shop/shopdb/layout.h"
 
+namespace shop {
+
 std::string read_arg(Request& request, std::size_t max_chars) {
   std::string line;
   request.next_arg(line, max_chars);
@@ -19,5 +21,7 @@ std::string read_user_id(Request& request) {
 }
 
 int leading_number(std::string_view line) {
-  return static_cast<int>(read_integer(line, INT_MIN, INT_MAX).value);
+  return static_cast<int>(base::read_integer(line, INT_MIN, INT_MAX).value);
 }
+
+}  // namespace shop

@@ -18,9 +18,13 @@
 
 #include "shop/front/request.h"
 
+namespace shop {
+
 constexpr std::size_t kArgMaxChars = 31;   // user ids, passwords
 constexpr std::size_t kTextMaxChars = 255;  // order texts
 
 std::string read_arg(Request& request, std::size_t max_chars);
 std::string read_user_id(Request& request);
 int leading_number(std::string_view line);
+
+}  // namespace shop

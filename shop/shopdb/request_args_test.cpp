@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+namespace shop {
+
 namespace {
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStartOfALine) {
@@ -44,3 +46,5 @@ TEST(ReadUserId, CutsToTheColumnAndDropsTrailingSpacesOnly) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -16,6 +16,8 @@
 #include "shop/shopdb/database.h"
 #include "shop/shopdb/layout.h"
 
+namespace shop {
+
 namespace {
 
 // The journal: the magic line, the number of entries (u32), each entry as
@@ -115,7 +117,7 @@ void put_back(const std::string& database_dir, const UndoJournal& journal) {
   std::map<std::string, std::unique_ptr<std::FILE, CloseFile>> tables;
   for (const KeptBytes& entry : journal.kept) {
     auto& table = tables[entry.table_file];
-    const std::string path = join_path(database_dir, entry.table_file);
+    const std::string path = base::join_path(database_dir, entry.table_file);
     if (!table) table.reset(os::open_file(path, "r+b"));
     if (!table) fatalf("Couldn't create/open file %s with mode %s", path.c_str(), "r+b");
     check(std::fseek(table.get(), entry.stored.offset, SEEK_SET) == 0 &&
@@ -133,7 +135,7 @@ void keep(UndoJournal& journal, std::string_view table_file, dbf::StoredBytes st
 }
 
 void write_undo_journal(const std::string& database_dir, const UndoJournal& journal) {
-  const std::string temporary = join_path(database_dir, kTemporaryJournal);
+  const std::string temporary = base::join_path(database_dir, kTemporaryJournal);
   std::unique_ptr<std::FILE, CloseFile> file(os::open_file(temporary, "wb"));
   if (!file) fatalf("Couldn't create/open file %s with mode %s", temporary.c_str(), "w+b");
   const std::string bytes = encode(journal);
@@ -143,13 +145,13 @@ void write_undo_journal(const std::string& database_dir, const UndoJournal& jour
 }
 
 void remove_undo_journal(const std::string& database_dir) {
-  check(os::remove_file(join_path(database_dir, kJournal)) && os::sync_directory(database_dir),
+  check(os::remove_file(base::join_path(database_dir, kJournal)) && os::sync_directory(database_dir),
         "Journal write error");
 }
 
 void undo_unfinished_change(const std::string& database_dir) {
-  os::remove_file(join_path(database_dir, kTemporaryJournal));
-  const std::string path = join_path(database_dir, kJournal);
+  os::remove_file(base::join_path(database_dir, kTemporaryJournal));
+  const std::string path = base::join_path(database_dir, kJournal);
   const std::optional<std::string> bytes = read_whole(path);
   if (!bytes) return;
   const std::optional<UndoJournal> journal = decode(*bytes);
@@ -158,3 +160,5 @@ void undo_unfinished_change(const std::string& database_dir) {
   remove_undo_journal(database_dir);
   log_error("INTERNAL", "A change that was cut short was undone from '%s'.", path.c_str());
 }
+
+}  // namespace shop

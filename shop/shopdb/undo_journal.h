@@ -28,6 +28,8 @@
 
 #include "dbf/stored_bytes.h"
 
+namespace shop {
+
 struct KeptBytes {
   std::string table_file;  // the table's file name in the database directory
   dbf::StoredBytes stored;
@@ -41,3 +43,5 @@ void keep(UndoJournal& journal, std::string_view table_file, dbf::StoredBytes st
 void write_undo_journal(const std::string& database_dir, const UndoJournal& journal);
 void remove_undo_journal(const std::string& database_dir);
 void undo_unfinished_change(const std::string& database_dir);
+
+}  // namespace shop

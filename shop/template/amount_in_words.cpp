@@ -7,6 +7,8 @@
 #include "base/fatal.h"
 #include "shop/common/text_buffer.h"
 
+namespace shop {
+
 namespace {
 
 // The words are written here in Cyrillic and turned into KOI8-R once.
@@ -130,3 +132,5 @@ std::string amount_in_words(double amount) {
   if (rubles >= 1) text[0] = static_cast<char>(static_cast<unsigned char>(text[0]) + kKoi8CaseStep);
   return text;
 }
+
+}  // namespace shop

@@ -11,4 +11,8 @@
 #pragma once
 #include <string>
 
+namespace shop {
+
 std::string amount_in_words(double amount);
+
+}  // namespace shop

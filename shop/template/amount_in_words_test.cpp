@@ -8,6 +8,8 @@
 
 #include "shop/template/amount_in_words.h"
 
+namespace shop {
+
 namespace {
 
 std::string to_koi8r(const std::string& utf8) {
@@ -78,3 +80,5 @@ TEST(AmountInWords, OutOfRangeAmountsAsDigits) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -7,9 +7,11 @@
 #include "base/decimal.h"
 #include "base/fatal.h"
 
+namespace shop {
+
 namespace {
 
-bool is_name_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == ' '; }
+bool is_name_char(char c) { return base::is_ascii_letter(c) || base::is_ascii_digit(c) || c == '_' || c == ' '; }
 
 char peek(const ExprCursor& at) { return at.pos < at.text.size() ? at.text[at.pos] : '\0'; }
 
@@ -85,24 +87,26 @@ double expr_product(ExprCursor& at) {
 
 double expr_factor(ExprCursor& at) {
   if (peek(at) == '(') return parenthesised(at);
-  DecimalNumber number = read_decimal(at.text.substr(at.pos));
+  base::DecimalNumber number = base::read_decimal(at.text.substr(at.pos));
   if (number.length > 0) {
-    if (number.range == DecimalRange::kOverflow) base::end_run("Number overflow");
-    if (number.range == DecimalRange::kUnderflow) base::end_run("Number underflow");
+    if (number.range == base::DecimalRange::kOverflow) base::end_run("Number overflow");
+    if (number.range == base::DecimalRange::kUnderflow) base::end_run("Number underflow");
     at.pos += number.length;
     return number.value;
   }
-  if (!is_ascii_letter(peek(at))) base::end_runf("Illegal term: %s\n", rest_of(at).c_str());
+  if (!base::is_ascii_letter(peek(at))) base::end_runf("Illegal term: %s\n", rest_of(at).c_str());
   return variable(at);
 }
 
 std::optional<double> num_var(const VarList& variables, std::string_view name) {
   const std::string* value = var_lookup(variables, name, true);
   if (!value) return std::nullopt;
-  DecimalNumber number = read_decimal(*value);
+  base::DecimalNumber number = base::read_decimal(*value);
   if (number.length != value->size()) {
     base::end_runf("Bad number format. Variable name: '%s', value: '%s', '%s'", std::string(name).c_str(),
                value->c_str(), value->c_str() + number.length);
   }
   return number.value;
 }
+
+}  // namespace shop

@@ -34,6 +34,8 @@
 
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 constexpr int kMaxParenthesesDepth = 200;
 constexpr std::size_t kMaxNameRun = 255;
 
@@ -49,3 +51,5 @@ double expr_sum(ExprCursor& at);
 double expr_product(ExprCursor& at);
 double expr_factor(ExprCursor& at);
 std::optional<double> num_var(const VarList& variables, std::string_view name);
+
+}  // namespace shop

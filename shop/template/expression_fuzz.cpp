@@ -7,6 +7,8 @@
 #include "shop/template/expression.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   start_fuzzing();
   static const VarList variables = [] {
@@ -21,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run_once([&] { eval_expr(std::string_view(reinterpret_cast<const char*>(data), size), variables); });
   return 0;
 }
+
+}  // namespace shop

@@ -9,6 +9,8 @@
 #include "shop/template/var_list.h"
 #include "tests/support/child_run.h"
 
+namespace shop {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -132,3 +134,5 @@ TEST(Expression, ErrorsEndTheRun) {
 }
 
 }  // namespace
+
+}  // namespace shop

@@ -9,6 +9,8 @@
 #include "base/fatal.h"
 #include "shop/template/expression.h"
 
+namespace shop {
+
 namespace {
 
 enum Alignment { kLeft = 0, kCentre = 1, kRight = 2 };
@@ -27,8 +29,8 @@ FieldFormat read_format(std::string_view text) {
     format.body = text;
     return format;
   }
-  IntegerNumber width = read_integer(text.substr(1), 0, kMaxFieldWidth);
-  if (width.range != IntegerRange::kInRange) {
+  base::IntegerNumber width = base::read_integer(text.substr(1), 0, kMaxFieldWidth);
+  if (width.range != base::IntegerRange::kInRange) {
     base::end_run("Wrong field width. Should be from 0 to 1023, like [%12c|price]");
   }
   format.width = static_cast<unsigned>(width.value);
@@ -52,9 +54,9 @@ std::string aligned(std::string_view value, const FieldFormat& format) {
 }  // namespace
 
 bool is_identifier(std::string_view text) {
-  if (text.empty() || !is_ascii_letter(text[0])) return false;
+  if (text.empty() || !base::is_ascii_letter(text[0])) return false;
   for (char c : text) {
-    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '_') return false;
+    if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '_') return false;
   }
   return true;
 }
@@ -81,3 +83,5 @@ std::string eval_field(std::string_view text, const VarList& variables, RepeatSt
   tb_putnum(number, eval_expr(body, variables));
   return aligned(number, format);
 }
+
+}  // namespace shop

@@ -26,6 +26,8 @@
 
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 constexpr long kMaxFieldWidth = 1023;
 
 // Kept by render_template across the lines of one template.
@@ -37,3 +39,5 @@ struct RepeatState {
 
 std::string eval_field(std::string_view text, const VarList& variables, RepeatState& state, bool brace);
 bool is_identifier(std::string_view text);
+
+}  // namespace shop

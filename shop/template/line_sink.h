@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace shop {
+
 class LineSink {
  public:
   virtual ~LineSink() = default;
@@ -25,3 +27,5 @@ class FileSink final : public LineSink {
  private:
   std::FILE* file_;
 };
+
+}  // namespace shop

@@ -9,12 +9,14 @@
 #include "base/fatal.h"
 #include "shop/template/amount_in_words.h"
 
+namespace shop {
+
 namespace {
 
 // A brace field whose value is one number is written in words; a number too
 // large for a double is infinite and comes out as amount_in_words writes it.
 std::string money_or_text(std::string value) {
-  DecimalNumber number = read_decimal(value);
+  base::DecimalNumber number = base::read_decimal(value);
   if (number.length == 0 || number.length != value.size()) return value;
   return amount_in_words(number.value);
 }
@@ -90,3 +92,5 @@ bool render_line(std::string_view line, const VarList& variables, LineSink& sink
   sink.put_line(text);
   return true;
 }
+
+}  // namespace shop

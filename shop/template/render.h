@@ -38,6 +38,10 @@
 #include "shop/template/line_sink.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 bool render_template(std::FILE* source, LineSink& sink, const VarList& variables, std::size_t max_text_bytes);
 bool render_line(std::string_view line, const VarList& variables, LineSink& sink, RepeatState& state,
                  std::size_t room = std::numeric_limits<std::size_t>::max());
+
+}  // namespace shop

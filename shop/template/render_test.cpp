@@ -16,6 +16,8 @@
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
 
+namespace shop {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -253,3 +255,5 @@ TEST(IsIdentifier, Cases) {
 }
 
 }  // namespace
+
+}  // namespace shop

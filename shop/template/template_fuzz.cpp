@@ -9,6 +9,8 @@
 #include "shop/template/render.h"
 #include "shop/template/var_list.h"
 
+namespace shop {
+
 namespace {
 
 class DiscardingSink : public LineSink {
@@ -37,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(source);
   return 0;
 }
+
+}  // namespace shop

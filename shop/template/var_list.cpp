@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace shop {
+
 void var_add(VarList& list, std::string_view name, std::string_view value) {
   if (!nvl_set(list, name, value)) nvl_add(list, name, value);
 }
@@ -13,3 +15,5 @@ const std::string* var_lookup(const VarList& variables, std::string_view name, b
   const NameValuePair* pair = nvl_find(variables, key);
   return pair ? &pair->value : nullptr;
 }
+
+}  // namespace shop

@@ -16,9 +16,13 @@
 
 #include "shop/common/name_value_list.h"
 
+namespace shop {
+
 struct VarList : NameValueList {
   VarList() { max_field_chars = kWholeFields; }
 };
 
 void var_add(VarList& list, std::string_view name, std::string_view value);
 const std::string* var_lookup(const VarList& variables, std::string_view name, bool numeric);
+
+}  // namespace shop

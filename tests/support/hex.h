@@ -17,15 +17,15 @@ template <typename Bytes>
     bytes.data();
     bytes.size();
   } && (sizeof(*std::declval<const Bytes&>().data()) == 1)
-std::string to_hex(const Bytes& bytes) {
-  return to_hex(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+std::string primitives::to_hex(const Bytes& bytes) {
+  return primitives::to_hex(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 inline std::string from_hex(std::string_view hex) {
   std::string bytes;
   int high = -1;
   for (char c : hex) {
-    int value = hex_value(c);
+    int value = primitives::hex_value(c);
     if (value < 0) continue;
     if (high < 0) {
       high = value;

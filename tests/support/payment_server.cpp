@@ -28,7 +28,7 @@ std::string xor_bytes(std::string a, const std::string& b) {
 }
 
 std::string merchant_material(const std::string& merchant_key) {
-  return server_keyed_sha1(std::string(kMckKeyB), merchant_key) + server_keyed_sha1(std::string(kMckKeyA), merchant_key);
+  return server_keyed_sha1(std::string(shop::kMckKeyB), merchant_key) + server_keyed_sha1(std::string(shop::kMckKeyA), merchant_key);
 }
 
 std::string base64(const std::string& bytes) {
@@ -175,8 +175,8 @@ std::string server_keyed_sha1(const std::string& key, const std::string& message
 
 std::string server_request_keys(const std::string& merchant_key, const std::string& session) {
   std::string m = merchant_material(merchant_key);
-  std::string x = server_keyed_sha1(std::string(kMckKeyC), session);
-  std::string y = server_keyed_sha1(std::string(kMckKeyD), "Bomr nallcpzd ek XUWZ") + std::string(1, '\0');
+  std::string x = server_keyed_sha1(std::string(shop::kMckKeyC), session);
+  std::string y = server_keyed_sha1(std::string(shop::kMckKeyD), "Bomr nallcpzd ek XUWZ") + std::string(1, '\0');
   std::string material(32, '\0');
   for (std::size_t i = 0; i < 32; ++i) material[i] = static_cast<char>(x[i % 20] ^ y[(i + 4) % 21] ^ m[i % 40]);
   std::string mac_key = server_keyed_sha1(session, server_keyed_sha1(m, "Jcpwhrtz hjvrb wazi."));
@@ -185,7 +185,7 @@ std::string server_request_keys(const std::string& merchant_key, const std::stri
 
 std::string server_reply_keys(const std::string& merchant_key, const std::string& session) {
   std::string m = merchant_material(merchant_key);
-  std::string x = server_keyed_sha1(std::string(kMckKeyE), session);
+  std::string x = server_keyed_sha1(std::string(shop::kMckKeyE), session);
   std::string x32 = (x + x).substr(0, 32);
   std::string material = xor_bytes(x32, m);
   std::string mac_key = server_keyed_sha1(server_keyed_sha1(session, m), "Pzfd ub pobkolrw ljkw.");

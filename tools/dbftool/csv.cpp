@@ -1,5 +1,7 @@
 #include "tools/dbftool/csv.h"
 
+namespace dbftool {
+
 std::string csv_field(std::string_view value) {
   bool quote = !value.empty() && value.front() == ' ';
   quote = quote || value.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -108,3 +110,5 @@ CsvText parse_csv(std::string_view text) {
   }
   return result;
 }
+
+}  // namespace dbftool

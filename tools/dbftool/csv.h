@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dbftool {
+
 std::string csv_field(std::string_view value);
 std::string csv_record(const std::vector<std::string>& values);
 
@@ -32,3 +34,5 @@ struct CsvText {
 };
 
 CsvText parse_csv(std::string_view text);
+
+}  // namespace dbftool

@@ -9,6 +9,8 @@
 #include "tools/dbftool/failure.h"
 #include "tools/dbftool/field_text.h"
 
+namespace dbftool {
+
 void export_table(const std::string& file_name) {
   auto table = dbf::open_table(file_name, dbf::kReadOnly);
   std::vector<std::string> values;
@@ -24,3 +26,5 @@ void export_table(const std::string& file_name) {
   if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0)
     fail("could not write to standard output");
 }
+
+}  // namespace dbftool

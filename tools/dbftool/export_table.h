@@ -6,4 +6,8 @@
 #pragma once
 #include <string>
 
+namespace dbftool {
+
 void export_table(const std::string& file_name);
+
+}  // namespace dbftool

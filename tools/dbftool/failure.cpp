@@ -7,6 +7,8 @@
 #include "os/file.h"
 #include "os/process.h"
 
+namespace dbftool {
+
 namespace {
 
 std::string unfinished_file;
@@ -35,3 +37,5 @@ void take_over_table_errors() {
 void fail(const std::string& message) { end_with(message); }
 
 void remove_on_failure(const std::string& path) { unfinished_file = path; }
+
+}  // namespace dbftool

@@ -6,7 +6,11 @@
 #pragma once
 #include <string>
 
+namespace dbftool {
+
 void take_over_table_errors();
 [[noreturn]] void fail(const std::string& message);
 // The file to remove if the run fails from now on; "" when there is none.
 void remove_on_failure(const std::string& path);
+
+}  // namespace dbftool

@@ -8,6 +8,8 @@
 #include "base/decimal.h"
 #include "base/trimmed.h"
 
+namespace dbftool {
+
 namespace {
 
 constexpr std::size_t kMaxNameChars = 10;
@@ -20,9 +22,9 @@ constexpr std::string_view kPadding = " ";
 // A whole text of at most 6 characters: digits with an optional "-" in front,
 // from `min` to `max`.
 std::optional<int> parse_number(std::string_view text, int min, int max) {
-  if (text.empty() || text.size() > 6 || !(is_ascii_digit(text[0]) || text[0] == '-')) return std::nullopt;
-  IntegerNumber number = read_integer(text, min, max);
-  if (number.length != text.size() || number.range != IntegerRange::kInRange) return std::nullopt;
+  if (text.empty() || text.size() > 6 || !(base::is_ascii_digit(text[0]) || text[0] == '-')) return std::nullopt;
+  base::IntegerNumber number = base::read_integer(text, min, max);
+  if (number.length != text.size() || number.range != base::IntegerRange::kInRange) return std::nullopt;
   return static_cast<int>(number.value);
 }
 
@@ -32,11 +34,11 @@ bool is_decimal_number(std::string_view text, int decimals) {
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
   std::size_t whole = 0;
-  for (; i < text.size() && is_ascii_digit(text[i]); ++i) ++whole;
+  for (; i < text.size() && base::is_ascii_digit(text[i]); ++i) ++whole;
   if (i == text.size()) return whole > 0;
   if (text[i] != '.') return false;
   std::size_t fraction = 0;
-  for (++i; i < text.size() && is_ascii_digit(text[i]); ++i) ++fraction;
+  for (++i; i < text.size() && base::is_ascii_digit(text[i]); ++i) ++fraction;
   return i == text.size() && fraction > 0 && fraction <= static_cast<std::size_t>(decimals);
 }
 
@@ -60,14 +62,14 @@ std::string parse_field(std::string_view description, dbf::Field& field) {
   }
   if (parts.size() < 3 || parts.size() > 4) return "is not NAME:TYPE:LENGTH or NAME:TYPE:LENGTH:DECIMALS";
   std::string_view name = parts[0];
-  if (name.empty() || name.size() > kMaxNameChars || !is_ascii_letter(name[0]))
+  if (name.empty() || name.size() > kMaxNameChars || !base::is_ascii_letter(name[0]))
     return "needs a name of 1 to 10 characters that begins with a letter";
   field.name.clear();
   for (char c : name) {
-    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '_') return "has a name with characters other than letters, digits and _";
-    field.name += ascii_upper(c);
+    if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '_') return "has a name with characters other than letters, digits and _";
+    field.name += base::ascii_upper(c);
   }
-  field.type = parts[1].size() == 1 ? ascii_upper(parts[1][0]) : '?';
+  field.type = parts[1].size() == 1 ? base::ascii_upper(parts[1][0]) : '?';
   if (field.type != 'C' && field.type != 'N' && field.type != 'D') return "has a type other than C, N or D";
   int max_length = field.type == 'N' ? kMaxNumericLength : kMaxTextLength;
   std::optional<int> length = parse_number(parts[2], 1, max_length);
@@ -120,3 +122,5 @@ void put_value(dbf::Table* table, const dbf::Field& field, const std::string& te
     dbf::put_text(table, field.name, padded);  // left-aligned
   }
 }
+
+}  // namespace dbftool

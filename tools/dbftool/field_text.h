@@ -23,6 +23,8 @@
 
 #include "dbf/table.h"
 
+namespace dbftool {
+
 std::string describe_field(const dbf::Field& field);
 std::string parse_field(std::string_view description, dbf::Field& field);
 
@@ -35,3 +37,5 @@ struct CheckedValue {
 
 CheckedValue check_value(const dbf::Field& field, std::string_view value);
 void put_value(dbf::Table* table, const dbf::Field& field, const std::string& text);
+
+}  // namespace dbftool

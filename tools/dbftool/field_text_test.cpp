@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace dbftool {
+
 namespace {
 
 // Each limit of a description, by a case on each side of it.
@@ -73,3 +75,5 @@ TEST(CheckValue, AValueFitsUpToTheFieldsLength) {
 }
 
 }  // namespace
+
+}  // namespace dbftool

@@ -13,6 +13,8 @@
 #include "tools/dbftool/failure.h"
 #include "tools/dbftool/field_text.h"
 
+namespace dbftool {
+
 namespace {
 
 constexpr std::size_t kProblemsShown = 20;
@@ -155,3 +157,5 @@ void import_table(const std::string& file_name) {
   problems.fail_if_any();
   write_table(file_name, fields, records);
 }
+
+}  // namespace dbftool

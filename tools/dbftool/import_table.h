@@ -10,4 +10,8 @@
 #pragma once
 #include <string>
 
+namespace dbftool {
+
 void import_table(const std::string& file_name);
+
+}  // namespace dbftool

@@ -21,17 +21,17 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  take_over_table_errors();
+  dbftool::take_over_table_errors();
   const std::string command = argc == 3 ? argv[1] : "";
   const std::string file_name = argc == 3 ? argv[2] : "";
   if (command != "export" && command != "import") {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (file_name.size() <= 4 || !file_name.ends_with(".dbf")) fail("the table's file name must end in .dbf");
+  if (file_name.size() <= 4 || !file_name.ends_with(".dbf")) dbftool::fail("the table's file name must end in .dbf");
   if (command == "export")
-    export_table(file_name);
+    dbftool::export_table(file_name);
   else
-    import_table(file_name);
+    dbftool::import_table(file_name);
   return 0;
 }
