@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -39,8 +39,10 @@ DecimalNumber read_decimal(std::string_view text) {
   errno = 0;
   result.value = std::strtod(number.c_str(), nullptr);
   if (errno == ERANGE) {
-    if (std::isinf(result.value)) result.range = DecimalRange::kOverflow;
-    else if (result.value == 0) result.range = DecimalRange::kUnderflow;
+    if (std::isinf(result.value))
+      result.range = DecimalRange::kOverflow;
+    else if (result.value == 0)
+      result.range = DecimalRange::kUnderflow;
   }
   return result;
 }
@@ -60,12 +62,16 @@ IntegerNumber read_integer(std::string_view text, long long min, long long max) 
   }
 
   IntegerNumber number;
-  if (at == digits_start) magnitude = 0;
-  else number.length = at;
+  if (at == digits_start)
+    magnitude = 0;
+  else
+    number.length = at;
   const unsigned long long largest = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
   const bool past_long_long = magnitude > largest;
-  if (negative) number.value = past_long_long || magnitude == largest ? LLONG_MIN : -static_cast<long long>(magnitude);
-  else number.value = past_long_long ? LLONG_MAX : static_cast<long long>(magnitude);
+  if (negative)
+    number.value = past_long_long || magnitude == largest ? LLONG_MIN : -static_cast<long long>(magnitude);
+  else
+    number.value = past_long_long ? LLONG_MAX : static_cast<long long>(magnitude);
   if (number.value < min || (past_long_long && negative)) {
     number.value = min;
     number.range = IntegerRange::kBelow;

@@ -22,7 +22,12 @@ TEST(Fatal, ErrorAndAssertTexts) {
   ProcessResult assertion = run_in_child([] { checkf(1 + 1 == 3, "LEN %s", "< 0"); }, dir.path());
   EXPECT_EQ(assertion.out, "ASSERT: LEN < 0\r\n");
   EXPECT_EQ(read_file(dir.file("error.log")), "ERROR: Not enough memory\r\n\r\nASSERT: LEN < 0\r\n\r\n");
-  ProcessResult passes = run_in_child([] { check(true, "never"); std::printf("went on\n"); }, dir.path());
+  ProcessResult passes = run_in_child(
+      [] {
+        check(true, "never");
+        std::printf("went on\n");
+      },
+      dir.path());
   EXPECT_EQ(passes.out, "went on\r\n");
 }
 
@@ -43,10 +48,12 @@ TEST(Fatal, StillEndsWhenErrorLogCannotBeWritten) {
 // status it was given, nothing logged; the formatted one is cut to 1023.
 TEST(EndRun, AnswersLastAndEndsWithItsStatus) {
   ScratchDir dir;
-  ProcessResult plain = run_in_child([] {
-    std::printf("before|");
-    base::end_run("Division by zero!");
-  }, dir.path());
+  ProcessResult plain = run_in_child(
+      [] {
+        std::printf("before|");
+        base::end_run("Division by zero!");
+      },
+      dir.path());
   EXPECT_EQ(plain.out, "before|Division by zero!\r\n");
   EXPECT_EQ(plain.status, 0);
   ProcessResult refused = run_in_child([] { base::end_run("Could not lock file 'x'", -1); }, dir.path());
@@ -76,10 +83,12 @@ TEST(EndRun, ReporterTakesEveryEnd) {
       {[] { base::end_run("refused", -1); }, "answer<refused>", 255},
   };
   for (const auto& c : cases) {
-    ProcessResult run = run_in_child([&] {
-      base::set_end_reporter(report);
-      c.end();
-    }, dir.path());
+    ProcessResult run = run_in_child(
+        [&] {
+          base::set_end_reporter(report);
+          c.end();
+        },
+        dir.path());
     EXPECT_EQ(run.err, c.reported);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, c.status);
@@ -89,9 +98,12 @@ TEST(EndRun, ReporterTakesEveryEnd) {
 
 TEST(CompletedName, ReplacesOrAppendsTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"user.dbf", "user.dbf"},           {"items", "items.dbf"},
-      {"stock.old", "stock.dbf"},         {"C:\\my.shop\\user", "C:\\my.shop\\user.dbf"},
-      {"my.dir/items", "my.dir/items.dbf"}, {"trailing.", "trailing.dbf"},
+      {"user.dbf", "user.dbf"},
+      {"items", "items.dbf"},
+      {"stock.old", "stock.dbf"},
+      {"C:\\my.shop\\user", "C:\\my.shop\\user.dbf"},
+      {"my.dir/items", "my.dir/items.dbf"},
+      {"trailing.", "trailing.dbf"},
   };
   for (const auto& [path, completed] : cases) EXPECT_EQ(base::completed_name(path, ".dbf"), completed);
 }
@@ -104,9 +116,11 @@ TEST(OpenFile, FailureNamesTheCompletedFile) {
 }
 
 TEST(MakeTxnId, TimeThenProcessId) {
-  ProcessResult run = run_in_child([] { std::printf("%s|%ld", base::make_txn_id().c_str(), static_cast<long>(getpid())); });
+  ProcessResult run =
+      run_in_child([] { std::printf("%s|%ld", base::make_txn_id().c_str(), static_cast<long>(getpid())); });
   std::smatch fields;
-  ASSERT_TRUE(std::regex_match(run.out, fields, std::regex(R"((\d{3})(\d\d)(\d\d)(\d\d)(\d\d)(\d+)\|(\d+))"))) << run.out;
+  ASSERT_TRUE(std::regex_match(run.out, fields, std::regex(R"((\d{3})(\d\d)(\d\d)(\d\d)(\d\d)(\d+)\|(\d+))")))
+      << run.out;
   std::tm now{};
   std::time_t t = std::time(nullptr);
   gmtime_r(&t, &now);

@@ -24,8 +24,8 @@ std::FILE* open_file(std::string_view path, std::string_view extension, const ch
 std::string make_txn_id() {
   std::tm utc = os::utc_time(os::now());
   char id[64];
-  std::snprintf(id, sizeof id, "%02d%02d%02d%02d%02d%05ld", utc.tm_year, utc.tm_mon + 1, utc.tm_mday,
-                utc.tm_hour, utc.tm_min, os::process_id());
+  std::snprintf(id, sizeof id, "%02d%02d%02d%02d%02d%05ld", utc.tm_year, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                utc.tm_min, os::process_id());
   return id;
 }
 

@@ -27,8 +27,8 @@ TEST(AsciiClasses, OnlyAsciiBytesHaveAClassOrACase) {
     return repeated;
   };
   // \t to \r and the blank; 0-9; A-F, G-Z; a-f, g-z. Nothing above 127.
-  EXPECT_EQ(classes, times(6, "S") + times(10, "DX") + times(6, "LXW") + times(20, "LW") + times(6, "LXU") +
-                         times(20, "LU"));
+  EXPECT_EQ(classes,
+            times(6, "S") + times(10, "DX") + times(6, "LXW") + times(20, "LW") + times(6, "LXU") + times(20, "LU"));
   EXPECT_EQ(base::ascii_upper("caf\xe9 \xc4z9"), "CAF\xe9 \xc4Z9");
 }
 
@@ -38,13 +38,18 @@ TEST(AsciiClasses, ContainsIgnoringCase) {
     bool found;
   };
   const Case cases[] = {
-      {"HTTP/1.0 200 OK", "http/", true},   {"X-Go-Away-Message: no", "x-go-away-message", true},
-      {"Ann <ann@example.com>", "ANN@EX", true}, {"abc", "abcd", false},
-      {"", "", true},                       {"abc", "", true},
-      {"\xc4\xe4", "\xe4\xe4", false},      {"xxab", "AB", true},
+      {"HTTP/1.0 200 OK", "http/", true},
+      {"X-Go-Away-Message: no", "x-go-away-message", true},
+      {"Ann <ann@example.com>", "ANN@EX", true},
+      {"abc", "abcd", false},
+      {"", "", true},
+      {"abc", "", true},
+      {"\xc4\xe4", "\xe4\xe4", false},
+      {"xxab", "AB", true},
       {"a-b", "A_B", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(base::contains_ignoring_case(c.text, c.part), c.found) << c.text << " / " << c.part;
+  for (const Case& c : cases)
+    EXPECT_EQ(base::contains_ignoring_case(c.text, c.part), c.found) << c.text << " / " << c.part;
 }
 
 TEST(ReadInteger, Cases) {
@@ -87,9 +92,21 @@ TEST(ReadInteger, Cases) {
 }
 
 TEST(ReadInteger, ReadsAsTheCLibraryReadsALong) {
-  const char* texts[] = {"12", "  -34 ", "\v+5", "+-5", "- 5", "0x1f", "1e3", "", "abc", "00000000000000000000042",
-                         "9223372036854775807", "9223372036854775808", "-9223372036854775808",
-                         "-9223372036854775809", "123456789012345678901234567890"};
+  const char* texts[] = {"12",
+                         "  -34 ",
+                         "\v+5",
+                         "+-5",
+                         "- 5",
+                         "0x1f",
+                         "1e3",
+                         "",
+                         "abc",
+                         "00000000000000000000042",
+                         "9223372036854775807",
+                         "9223372036854775808",
+                         "-9223372036854775808",
+                         "-9223372036854775809",
+                         "123456789012345678901234567890"};
   for (const char* text : texts) {
     char* end = nullptr;
     errno = 0;

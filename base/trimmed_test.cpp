@@ -21,8 +21,12 @@ TEST(Trimmed, DropsTheCharactersAroundTheTextAndKeepsThoseInside) {
       {"x", base::kWhiteSpace, "x"},
       {" x", base::kWhiteSpace, "x"},
       {"x ", base::kWhiteSpace, "x"},
-      {"\x1f" "x\x1f", base::kWhiteSpace, "\x1f" "x\x1f"},  // not white space in "C"
-      {"\xa0x\xa0", base::kWhiteSpace, "\xa0x\xa0"},           // nor a byte above 127
+      {"\x1f"
+       "x\x1f",
+       base::kWhiteSpace,
+       "\x1f"
+       "x\x1f"},                                      // not white space in "C"
+      {"\xa0x\xa0", base::kWhiteSpace, "\xa0x\xa0"},  // nor a byte above 127
       {"\0x\0"sv, base::kWhiteSpace, "\0x\0"sv},
       {" \tvalue\t ", base::kBlanks, "value"},
       {" value\r\n", base::kBlanks, "value\r\n"},  // a line's end is no blank

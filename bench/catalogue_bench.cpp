@@ -31,23 +31,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/results.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/table.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "shop/catalogue/listings.h"
 #include "shop/catalogue/search.h"
 #include "shop/front/reply.h"
 #include "shop/front/request.h"
-#include "dbf/fields.h"
-#include "dbf/records.h"
-#include "dbf/table.h"
 #include "tests/support/items_layout.h"
 
 extern char** environ;
@@ -77,10 +77,13 @@ void build_table(const std::string& path) {
     dbf::put_string(table.get(), "database", kCatalogue);
     dbf::put_string(table.get(), "category", "Category " + std::to_string(i % kCategories));
     dbf::put_string(table.get(), "catalogid", "ID" + number);
-    dbf::put_string(table.get(), "name", std::string("Item ") + number + " " + kinds[i % 7] + (i % 97 == 0 ? " rare" : ""));
+    dbf::put_string(table.get(), "name",
+                    std::string("Item ") + number + " " + kinds[i % 7] + (i % 97 == 0 ? " rare" : ""));
     dbf::put_int(table.get(), "prices", 1 + i % 5);
-    for (int p = 1; p <= 5; ++p) dbf::put_text(table.get(), "price" + std::to_string(p), std::to_string(p + i % 50) + ".95");
-    dbf::put_string(table.get(), "linedesc", "A fine " + std::string(kinds[i % 7]) + " for every day, item number " + number);
+    for (int p = 1; p <= 5; ++p)
+      dbf::put_text(table.get(), "price" + std::to_string(p), std::to_string(p + i % 50) + ".95");
+    dbf::put_string(table.get(), "linedesc",
+                    "A fine " + std::string(kinds[i % 7]) + " for every day, item number " + number);
     dbf::put_string(table.get(), "htmldesc", "<p>Description of item " + number + "</p>");
     dbf::put_string(table.get(), "image", "img/item" + number + ".jpg");
     dbf::put_text(table.get(), "tax", i % 3 == 0 ? "7.00" : "0");
@@ -143,7 +146,7 @@ void getitems_per_category(const std::string& dir) {
     };
     shop::StreamReply reply(stdout);
     shop::for_each_item(table.get(), in_category,
-                  [&](dbf::Table* item) { shop::print_item_block(item, price_columns.count(), false, reply); });
+                        [&](dbf::Table* item) { shop::print_item_block(item, price_columns.count(), false, reply); });
   }
   dbf::close_table(table.get());
 }
@@ -201,7 +204,8 @@ void time_interleaved(std::vector<Row>& rows) {
       if (round >= row.rounds) continue;
       auto start = std::chrono::steady_clock::now();
       row.work();
-      row.seconds = std::min(row.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      row.seconds =
+          std::min(row.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
 }
@@ -294,9 +298,9 @@ int main(int, char** argv) {
   rows.push_back({"in-process: DB_SEARCH, 20 fields x 20 words", 3, in_process(search, many_arguments[0])});
   rows.push_back({"in-process: DB_SEARCH, 200 fields x 200 words", 1, in_process(search, many_arguments[1])});
   const std::string shop = (bin / "shop").string();
-  for (const auto& [what, request] : {std::pair{"whole run: DB_GETCATEGORYLIST", &list_run},
-                                      std::pair{"whole run: DB_GETITEMS", &listing_run},
-                                      std::pair{"whole run: DB_SEARCH, 2 fields x 2 words", &search_run}})
+  for (const auto& [what, request] :
+       {std::pair{"whole run: DB_GETCATEGORYLIST", &list_run}, std::pair{"whole run: DB_GETITEMS", &listing_run},
+        std::pair{"whole run: DB_SEARCH, 2 fields x 2 words", &search_run}})
     rows.push_back({what, kWholeRunRounds, [&shop, request] { whole_run(shop, *request); }});
   time_interleaved(rows);
   const double floor = rows[0].seconds;
@@ -312,8 +316,10 @@ int main(int, char** argv) {
   const double written = rows[1].seconds;
   const double assembled = rows[2].seconds;
   const double listing = rows[5].seconds;
-  std::fprintf(report, "DB_GETITEMS, one pass: %.2f x the pass that writes the same bytes, %.2f x the pass that "
-               "assembles them first\n", listing / written, listing / assembled);
+  std::fprintf(report,
+               "DB_GETITEMS, one pass: %.2f x the pass that writes the same bytes, %.2f x the pass that "
+               "assembles them first\n",
+               listing / written, listing / assembled);
   record_result("catalogue", "DB_GETITEMS over the pass that writes the same bytes", listing / written, "x");
   record_result("catalogue", "DB_GETITEMS over the pass that assembles the same bytes", listing / assembled, "x");
   std::fprintf(report, "DB_GETITEMS answers of both ways are %s\n", same ? "identical" : "DIFFERENT");

@@ -77,8 +77,8 @@ int main() {
   double theirs = best_seconds([&] {
     if (std::system(gpg_encrypt.c_str()) != 0) std::fprintf(stderr, "gpg1 --encrypt failed\n");
   });
-  std::printf("encrypt and armour 10 KB, 1024-bit key: shop %.3f ms, gpg1 --encrypt %.3f ms, ratio %.2f\n",
-              ours * 1e3, theirs * 1e3, ours / theirs);
+  std::printf("encrypt and armour 10 KB, 1024-bit key: shop %.3f ms, gpg1 --encrypt %.3f ms, ratio %.2f\n", ours * 1e3,
+              theirs * 1e3, ours / theirs);
   record_result("crypt", "encrypt and armour 10 KB, 1024-bit key: shop", ours * 1e3, 3, "ms");
   record_result("crypt", "encrypt and armour 10 KB, 1024-bit key: gpg1 --encrypt", theirs * 1e3, 3, "ms");
   record_result("crypt", "encrypt and armour 10 KB, 1024-bit key: shop over gpg1", ours / theirs, 2, "x");

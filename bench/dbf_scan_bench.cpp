@@ -114,18 +114,20 @@ int main() {
         std::min(best_login_in_place, seconds_of([&] { visited_login_in_place = scan(path, login_in_place); }));
     best_id_in_place = std::min(best_id_in_place, seconds_of([&] { visited_id_in_place = scan(path, id_in_place); }));
     best_locate_string = std::min(best_locate_string, seconds_of([&] {
-      located_none &= scan_in_window(path, [](dbf::Table* t) { return dbf::locate_string(t, "userid", "nobody"); });
-    }));
+                                    located_none &= scan_in_window(
+                                        path, [](dbf::Table* t) { return dbf::locate_string(t, "userid", "nobody"); });
+                                  }));
     best_locate_int = std::min(best_locate_int, seconds_of([&] {
-      located_none &= scan_in_window(path, [](dbf::Table* t) { return dbf::locate_int(t, "id", -1); });
-    }));
+                                 located_none &=
+                                     scan_in_window(path, [](dbf::Table* t) { return dbf::locate_int(t, "id", -1); });
+                               }));
   }
   std::filesystem::remove_all(dir);
   if (read_bytes != file_bytes || visited_plain != kRecords || visited_login != kRecords ||
       visited_login_in_place != kRecords || visited_id_in_place != kRecords || !located_none) {
-    std::fprintf(stderr, "bench_dbf_scan: read %zu of %ju bytes, visited %d, %d, %d and %d of %d records\n",
-                 read_bytes, static_cast<std::uintmax_t>(file_bytes), visited_plain, visited_login,
-                 visited_login_in_place, visited_id_in_place, kRecords);
+    std::fprintf(stderr, "bench_dbf_scan: read %zu of %ju bytes, visited %d, %d, %d and %d of %d records\n", read_bytes,
+                 static_cast<std::uintmax_t>(file_bytes), visited_plain, visited_login, visited_login_in_place,
+                 visited_id_in_place, kRecords);
     return 1;
   }
 

@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-inline void record_result_text(const std::string& bench, const std::string& what, const char* value,
-                               const char* unit) {
+inline void record_result_text(const std::string& bench, const std::string& what, const char* value, const char* unit) {
   const char* path = std::getenv("BENCH_RESULTS");
   if (path == nullptr || *path == '\0') return;
   if (std::FILE* file = std::fopen(path, "a")) {

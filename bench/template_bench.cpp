@@ -59,8 +59,7 @@ OrderMail order_mail() {
     add_number(mail.variables, "qty" + n, std::to_string(i % 7 + 1));
     add_number(mail.variables, "price" + n, std::to_string(i * 13 % 500) + ".25");
     subtotal += (i % 7 + 1) * (i * 13 % 500 + 0.25);
-    t += "[%30l|title" + n + "] [%4r|qty" + n + "] x [%8r|price" + n + "] = [%10r|qty" + n + "*price" + n +
-         "]\n";
+    t += "[%30l|title" + n + "] [%4r|qty" + n + "] x [%8r|price" + n + "] = [%10r|qty" + n + "*price" + n + "]\n";
   }
   add_number(mail.variables, "subtotal", std::to_string(subtotal));
   t += "\nSubtotal: [%10r|subtotal]  Shipping: [%8r|shipping]  Tax: [%8r|subtotal*0.2]\n";
@@ -126,13 +125,20 @@ BENCHMARK(BM_ManyVariables)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 // The library's names of the fitted complexities, as the console shows them.
 const char* complexity_name(benchmark::BigO complexity) {
   switch (complexity) {
-    case benchmark::oN: return "N";
-    case benchmark::oNSquared: return "N^2";
-    case benchmark::oNCubed: return "N^3";
-    case benchmark::oLogN: return "lgN";
-    case benchmark::oNLogN: return "NlgN";
-    case benchmark::o1: return "(1)";
-    default: return "f(N)";
+    case benchmark::oN:
+      return "N";
+    case benchmark::oNSquared:
+      return "N^2";
+    case benchmark::oNCubed:
+      return "N^3";
+    case benchmark::oLogN:
+      return "lgN";
+    case benchmark::oNLogN:
+      return "NlgN";
+    case benchmark::o1:
+      return "(1)";
+    default:
+      return "f(N)";
   }
 }
 

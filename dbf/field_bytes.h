@@ -58,8 +58,8 @@ inline std::string_view without_trailing_blanks(std::string_view text) {
     if (not_blank != 0) {
       // Blank bytes are zero bytes of `not_blank`; the last in memory are
       // its high ones on a little-endian machine.
-      const int blank_bits = std::endian::native == std::endian::little ? std::countl_zero(not_blank)
-                                                                        : std::countr_zero(not_blank);
+      const int blank_bits =
+          std::endian::native == std::endian::little ? std::countl_zero(not_blank) : std::countr_zero(not_blank);
       return text.substr(0, end - static_cast<std::size_t>(blank_bits / 8));
     }
     end -= 8;
@@ -75,7 +75,8 @@ inline std::optional<int> plain_integer(std::string_view text) {
   if (text[at] == '-' || text[at] == '+') ++at;
   const std::size_t digits_start = at;
   int value = 0;
-  while (at < text.size() && at - digits_start < 9 && base::is_ascii_digit(text[at])) value = value * 10 + (text[at++] - '0');
+  while (at < text.size() && at - digits_start < 9 && base::is_ascii_digit(text[at]))
+    value = value * 10 + (text[at++] - '0');
   if (at == digits_start || !ends_the_number(text, at)) return std::nullopt;
   return negative ? -value : value;
 }

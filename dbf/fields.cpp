@@ -38,7 +38,8 @@ int get_int(Table* table, std::string_view field_name) {
   check_field(is_integer_field(field), "iGF: field %.*s not of integer type", field_name);
   if (is_blank(table->scratch)) return 0;
   base::IntegerNumber number = base::read_integer(table->scratch, INT_MIN, INT_MAX);
-  check_field(number.length > 0 && number.range == base::IntegerRange::kInRange && ends_the_number(table->scratch, number.length),
+  check_field(number.length > 0 && number.range == base::IntegerRange::kInRange &&
+                  ends_the_number(table->scratch, number.length),
               "iGF: bad integer in field %.*s", field_name);
   return static_cast<int>(number.value);
 }

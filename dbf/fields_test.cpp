@@ -21,13 +21,19 @@ TEST(DbfGets, IntegerAndNumericTexts) {
     double expected;
   };
   const std::vector<Case> integers = {
-      {"n", "    42", 42},  {"n", "  4 2 ", 4},   {"n", "      ", 0},         {"n", "   -17", -17},
-      {"n", "+5    ", 5},   {"n", std::string("4\0x   ", 6), 4},            {"n", std::string(6, '\0'), 0},
-      {"big", " 2147483647", 2147483647.0},     {"big", "-2147483648", -2147483648.0},
+      {"n", "    42", 42},
+      {"n", "  4 2 ", 4},
+      {"n", "      ", 0},
+      {"n", "   -17", -17},
+      {"n", "+5    ", 5},
+      {"n", std::string("4\0x   ", 6), 4},
+      {"n", std::string(6, '\0'), 0},
+      {"big", " 2147483647", 2147483647.0},
+      {"big", "-2147483648", -2147483648.0},
   };
   const std::vector<Case> numbers = {
-      {"sum", "  9.95", 9.95}, {"sum", " -1e2 ", -100}, {"sum", "      ", 0}, {"n", "    42", 42},
-      {"sum", "   .5 ", 0.5},  {"sum", "+3.   ", 3},
+      {"sum", "  9.95", 9.95}, {"sum", " -1e2 ", -100}, {"sum", "      ", 0},
+      {"n", "    42", 42},     {"sum", "   .5 ", 0.5},  {"sum", "+3.   ", 3},
   };
   ScratchDir dir;
   auto table = record_table(dir.file("orders"));
@@ -148,7 +154,7 @@ TEST(DbfFieldErrors, EachMisuseEndsTheRunWithItsMessage) {
         dir.path());
     EXPECT_EQ(result.out, std::string("ASSERT: ") + c.expected + "\r\n");
     EXPECT_EQ(result.status, 0);
-    }
+  }
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ struct Table {
   std::string name;           // as the caller gave it
   int header_length = 34;
   int record_length = 1;
-  int record_count = 0;       // deleted records included
-  int current = 0;            // current record number, from 0
+  int record_count = 0;  // deleted records included
+  int current = 0;       // current record number, from 0
   int field_count = 0;
-  int positioned = 0;         // non-zero while on a valid record
-  std::string record;         // record_length bytes; empty until alloc_buffers
-  std::string scratch;        // text of the field last read or formatted
+  int positioned = 0;   // non-zero while on a valid record
+  std::string record;   // record_length bytes; empty until alloc_buffers
+  std::string scratch;  // text of the field last read or formatted
   std::vector<Field> fields;
   int read_only = 0;
 
@@ -55,8 +55,8 @@ inline void require_open(const Table* table, const char* label) {
 inline void require_buffer(const Table* table) { check(!table->record.empty(), "No DBF record buffer"); }
 
 inline void require_in_range(const Table* table, int record_number) {
-  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]",
-         record_number, table->record_count - 1);
+  checkf(record_number >= 0 && record_number < table->record_count, "Record %d not in DBF range [0..%d]", record_number,
+         table->record_count - 1);
 }
 
 }  // namespace dbf

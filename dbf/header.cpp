@@ -28,9 +28,7 @@ void put32(unsigned char* bytes, uint32_t value) {
   put16(bytes + 2, value >> 16);
 }
 
-bool read_exactly(std::FILE* file, void* buffer, std::size_t size) {
-  return std::fread(buffer, 1, size, file) == size;
-}
+bool read_exactly(std::FILE* file, void* buffer, std::size_t size) { return std::fread(buffer, 1, size, file) == size; }
 
 bool write_flushed(std::FILE* file, const void* bytes, std::size_t size) {
   return std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0;
@@ -59,8 +57,8 @@ void read_field_descriptors(Table* table) {
   for (int slot = 0;; ++slot) {
     // The terminator has to lie inside the header, or records would be read
     // as descriptors.
-    checkf(kHeaderSize + slot * kDescriptorSize < stored_header_length, "%s: Bad header length %d",
-           table->name.c_str(), stored_header_length);
+    checkf(kHeaderSize + slot * kDescriptorSize < stored_header_length, "%s: Bad header length %d", table->name.c_str(),
+           stored_header_length);
     unsigned char descriptor[kDescriptorSize];
     check(read_exactly(table->file, descriptor, 1), "Field descr read error");
     if (descriptor[0] == 0x0D || descriptor[0] == 0x0A) break;

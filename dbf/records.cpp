@@ -84,8 +84,8 @@ void append_record(Table* table) {
 
 void truncate_records(Table* table, int record_count) {
   require_open(table, "truncaterecs");
-  checkf(record_count >= 0 && record_count <= table->record_count, "Record %d not in DBF range [0..%d]",
-         record_count, table->record_count);
+  checkf(record_count >= 0 && record_count <= table->record_count, "Record %d not in DBF range [0..%d]", record_count,
+         table->record_count);
   table->record_count = record_count;
   table->positioned = 0;
 }

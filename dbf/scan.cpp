@@ -71,8 +71,7 @@ int locate_record_where(Table* table, const BytesTest& first_candidate, const Pr
   return scan_from(table, table->current + 1, first_candidate, accept);
 }
 
-void for_each_where(Table* table, const BytesTest& first_candidate, const Predicate& accept,
-                    const Visit& visit) {
+void for_each_where(Table* table, const BytesTest& first_candidate, const Predicate& accept, const Visit& visit) {
   if (!locate_record_where(table, first_candidate, accept)) return;
   do {
     visit(table);
@@ -110,7 +109,8 @@ std::string_view string_in(const char* record, const Field& field) {
   std::string_view text = without_trailing_blanks(bytes_in(record, field));
   const void* zero = std::memchr(text.data(), '\0', text.size());
   if (zero == nullptr) return text;
-  return without_trailing_blanks(text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())));
+  return without_trailing_blanks(
+      text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())));
 }
 
 std::string_view string_in_zero_free(const char* record, const Field& field) {
@@ -176,7 +176,7 @@ int locate_int(Table* table, std::string_view field_name, int value) {
     return !plain || *plain == value;
   };
   return locate_record_where(table, first_where(table, field_name, may_hold_value),
-                         [&](Table* t) { return int_equals(t, field_name, value); });
+                             [&](Table* t) { return int_equals(t, field_name, value); });
 }
 
 }  // namespace dbf

@@ -24,12 +24,23 @@ TEST(DbfInPlaceTests, AnswerAsTheGetsCompare) {
   ScratchDir dir;
   auto table = record_table(dir.file("orders"));
   const std::vector<std::string> texts = {
-      pad("Bob", 20), pad("  Bob", 20), pad(std::string("Bob\0cd", 6), 20), std::string(20, ' '),
-      "abcdefghijklmnopqrst", std::string(20, '\0'), pad("a b", 20), pad("Bob\t", 20),
+      pad("Bob", 20),       pad("  Bob", 20),       pad(std::string("Bob\0cd", 6), 20),
+      std::string(20, ' '), "abcdefghijklmnopqrst", std::string(20, '\0'),
+      pad("a b", 20),       pad("Bob\t", 20),
   };
   const std::vector<std::string> candidates = {
-      "Bob", "  Bob", "Bob ", "Bo", "", " ", "abcdefghijklmnopqrst", "abcdefghijklmnopqrstu",
-      std::string("Bob\0cd", 6), "a b", "a", "Bob\t",
+      "Bob",
+      "  Bob",
+      "Bob ",
+      "Bo",
+      "",
+      " ",
+      "abcdefghijklmnopqrst",
+      "abcdefghijklmnopqrstu",
+      std::string("Bob\0cd", 6),
+      "a b",
+      "a",
+      "Bob\t",
   };
   for (const std::string& bytes : texts) {
     store(table.get(), "s", bytes);
@@ -39,10 +50,23 @@ TEST(DbfInPlaceTests, AnswerAsTheGetsCompare) {
     }
   }
   const std::vector<std::pair<const char*, std::string>> numbers = {
-      {"n", "    42"}, {"n", "  4 2 "}, {"n", "      "}, {"n", "   -17"}, {"n", "+5    "},
-      {"n", "-0    "}, {"n", std::string("4\0x   ", 6)}, {"n", std::string(6, '\0')}, {"n", " \t 7  "},
-      {"n", "\t     "}, {"n", "000042"}, {"big", " 2147483647"}, {"big", "-2147483648"},
-      {"big", "  123456789"}, {"big", " 1234567890"}, {"big", "00000000042"}, {"big", " -12345678 "},
+      {"n", "    42"},
+      {"n", "  4 2 "},
+      {"n", "      "},
+      {"n", "   -17"},
+      {"n", "+5    "},
+      {"n", "-0    "},
+      {"n", std::string("4\0x   ", 6)},
+      {"n", std::string(6, '\0')},
+      {"n", " \t 7  "},
+      {"n", "\t     "},
+      {"n", "000042"},
+      {"big", " 2147483647"},
+      {"big", "-2147483648"},
+      {"big", "  123456789"},
+      {"big", " 1234567890"},
+      {"big", "00000000042"},
+      {"big", " -12345678 "},
   };
   for (const auto& [field, bytes] : numbers) {
     store(table.get(), field, bytes);
@@ -61,9 +85,9 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
     std::string bytes;
   };
   const std::vector<Case> cases = {
-      {"n", "  4x  "}, {"n", "   -  "}, {"n", "  abc "}, {"n", "--5   "}, {"n", "+     "},
-      {"big", "99999999999"}, {"big", "-2147483649"}, {"big", " 2147483648"},
-      {"sum", "  9.95"}, {"s", pad("x", 20)}, {"d", "19981029"}, {"nope", ""},
+      {"n", "  4x  "},   {"n", "   -  "},        {"n", "  abc "},        {"n", "--5   "},
+      {"n", "+     "},   {"big", "99999999999"}, {"big", "-2147483649"}, {"big", " 2147483648"},
+      {"sum", "  9.95"}, {"s", pad("x", 20)},    {"d", "19981029"},      {"nope", ""},
   };
   auto ending_of = [](const Case& c, const std::function<void(dbf::Table*)>& test) {
     ScratchDir dir;
@@ -93,7 +117,8 @@ TEST(DbfInPlaceTests, EndTheRunAsTheGetsDo) {
     EXPECT_EQ(ending_of(c, [&](dbf::Table* t) { dbf::get_string_view(t, field); }), by_get);
   }
   const Case closed{"s", ""};
-  EXPECT_EQ(ending_of(closed, [](dbf::Table* t) { dbf::close_table(t), dbf::string_equals(t, "s", ""); }), "ASSERT: GF: dbf not open\r\n");
+  EXPECT_EQ(ending_of(closed, [](dbf::Table* t) { dbf::close_table(t), dbf::string_equals(t, "s", ""); }),
+            "ASSERT: GF: dbf not open\r\n");
   EXPECT_EQ(ending_of(closed, [](dbf::Table* t) { dbf::add_field(t, "late", 'C', 1, 0), dbf::int_equals(t, "n", 0); }),
             "ASSERT: No DBF current record\r\n");
 }
@@ -110,8 +135,17 @@ TEST(DbfFieldScans, FindWhatLocateRecordFinds) {
                                           pad(std::string("Bob\0x", 5), 20), std::string(20, ' ')};
   // Each form of 7 that is not plain follows a record that does not match.
   // A zero byte ends the text that is read: " 7" and "" (blank, so 0).
-  const std::vector<std::string> numbers = {"     7", "7     ", "+7    ", "000007", "  -7  ", "      ", "    17", " \t 7  ",
-                                            std::string(" 7\0 9 ", 6), std::string("7 \0xx ", 6), std::string("\0    7", 6)};
+  const std::vector<std::string> numbers = {"     7",
+                                            "7     ",
+                                            "+7    ",
+                                            "000007",
+                                            "  -7  ",
+                                            "      ",
+                                            "    17",
+                                            " \t 7  ",
+                                            std::string(" 7\0 9 ", 6),
+                                            std::string("7 \0xx ", 6),
+                                            std::string("\0    7", 6)};
   const int count = 5000;
   for (int i = 0; i < count; ++i) {
     dbf::append_record(table.get());
@@ -143,7 +177,7 @@ TEST(DbfFieldScans, FindWhatLocateRecordFinds) {
     dbf::go_to_record(table.get(), 0);
     const dbf::FieldSearch search = dbf::string_search(table.get(), "s", text);
     dbf::for_each_where(table.get(), search.first_candidate, search.accept,
-                   [&](dbf::Table* t) { result.found.push_back(t->current); });
+                        [&](dbf::Table* t) { result.found.push_back(t->current); });
     EXPECT_EQ(dbf::on_record(table.get()), 0);
     result.current = table->current;
     result.record = table->record;
@@ -157,7 +191,10 @@ TEST(DbfFieldScans, FindWhatLocateRecordFinds) {
   for (const std::string text : {"Bob", "  Bob", "Bobby", "", "Bo", "Bob\0x"}) {
     SCOPED_TRACE("text '" + text + "'");
     Scan fast = scan([&] { return dbf::locate_string(table.get(), "s", text); });
-    expect_same(fast, scan([&] { return dbf::locate_record(table.get(), [&](dbf::Table* t) { return dbf::string_equals(t, "s", text); }); }));
+    expect_same(fast, scan([&] {
+                  return dbf::locate_record(table.get(),
+                                            [&](dbf::Table* t) { return dbf::string_equals(t, "s", text); });
+                }));
     expect_same(scan_each(text), fast);
     if (text == "Bob") {
       EXPECT_GT(fast.found.size(), 100u);
@@ -166,7 +203,9 @@ TEST(DbfFieldScans, FindWhatLocateRecordFinds) {
   for (int value : {7, 17, -7, 0, 8}) {
     SCOPED_TRACE("number " + std::to_string(value));
     Scan fast = scan([&] { return dbf::locate_int(table.get(), "n", value); });
-    expect_same(fast, scan([&] { return dbf::locate_record(table.get(), [&](dbf::Table* t) { return dbf::int_equals(t, "n", value); }); }));
+    expect_same(fast, scan([&] {
+                  return dbf::locate_record(table.get(), [&](dbf::Table* t) { return dbf::int_equals(t, "n", value); });
+                }));
     if (value == 7) {
       EXPECT_GT(fast.found.size(), 100u);
     }
@@ -195,10 +234,12 @@ TEST(DbfFieldScans, EndTheRunAsTheTestsDo) {
     return result.out;
   };
   const std::vector<std::pair<std::function<void(dbf::Table*)>, std::function<void(dbf::Table*)>>> pairs = {
-      {[](dbf::Table* t) { dbf::locate_int(t, "n", 1); }, [](dbf::Table* t) { dbf::locate_record(t, [](dbf::Table* u) { return dbf::int_equals(u, "n", 1); }); }},
+      {[](dbf::Table* t) { dbf::locate_int(t, "n", 1); },
+       [](dbf::Table* t) { dbf::locate_record(t, [](dbf::Table* u) { return dbf::int_equals(u, "n", 1); }); }},
       {[](dbf::Table* t) { dbf::locate_int(t, "s", 1); }, [](dbf::Table* t) { dbf::int_equals(t, "s", 1); }},
       {[](dbf::Table* t) { dbf::locate_string(t, "n", ""); }, [](dbf::Table* t) { dbf::string_equals(t, "n", ""); }},
-      {[](dbf::Table* t) { dbf::locate_string(t, "nope", ""); }, [](dbf::Table* t) { dbf::string_equals(t, "nope", ""); }},
+      {[](dbf::Table* t) { dbf::locate_string(t, "nope", ""); },
+       [](dbf::Table* t) { dbf::string_equals(t, "nope", ""); }},
   };
   for (const auto& [fast, slow] : pairs) {
     std::string by_test = ending_of(3, slow);

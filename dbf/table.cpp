@@ -33,8 +33,7 @@ const char* open_mode(int mode) { return mode == kReadOnly ? "rb" : "r+b"; }
 void check_fits_file(const Table& table) {
   long long size = file_size(table.file);
   long long needed = table.header_length + static_cast<long long>(table.record_count) * table.record_length;
-  checkf(table.record_count >= 0 && size >= needed, "%s: Bad record count %d", table.name.c_str(),
-         table.record_count);
+  checkf(table.record_count >= 0 && size >= needed, "%s: Bad record count %d", table.name.c_str(), table.record_count);
 }
 
 }  // namespace
@@ -92,12 +91,11 @@ void add_field(Table* table, std::string_view name, char type, int length, int d
   require_open(table, "add_field");
   Field field;
   field.name = base::ascii_upper(name);
-  checkf(type == 'C' || type == 'N' || type == 'D', "%s[%c] is not of rigt type, should be [CND]",
-         field.name.c_str(), type);
+  checkf(type == 'C' || type == 'N' || type == 'D', "%s[%c] is not of rigt type, should be [CND]", field.name.c_str(),
+         type);
   bool fits_descriptor = type == 'N' ? length >= 0 && length <= 255 && decimals >= 0 && decimals <= 255
                                      : length >= 0 && length <= 65535 && decimals == 0;
-  checkf(field.name.size() <= kMaxNameChars && fits_descriptor &&
-             table->record_length + length <= kMaxStoredLength &&
+  checkf(field.name.size() <= kMaxNameChars && fits_descriptor && table->record_length + length <= kMaxStoredLength &&
              table->header_length + kDescriptorSize <= kMaxStoredLength,
          "%s: Field %s %c %d.%d does not fit a DBF table", table->name.c_str(), field.name.c_str(), type, length,
          decimals);

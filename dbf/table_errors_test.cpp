@@ -98,8 +98,10 @@ TEST(DbfMisuse, EachFailureEndsTheRunWithItsMessage) {
     return table;
   };
   const std::vector<Case> cases = {
-      {assertion("X[L] is not of rigt type, should be [CND]"), [&] { dbf::add_field(created().get(), "x", 'L', 1, 0); }},
-      {assertion("X[c] is not of rigt type, should be [CND]"), [&] { dbf::add_field(created().get(), "x", 'c', 1, 0); }},
+      {assertion("X[L] is not of rigt type, should be [CND]"),
+       [&] { dbf::add_field(created().get(), "x", 'L', 1, 0); }},
+      {assertion("X[c] is not of rigt type, should be [CND]"),
+       [&] { dbf::add_field(created().get(), "x", 'c', 1, 0); }},
       {assertion("new: Field ABCDEFGHIJK C 1.0 does not fit a DBF table"),
        [&] { dbf::add_field(created().get(), "abcdefghijk", 'C', 1, 0); }},
       {assertion("new: Field PRICE N 256.0 does not fit a DBF table"),
@@ -108,11 +110,15 @@ TEST(DbfMisuse, EachFailureEndsTheRunWithItsMessage) {
        [&] { dbf::add_field(created().get(), "code", 'C', 4, 2); }},
       {assertion("new: Field TEXT C 32763.0 does not fit a DBF table"),
        [&] { dbf::add_field(created().get(), "text", 'C', 32763, 0); }},
-      {assertion("Record 5 not in DBF range [0..4]"), [] { dbf::go_to_record(dbf::open_table("t.dbf", dbf::kReadOnly).get(), 5); }},
-      {assertion("Record -1 not in DBF range [0..4]"), [] { dbf::go_to_record(dbf::open_table("t.dbf", dbf::kReadOnly).get(), -1); }},
+      {assertion("Record 5 not in DBF range [0..4]"),
+       [] { dbf::go_to_record(dbf::open_table("t.dbf", dbf::kReadOnly).get(), 5); }},
+      {assertion("Record -1 not in DBF range [0..4]"),
+       [] { dbf::go_to_record(dbf::open_table("t.dbf", dbf::kReadOnly).get(), -1); }},
       {assertion("Record 0 not in DBF range [0..-1]"), [&] { dbf::go_to_record(created().get(), 0); }},
-      {assertion("Record 6 not in DBF range [0..5]"), [] { dbf::truncate_records(dbf::open_table("t.dbf", dbf::kForUpdate).get(), 6); }},
-      {assertion("Record -1 not in DBF range [0..5]"), [] { dbf::truncate_records(dbf::open_table("t.dbf", dbf::kForUpdate).get(), -1); }},
+      {assertion("Record 6 not in DBF range [0..5]"),
+       [] { dbf::truncate_records(dbf::open_table("t.dbf", dbf::kForUpdate).get(), 6); }},
+      {assertion("Record -1 not in DBF range [0..5]"),
+       [] { dbf::truncate_records(dbf::open_table("t.dbf", dbf::kForUpdate).get(), -1); }},
       {assertion("No DBF record buffer"), [&] { dbf::append_record(created().get()); }},
       {assertion("No DBF record buffer"), [&] { dbf::read_record(created().get()); }},
       {assertion("No DBF record buffer"), [&] { dbf::is_deleted(created().get()); }},
@@ -124,8 +130,10 @@ TEST(DbfMisuse, EachFailureEndsTheRunWithItsMessage) {
        }},
       {assertion("Record write error"), [] { dbf::write_record(dbf::open_table("t.dbf", dbf::kReadOnly).get()); }},
       {assertion("Record write error"), [] { dbf::append_record(dbf::open_table("t.dbf", dbf::kReadOnly).get()); }},
-      {"ERROR: Couldn't create/open file items.dbf with mode rb\r\n\r\n", [] { dbf::open_table("items", dbf::kReadOnly); }},
-      {"ERROR: Couldn't create/open file items.dbf with mode r+b\r\n\r\n", [] { dbf::open_table("items", dbf::kForUpdate); }},
+      {"ERROR: Couldn't create/open file items.dbf with mode rb\r\n\r\n",
+       [] { dbf::open_table("items", dbf::kReadOnly); }},
+      {"ERROR: Couldn't create/open file items.dbf with mode r+b\r\n\r\n",
+       [] { dbf::open_table("items", dbf::kForUpdate); }},
       {"ERROR: Couldn't create/open file missing\\user.dbf with mode w+b\r\n\r\n",
        [] { dbf::create_table_in("missing/", "user.dbf"); }},
       {"ERROR: Couldn't create/open file ./" + std::string(510, 'd') + "items with mode rb\r\n\r\n",
@@ -201,31 +209,31 @@ TEST(DbfDamagedFiles, OpeningEndsTheRunAndLeavesTheFileAlone) {
       {"negative record length", "t.dbf: Recsz couner error", with([](DbfImage& i) { i.record_length = -10; })},
       {"record length one more than the fields", "t.dbf: Recsz couner error",
        with([](DbfImage& i) { i.record_length = 11; })},
-      {"fields overrun the record", "t.dbf: Recsz couner error",
-       with([](DbfImage& i) {
+      {"fields overrun the record", "t.dbf: Recsz couner error", with([](DbfImage& i) {
          i.fields[1].length = 300;
          i.record_length = 10;
        })},
-      {"no room for the terminator", "t.dbf: Bad header length 96",
-       with([](DbfImage& i) { i.header_length = 96; })},
+      {"no room for the terminator", "t.dbf: Bad header length 96", with([](DbfImage& i) { i.header_length = 96; })},
       {"header length inside the descriptors", "t.dbf: Bad header length 40",
        with([](DbfImage& i) { i.header_length = 40; })},
       {"negative header length", "t.dbf: Bad header length -32768",
        with([](DbfImage& i) { i.header_length = 0x8000; })},
       {"field name without its zero", "t.dbf: Bad field name in descriptor 2",
        with([](DbfImage& i) { i.fields[1].name = "NAMENAMENAM"; })},
-      {"descriptors run to the end of the file", "Field descr read error",
-       with([](DbfImage& i) {
+      {"descriptors run to the end of the file", "Field descr read error", with([](DbfImage& i) {
          i.terminator = "";
          i.records.clear();
          i.header_length = 4000;
        })},
       {"file ends inside a descriptor", "Field descr read error",
        [] { return dbf_image_bytes(small_image(0)).substr(0, 32 + 40); }},
-      {"unknown field type", "FLAG[L] is not of rigt type, should be [CND]",
-       with([](DbfImage& i) { i.fields.push_back({"FLAG", 'L', 1}); })},
+      {"unknown field type", "FLAG[L] is not of rigt type, should be [CND]", with([](DbfImage& i) {
+         i.fields.push_back({"FLAG", 'L', 1});
+       })},
       {"record longer than a header can tell", "t.dbf: Field B C 20000.0 does not fit a DBF table",
-       with([](DbfImage& i) { i.fields = {{"A", 'C', 20000}, {"B", 'C', 20000}}; })},
+       with([](DbfImage& i) {
+         i.fields = {{"A", 'C', 20000}, {"B", 'C', 20000}};
+       })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

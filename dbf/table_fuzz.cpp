@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/harness.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/table.h"
+#include "fuzz/harness.h"
 #include "os/file.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "dbf/handle.h"
 #include "dbf/table.h"
+#include "dbf/handle.h"
 
 #include <gtest/gtest.h>
 
@@ -123,16 +123,15 @@ std::string table_with(const ScratchDir& dir, const std::string& flags) {
 TEST(DbfRecords, PositioningSkipsDeletedRecords) {
   struct Case {
     const char* flags;
-    int go;         // go_to_record target
-    int skip;       // then skip_records(skip)
-    int current;    // record standing in the buffer afterwards
+    int go;       // go_to_record target
+    int skip;     // then skip_records(skip)
+    int current;  // record standing in the buffer afterwards
     int positioned;
   };
   const std::vector<Case> cases = {
-      {" * ", 0, 0, 0, 1},    {"* *  ", 0, 0, 1, 1},  {"  ", 1, 0, 1, 1},     {"*** ", 0, 0, 3, 1},
-      {"***", 0, 0, 2, 0},    {" ** ", 0, 1, 3, 1},   {" ** ", 3, -1, 0, 1},  {" ** ", 0, -1, 0, 0},
-      {"  *", 1, 1, 2, 0},    {"    ", 0, 3, 3, 1},   {"    ", 0, 4, 3, 0},   {" * * ", 4, -2, 0, 1},
-      {"x*X", 0, 1, 2, 1},
+      {" * ", 0, 0, 0, 1},  {"* *  ", 0, 0, 1, 1},  {"  ", 1, 0, 1, 1},    {"*** ", 0, 0, 3, 1}, {"***", 0, 0, 2, 0},
+      {" ** ", 0, 1, 3, 1}, {" ** ", 3, -1, 0, 1},  {" ** ", 0, -1, 0, 0}, {"  *", 1, 1, 2, 0},  {"    ", 0, 3, 3, 1},
+      {"    ", 0, 4, 3, 0}, {" * * ", 4, -2, 0, 1}, {"x*X", 0, 1, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("flags '") + c.flags + "' gorec " + std::to_string(c.go) + " skiprec " +
@@ -259,7 +258,8 @@ TEST(DbfRecords, TruncatedRecordsAreOverwrittenByTheNextAppend) {
 
   auto reread = dbf::open_table(path, dbf::kReadOnly);
   std::vector<std::string> seen;
-  for (; dbf::on_record(reread.get()); dbf::skip_records(reread.get(), 1)) seen.push_back(dbf::get_string(reread.get(), "v"));
+  for (; dbf::on_record(reread.get()); dbf::skip_records(reread.get(), 1))
+    seen.push_back(dbf::get_string(reread.get(), "v"));
   EXPECT_EQ(seen, (std::vector<std::string>{"r0", "new"}));
 }
 

@@ -23,40 +23,40 @@
 namespace {
 
 void print_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::optional<std::string> answers_file;
-    if (arguments.size() >= 2 && arguments[0] == "--answers") {
-        answers_file = arguments[1];
-        arguments.erase(arguments.begin(), arguments.begin() + 2);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::optional<std::string> answers_file;
+  if (arguments.size() >= 2 && arguments[0] == "--answers") {
+    answers_file = arguments[1];
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  installer::engine::InstallOptions options;
+  if (auto refused = installer::engine::parse_install_options(arguments, options)) {
+    std::fprintf(stderr,
+                 "installer: cannot use the argument \"%s\"\n"
+                 "usage: installer [--answers FILE] [--server-config FILE] [--registry FILE] "
+                 "[--report HOST:PORT]\n",
+                 refused->c_str());
+    return 2;
+  }
+  const installer::port::Machine machine;
+  if (answers_file) {
+    const auto answers = installer::unattended::read_answers_file(*answers_file, print_line);
+    if (!answers || !installer::unattended::take_options(*answers, options, print_line)) {
+      return installer::wizard::kExitAbandoned;
     }
-    installer::engine::InstallOptions options;
-    if (auto refused = installer::engine::parse_install_options(arguments, options)) {
-        std::fprintf(stderr, "installer: cannot use the argument \"%s\"\n"
-                             "usage: installer [--answers FILE] [--server-config FILE] [--registry FILE] "
-                             "[--report HOST:PORT]\n",
-                     refused->c_str());
-        return 2;
-    }
-    const installer::port::Machine machine;
-    if (answers_file) {
-        const auto answers = installer::unattended::read_answers_file(*answers_file, print_line);
-        if (!answers || !installer::unattended::take_options(*answers, options, print_line)) {
-            return installer::wizard::kExitAbandoned;
-        }
-        return installer::unattended::run_answers(*answers, options, machine, installer::port::program_path(),
-                                                  print_line);
-    }
-    installer::window::FltkBackend backend;
-    installer::wizard::EngineSteps steps(options);
-    installer::wizard::Wizard wizard(backend, machine, steps, installer::port::program_path());
-    wizard.show();
-    return backend.run();
+    return installer::unattended::run_answers(*answers, options, machine, installer::port::program_path(), print_line);
+  }
+  installer::window::FltkBackend backend;
+  installer::wizard::EngineSteps steps(options);
+  installer::wizard::Wizard wizard(backend, machine, steps, installer::port::program_path());
+  wizard.show();
+  return backend.run();
 }

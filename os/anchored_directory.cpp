@@ -61,12 +61,13 @@ std::optional<Location> locate(std::string_view path) {
     return std::nullopt;
   }
   std::string relative = host->substr(anchor->host_name.size());
-  if (anchor->reach == Reach::kFollowLinks) return Location(anchor->descriptor, relative.empty() ? "." : relative, false);
+  if (anchor->reach == Reach::kFollowLinks)
+    return Location(anchor->descriptor, relative.empty() ? "." : relative, false);
 
   while (relative.ends_with('/')) relative.pop_back();
   const std::size_t slash = relative.rfind('/');
-  const std::string_view leaf = slash == std::string::npos ? std::string_view(relative)
-                                                           : std::string_view(relative).substr(slash + 1);
+  const std::string_view leaf =
+      slash == std::string::npos ? std::string_view(relative) : std::string_view(relative).substr(slash + 1);
   if (leaf == ".." || relative.starts_with('/')) {
     errno = EXDEV;
     return std::nullopt;

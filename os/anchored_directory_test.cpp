@@ -71,8 +71,12 @@ TEST(AnchoredDirectory, BeneathNothingLeadsOut) {
     bool following;
   };
   const Case cases[] = {
-      {"inside", true, true},     {"link_in", true, true},     {"link_out", false, true},
-      {"..\\outside\\x", false, true}, {"sub\\..\\..\\outside\\x", false, true}, {"sub\\x", true, true},
+      {"inside", true, true},
+      {"link_in", true, true},
+      {"link_out", false, true},
+      {"..\\outside\\x", false, true},
+      {"sub\\..\\..\\outside\\x", false, true},
+      {"sub\\x", true, true},
   };
   for (os::Reach reach : {os::Reach::kFollowLinks, os::Reach::kBeneath}) {
     ScratchDir work;

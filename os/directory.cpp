@@ -25,9 +25,7 @@ std::optional<std::string> below(const std::string& root, const std::string& pat
 
 }  // namespace
 
-int open_directory(const std::string& host_path) {
-  return ::open(host_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
+int open_directory(const std::string& host_path) { return ::open(host_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
 int open_beneath(int directory, const std::string& relative, int flags, unsigned permissions) {
   struct open_how how {};
@@ -63,8 +61,7 @@ int open_walking_beneath(int directory, const std::string& relative, int flags, 
       errno = EXDEV;
       next = -1;
     } else if (last) {
-      next = ::openat(here, component.empty() ? "." : component.c_str(), flags | O_NOFOLLOW | O_CLOEXEC,
-                      permissions);
+      next = ::openat(here, component.empty() ? "." : component.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, permissions);
     } else {
       next = ::openat(here, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }

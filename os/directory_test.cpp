@@ -82,7 +82,8 @@ TEST(OpenBeneath, NothingLeadsOutOfTheDirectory) {
     if (fd >= 0) ::close(fd);
     EXPECT_TRUE(fs::exists(layout.work.file("base/" + created)));
     const int itself = open(base, "", O_RDONLY | O_DIRECTORY);
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     EXPECT_EQ(::fstat(itself, &opened), 0);
     EXPECT_EQ(::stat(layout.work.file("base").c_str(), &named), 0);
     EXPECT_EQ(opened.st_ino, named.st_ino) << "an empty path is the directory itself";

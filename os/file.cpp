@@ -32,16 +32,27 @@ OpenMode parse_mode(const char* mode) {
   bool exclusive = false;
   char base = mode[0];
   for (const char* m = mode + 1; *m; ++m) {
-    if (*m == '+') plus = true;
-    else if (*m == 'b') parsed.text = false;
-    else if (*m == 'x') exclusive = true;
-    else if (*m != 't') return parsed;
+    if (*m == '+')
+      plus = true;
+    else if (*m == 'b')
+      parsed.text = false;
+    else if (*m == 'x')
+      exclusive = true;
+    else if (*m != 't')
+      return parsed;
   }
   switch (base) {
-    case 'r': parsed.flags = plus ? O_RDWR : O_RDONLY; break;
-    case 'w': parsed.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': parsed.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default: return parsed;
+    case 'r':
+      parsed.flags = plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      parsed.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      parsed.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      return parsed;
   }
   if (exclusive) parsed.flags |= O_EXCL;
   parsed.flags |= O_CLOEXEC;
@@ -142,8 +153,8 @@ std::uint64_t line_feed_bits(std::uint64_t word) {
 
 // How many of the eight bytes come before the first line feed, given its bits.
 size_t bytes_before(std::uint64_t line_feeds) {
-  const int bit = std::endian::native == std::endian::little ? std::countr_zero(line_feeds)
-                                                               : std::countl_zero(line_feeds);
+  const int bit =
+      std::endian::native == std::endian::little ? std::countr_zero(line_feeds) : std::countl_zero(line_feeds);
   return static_cast<size_t>(bit / 8);
 }
 
@@ -183,8 +194,9 @@ ssize_t text_write(void* cookie, const char* data, size_t size) {
     *out++ = '\n';
     at += before + 1;
   }
-  return write_all(file->fd, std::string_view(translated, static_cast<size_t>(out - translated))) ? static_cast<ssize_t>(size)
-                                                                                          : -1;
+  return write_all(file->fd, std::string_view(translated, static_cast<size_t>(out - translated)))
+             ? static_cast<ssize_t>(size)
+             : -1;
 }
 
 int text_seek(void* cookie, off64_t* offset, int whence) {
@@ -247,8 +259,8 @@ std::FILE* open_stream(std::string_view path, const char* mode, unsigned permiss
     errno = saved;
     return nullptr;
   }
-  std::FILE* stream = parsed.text ? open_text_stream(fd, true, parsed.stdio_mode)
-                                  : ::fdopen(fd, parsed.stdio_mode.c_str());
+  std::FILE* stream =
+      parsed.text ? open_text_stream(fd, true, parsed.stdio_mode) : ::fdopen(fd, parsed.stdio_mode.c_str());
   if (!stream) {
     int saved = errno;
     ::close(fd);

@@ -96,7 +96,8 @@ TEST(TextMode, LargeWritesStoreEachLineFeedAsCrLf) {
   std::string every_offset;
   for (int length = 0; length < 20; ++length) every_offset += std::string(static_cast<std::size_t>(length), 'x') + "\n";
   std::string near_misses;
-  for (int i = 0; i < 3000; ++i) near_misses += std::string("\x8a\x0b\x08\x0a\x2a\x00\x0e\xfa\x1a", 9).substr(static_cast<std::size_t>(i % 9));
+  for (int i = 0; i < 3000; ++i)
+    near_misses += std::string("\x8a\x0b\x08\x0a\x2a\x00\x0e\xfa\x1a", 9).substr(static_cast<std::size_t>(i % 9));
   const std::string texts[] = {
       std::string(40000, '\n'),
       std::string(40000, 'a') + "\n" + std::string(40000, 'b'),

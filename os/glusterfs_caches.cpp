@@ -77,8 +77,9 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 std::string unescape_octal(std::string_view field) {
   std::string text;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    const bool octal = field[i] == '\\' && i + 3 < field.size() &&
-                       std::all_of(field.begin() + i + 1, field.begin() + i + 4, [](char c) { return c >= '0' && c <= '7'; });
+    const bool octal =
+        field[i] == '\\' && i + 3 < field.size() &&
+        std::all_of(field.begin() + i + 1, field.begin() + i + 4, [](char c) { return c >= '0' && c <= '7'; });
     if (octal) {
       text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
       i += 3;
@@ -149,9 +150,9 @@ std::vector<std::string> glusterfs_caches_in(std::string_view volfile, std::stri
   const std::vector<std::string_view> words = split(command_line, " \t\r\n\"{},");
   for (const KernelCache& cache : kKernelCaches) {
     const std::optional<std::string_view> value = option_value(words, cache.option, cache.setting);
-    const bool cache_on = !value                                  ? cache.on_by_default
+    const bool cache_on = !value                               ? cache.on_by_default
                           : cache.setting == Setting::kSeconds ? !is_zero(*value)
-                                                                 : switched_on(*value);
+                                                               : switched_on(*value);
     if (cache_on) on.emplace_back(cache.option);
   }
   return on;
@@ -164,8 +165,8 @@ std::vector<std::string> glusterfs_caches_on(std::string_view directory) {
   if (fd < 0) return {};
   struct statfs file_system {};
   struct stat facts {};
-  const bool fuse = ::fstatfs(fd, &file_system) == 0 && file_system.f_type == FUSE_SUPER_MAGIC &&
-                    ::fstat(fd, &facts) == 0;
+  const bool fuse =
+      ::fstatfs(fd, &file_system) == 0 && file_system.f_type == FUSE_SUPER_MAGIC && ::fstat(fd, &facts) == 0;
   ::close(fd);
   if (!fuse) return {};
   const std::optional<std::string> mount_point =

@@ -39,33 +39,44 @@ TEST(GlusterfsCaches, NamesTheCachesThatAreOnBySettingThatTurnsThemOff) {
   };
   const std::string uncached = "--attribute-timeout=0 --entry-timeout=0 ";
   const Case cases[] = {
-      {"default volume and mount", kDefaultGraph, command_line(""),
+      {"default volume and mount",
+       kDefaultGraph,
+       command_line(""),
        {"performance.stat-prefetch", "performance.quick-read", "attribute-timeout", "entry-timeout"}},
       {"db-workload, mounted without kernel caches", kDatabaseGraph, command_line(uncached), {}},
-      {"data and name caches of the client", std::string(kDatabaseGraph) +
-           "volume shop-io-cache\n    type performance/io-cache\nend-volume\n"
-           "volume shop-nl-cache\n    type performance/nl-cache\nend-volume\n",
-       command_line(uncached), {"performance.io-cache", "performance.nl-cache"}},
-      {"a volume named after a cache", "volume md-cache\n    type performance/write-behind\nend-volume\n",
-       command_line(uncached), {}},
-      {"timeouts written apart and as decimals", kDatabaseGraph,
-       command_line("--attribute-timeout 0 --entry-timeout=0.000 "), {}},
-      {"a short timeout is still a cache", kDatabaseGraph,
-       command_line("--attribute-timeout=0.5 --entry-timeout=0 "), {"attribute-timeout"}},
-      {"only the last of an option counts", kDatabaseGraph,
-       command_line("--attribute-timeout=0 --entry-timeout=0 --attribute-timeout=2 "), {"attribute-timeout"}},
-      {"cached misses and kept pages", kDatabaseGraph,
+      {"data and name caches of the client",
+       std::string(kDatabaseGraph) + "volume shop-io-cache\n    type performance/io-cache\nend-volume\n"
+                                     "volume shop-nl-cache\n    type performance/nl-cache\nend-volume\n",
+       command_line(uncached),
+       {"performance.io-cache", "performance.nl-cache"}},
+      {"a volume named after a cache",
+       "volume md-cache\n    type performance/write-behind\nend-volume\n",
+       command_line(uncached),
+       {}},
+      {"timeouts written apart and as decimals",
+       kDatabaseGraph,
+       command_line("--attribute-timeout 0 --entry-timeout=0.000 "),
+       {}},
+      {"a short timeout is still a cache",
+       kDatabaseGraph,
+       command_line("--attribute-timeout=0.5 --entry-timeout=0 "),
+       {"attribute-timeout"}},
+      {"only the last of an option counts",
+       kDatabaseGraph,
+       command_line("--attribute-timeout=0 --entry-timeout=0 --attribute-timeout=2 "),
+       {"attribute-timeout"}},
+      {"cached misses and kept pages",
+       kDatabaseGraph,
        command_line(uncached + "--negative-timeout=10 --fopen-keep-cache "),
        {"negative-timeout", "fopen-keep-cache"}},
-      {"switches off", kDatabaseGraph,
-       command_line(uncached + "--negative-timeout=0 --fopen-keep-cache=false "), {}},
-      {"an option of a longer name", kDatabaseGraph,
-       command_line(uncached + "--fopen-keep-cache-x=yes "), {}},
-      {"no command line tells nothing of the kernel", kDefaultGraph, "",
+      {"switches off", kDatabaseGraph, command_line(uncached + "--negative-timeout=0 --fopen-keep-cache=false "), {}},
+      {"an option of a longer name", kDatabaseGraph, command_line(uncached + "--fopen-keep-cache-x=yes "), {}},
+      {"no command line tells nothing of the kernel",
+       kDefaultGraph,
+       "",
        {"performance.stat-prefetch", "performance.quick-read"}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(os::glusterfs_caches_in(c.volfile, c.command_line), c.on) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(os::glusterfs_caches_in(c.volfile, c.command_line), c.on) << c.name;
 }
 
 TEST(GlusterfsCaches, FindsTheMountPointOfTheDevice) {
@@ -80,11 +91,9 @@ TEST(GlusterfsCaches, FindsTheMountPointOfTheDevice) {
     std::optional<std::string> mount_point;
   };
   const Case cases[] = {
-      {41, "/srv/shop"},
-      {42, "/srv/web shop"},
-      {43, std::nullopt},  // a directory of the volume bound elsewhere
-      {44, std::nullopt},  // another FUSE file system
-      {45, std::nullopt},  // not in the table
+      {41, "/srv/shop"},  {42, "/srv/web shop"}, {43, std::nullopt},  // a directory of the volume bound elsewhere
+      {44, std::nullopt},                                             // another FUSE file system
+      {45, std::nullopt},                                             // not in the table
   };
   for (const Case& c : cases) EXPECT_EQ(os::glusterfs_mount_point(mountinfo, 0, c.minor), c.mount_point) << c.minor;
   EXPECT_EQ(os::glusterfs_mount_point(mountinfo, 8, 1), std::nullopt) << "ext4";

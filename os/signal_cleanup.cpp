@@ -21,7 +21,7 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXCPU, SIG
 struct Record {
   volatile std::sig_atomic_t in_use = 0;
   int descriptor = -1;
-  int directory = AT_FDCWD;  // a descriptor of the record's own, or AT_FDCWD
+  int directory = AT_FDCWD;            // a descriptor of the record's own, or AT_FDCWD
   char name[kSignalCleanupName] = {};  // relative to `directory`
 };
 
@@ -45,10 +45,11 @@ void remove_recorded_files(int signal_number) {
   for (std::size_t i = 0; i < kSignalCleanupFiles; ++i) {
     const Record& record = records[i];
     if (!record.in_use) continue;
-    struct stat claimed {}, named {};
+    struct stat claimed {
+    }, named{};
     if (::fstat(record.descriptor, &claimed) != 0 ||
-        ::fstatat(record.directory, record.name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        claimed.st_dev != named.st_dev || claimed.st_ino != named.st_ino)
+        ::fstatat(record.directory, record.name, &named, AT_SYMLINK_NOFOLLOW) != 0 || claimed.st_dev != named.st_dev ||
+        claimed.st_ino != named.st_ino)
       continue;
     ::unlinkat(record.directory, record.name, 0);
     wipe(record.descriptor, claimed.st_size);

@@ -29,7 +29,7 @@ std::string socket_library() {
 
 SystemFacts query_system() {
   SystemFacts facts;
-  struct utsname names{};
+  struct utsname names {};
   if (::uname(&names) != 0) {
     facts.error = errno;
     return facts;

@@ -149,7 +149,8 @@ Division divide(const Bignum& dividend, const Bignum& divisor) {
   result.remainder.limbs.resize(n);
   for (std::size_t i = 0; i < n; ++i)
     result.remainder.limbs[i] =
-        shift == 0 ? u[i] : (u[i] >> shift | static_cast<std::uint32_t>(static_cast<std::uint64_t>(u[i + 1]) << (32 - shift)));
+        shift == 0 ? u[i]
+                   : (u[i] >> shift | static_cast<std::uint32_t>(static_cast<std::uint64_t>(u[i + 1]) << (32 - shift)));
   trim(result.remainder);
   return result;
 }

@@ -29,9 +29,9 @@ std::pair<std::string, std::string> reference_division(const Bignum& dividend, c
   using BnPtr = std::unique_ptr<BIGNUM, decltype(&BN_free)>;
   auto bn = [](const Bignum& n) {
     const std::string bytes = bignum_to_bytes(n);
-    return BnPtr(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                           nullptr),
-                 BN_free);
+    return BnPtr(
+        BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), nullptr),
+        BN_free);
   };
   auto hex = [](const BIGNUM* n) {
     std::string bytes(BN_num_bytes(n), '\0');
@@ -55,8 +55,7 @@ TEST(Bignum, BytesRoundTripWithoutLeadingZeros) {
 TEST(Bignum, KnownProductsAndPowers) {
   // (2^128 - 1)^2 = 2^256 - 2^129 + 1
   Bignum m = power_of_two_minus_one(128);
-  EXPECT_EQ(hex_of(multiply(m, m)),
-            "fffffffffffffffffffffffffffffffe00000000000000000000000000000001");
+  EXPECT_EQ(hex_of(multiply(m, m)), "fffffffffffffffffffffffffffffffe00000000000000000000000000000001");
   EXPECT_EQ(hex_of(mod_pow(bignum_from_uint(4), bignum_from_uint(13), bignum_from_uint(497))), "01bd");  // 445
   // Fermat's little theorem for the Mersenne primes 2^127 - 1 and 2^521 - 1.
   for (int bits : {127, 521}) {

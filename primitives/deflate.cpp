@@ -18,8 +18,8 @@ constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,
-                                             33,   49,   65,   97,   129,  193,   257,   385,   513,   769,
+constexpr std::uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                             33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                              1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -72,10 +72,14 @@ int fixed_literal_bits(int symbol) {
 }
 
 void write_fixed_literal(BitWriter& out, int symbol) {
-  if (symbol < 144) out.code(0x30 + symbol, 8);
-  else if (symbol < 256) out.code(0x190 + symbol - 144, 9);
-  else if (symbol < 280) out.code(symbol - 256, 7);
-  else out.code(0xc0 + symbol - 280, 8);
+  if (symbol < 144)
+    out.code(0x30 + symbol, 8);
+  else if (symbol < 256)
+    out.code(0x190 + symbol - 144, 9);
+  else if (symbol < 280)
+    out.code(symbol - 256, 7);
+  else
+    out.code(0xc0 + symbol - 280, 8);
 }
 
 std::size_t fixed_block_bits(const std::vector<Token>& tokens) {
@@ -198,8 +202,10 @@ std::string deflate(std::string_view data) {
     bool last = end == data.size();
     std::vector<Token> tokens = matcher.tokens(begin, end);
     std::size_t stored_bits = 3 + 7 + 32 + 8 * (end - begin);  // at most 7 bits of alignment
-    if (fixed_block_bits(tokens) <= stored_bits) write_fixed_block(out, tokens, last);
-    else write_stored_block(out, data.substr(begin, end - begin), last);
+    if (fixed_block_bits(tokens) <= stored_bits)
+      write_fixed_block(out, tokens, last);
+    else
+      write_stored_block(out, data.substr(begin, end - begin), last);
   }
   return out.take();
 }

@@ -43,8 +43,8 @@ std::string random_bytes(std::size_t size, unsigned seed) {
 std::string order_text(std::size_t size) {
   std::string text;
   for (int line = 0; text.size() < size; ++line)
-    text += "Item " + std::to_string(line * 37 % 101) + ": Widget, quantity " + std::to_string(line % 7) +
-            ", price " + std::to_string(line * 13 % 500) + ".00\r\n";
+    text += "Item " + std::to_string(line * 37 % 101) + ": Widget, quantity " + std::to_string(line % 7) + ", price " +
+            std::to_string(line * 13 % 500) + ".00\r\n";
   text.resize(size);
   return text;
 }
@@ -60,8 +60,18 @@ TEST(Deflate, ZlibInflatesOurStreamsWithAn8KiBWindow) {
       {"repetitive", std::string(100000, 'a'), 0.01},
       {"order text 100 KB", order_text(100000), 0.2},
       {"random 100 KB", random_bytes(100000, 7), 1.001},
-      {"random block repeated at the window's distance", [] { std::string r = random_bytes(8192, 1); return r + r; }(), 0.6},
-      {"random block repeated just beyond the window", [] { std::string r = random_bytes(8193, 2); return r + r; }(), 1.001},
+      {"random block repeated at the window's distance",
+       [] {
+         std::string r = random_bytes(8192, 1);
+         return r + r;
+       }(),
+       0.6},
+      {"random block repeated just beyond the window",
+       [] {
+         std::string r = random_bytes(8193, 2);
+         return r + r;
+       }(),
+       1.001},
   };
   for (const Case& c : cases) {
     std::string compressed = deflate(c.data);
@@ -88,13 +98,16 @@ TEST(Deflate, WindowCheckRefusesAFartherReference) {
   stream += literal;
   std::uint64_t bits = 0;
   int count = 0;
-  auto put = [&](std::uint64_t value, int n) { bits |= value << count; count += n; };
-  put(1, 1);                    // final
-  put(1, 2);                    // fixed codes
-  put(0b1000000, 7);            // length symbol 257 (length 3): code 0000001, sent most significant first
-  put(0b01011, 5);              // distance symbol 26 (8193 and up): code 11010 reversed
-  put(9000 - 8193, 12);         // extra distance bits
-  put(0, 7);                    // end of block
+  auto put = [&](std::uint64_t value, int n) {
+    bits |= value << count;
+    count += n;
+  };
+  put(1, 1);             // final
+  put(1, 2);             // fixed codes
+  put(0b1000000, 7);     // length symbol 257 (length 3): code 0000001, sent most significant first
+  put(0b01011, 5);       // distance symbol 26 (8193 and up): code 11010 reversed
+  put(9000 - 8193, 12);  // extra distance bits
+  put(0, 7);             // end of block
   for (int i = 0; i < count; i += 8) stream += static_cast<char>(bits >> i);
   std::optional<std::string> wide = inflate_with_window(stream, 15);
   ASSERT_TRUE(wide.has_value());

@@ -57,8 +57,8 @@ void idea_encrypt(const IdeaKey& key, std::uint8_t block[8]) {
     x3 = middle;
   }
   // The output transformation undoes the swap of the last round.
-  std::uint16_t y[4] = {mul(x1, z[0]), static_cast<std::uint16_t>(x3 + z[1]),
-                        static_cast<std::uint16_t>(x2 + z[2]), mul(x4, z[3])};
+  std::uint16_t y[4] = {mul(x1, z[0]), static_cast<std::uint16_t>(x3 + z[1]), static_cast<std::uint16_t>(x2 + z[2]),
+                        mul(x4, z[3])};
   for (int i = 0; i < 4; ++i) {
     block[2 * i] = static_cast<std::uint8_t>(y[i] >> 8);
     block[2 * i + 1] = static_cast<std::uint8_t>(y[i]);

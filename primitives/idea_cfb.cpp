@@ -39,8 +39,7 @@ void resynchronise(Cfb& cfb) {
 
 }  // namespace
 
-std::string idea_cfb_encrypt_message(const std::uint8_t key[16], const std::uint8_t prefix[8],
-                                     std::string_view plain) {
+std::string idea_cfb_encrypt_message(const std::uint8_t key[16], const std::uint8_t prefix[8], std::string_view plain) {
   Cfb cfb;
   cfb.key = idea_expand_key(key);
   std::string out(10 + plain.size(), '\0');

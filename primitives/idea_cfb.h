@@ -12,7 +12,6 @@
 
 namespace primitives {
 
-std::string idea_cfb_encrypt_message(const std::uint8_t key[16], const std::uint8_t prefix[8],
-                                     std::string_view plain);
+std::string idea_cfb_encrypt_message(const std::uint8_t key[16], const std::uint8_t prefix[8], std::string_view plain);
 
 }  // namespace primitives

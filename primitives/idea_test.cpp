@@ -28,8 +28,7 @@ TEST(Idea, PublishedVectors) {
       {"80000000000000000000000000000000", "0000000000000000", "b1f5f7f87901370f"},
       {"00000000000000000000000000000000", "8000000000000000", "8001000180008000"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(to_hex(encrypt_block(from_hex(c.key), from_hex(c.plain))), c.cipher) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(to_hex(encrypt_block(from_hex(c.key), from_hex(c.plain))), c.cipher) << c.key;
 }
 
 TEST(Idea, KeyScheduleRotatesBy25Bits) {

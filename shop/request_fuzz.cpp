@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/harness.h"
-#include "shop/command_table.h"
-#include "shop/common/log.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/table.h"
+#include "fuzz/harness.h"
+#include "os/file.h"
+#include "shop/command_table.h"
+#include "shop/common/log.h"
 #include "shop/front/dispatch.h"
 #include "shop/front/run.h"
-#include "os/file.h"
 #include "tests/support/items_layout.h"
 
 namespace shop {

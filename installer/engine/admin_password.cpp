@@ -16,30 +16,30 @@ bool is(const std::optional<std::string>& answer, std::string_view text) { retur
 }  // namespace
 
 std::optional<std::string> make_admin_password() {
-    std::string password;
-    while (password.size() < kPasswordLength) {
-        unsigned char bytes[32];
-        if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return std::nullopt;
-        // 248 = 4 * 62: bytes at or above it are dropped, so every character is equally likely.
-        for (unsigned char byte : bytes)
-            if (byte < 248 && password.size() < kPasswordLength) password += kAlphabet[byte % kAlphabet.size()];
-    }
-    return password;
+  std::string password;
+  while (password.size() < kPasswordLength) {
+    unsigned char bytes[32];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return std::nullopt;
+    // 248 = 4 * 62: bytes at or above it are dropped, so every character is equally likely.
+    for (unsigned char byte : bytes)
+      if (byte < 248 && password.size() < kPasswordLength) password += kAlphabet[byte % kAlphabet.size()];
+  }
+  return password;
 }
 
 AdminPasswordOutcome ensure_admin_password(const ShopCommand& run, const std::string& password) {
-    std::optional<std::string> probe = make_admin_password();
-    if (!probe) return {AdminPasswordResult::kFailed, "no random text for the check"};
-    std::optional<std::string> answer = run("CHECKPWD", {*probe});
-    if (is(answer, "Ok")) {
-        answer = run("SETPWD", {password, *probe});
-        if (is(answer, "Ok")) return {AdminPasswordResult::kSet, ""};
-    } else if (is(answer, "Illegal password")) {
-        answer = run("CHECKPWD", {password});
-        if (is(answer, "Ok")) return {AdminPasswordResult::kAlreadySet, ""};
-        if (is(answer, "Illegal password")) return {AdminPasswordResult::kKept, ""};
-    }
-    return {AdminPasswordResult::kFailed, answer.value_or("")};
+  std::optional<std::string> probe = make_admin_password();
+  if (!probe) return {AdminPasswordResult::kFailed, "no random text for the check"};
+  std::optional<std::string> answer = run("CHECKPWD", {*probe});
+  if (is(answer, "Ok")) {
+    answer = run("SETPWD", {password, *probe});
+    if (is(answer, "Ok")) return {AdminPasswordResult::kSet, ""};
+  } else if (is(answer, "Illegal password")) {
+    answer = run("CHECKPWD", {password});
+    if (is(answer, "Ok")) return {AdminPasswordResult::kAlreadySet, ""};
+    if (is(answer, "Illegal password")) return {AdminPasswordResult::kKept, ""};
+  }
+  return {AdminPasswordResult::kFailed, answer.value_or("")};
 }
 
 }  // namespace installer::engine

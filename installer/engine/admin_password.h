@@ -29,8 +29,8 @@ using ShopCommand =
 enum class AdminPasswordResult { kSet, kAlreadySet, kKept, kFailed };
 
 struct AdminPasswordOutcome {
-    AdminPasswordResult result = AdminPasswordResult::kFailed;
-    std::string answer;  // the shop's answer when it failed ("" when none came)
+  AdminPasswordResult result = AdminPasswordResult::kFailed;
+  std::string answer;  // the shop's answer when it failed ("" when none came)
 };
 
 AdminPasswordOutcome ensure_admin_password(const ShopCommand& run, const std::string& password);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "tests/support/child_run.h"
 #include "tests/support/process.h"
@@ -114,15 +114,18 @@ TEST(RewriteConfig, AnUpgradeKeepsWhatTheMerchantSetAndWhoMayReadIt) {
 
   EXPECT_EQ(read_file(install.config),
             "# Sample shop\r\nSHOP_NAME = Anna's Tea Room\r\nMAIL_TO = anna@tea.example\r\n"
-            "CGISCRIPT = /tw-cgi/shop\r\nDATABASE = " + install.scratch.path() + "/sample/db\r\n"
-            "MAIL_SERVER = mail.tea.example\r\nCURRENCY = GBP\r\n");
+            "CGISCRIPT = /tw-cgi/shop\r\nDATABASE = " +
+                install.scratch.path() +
+                "/sample/db\r\n"
+                "MAIL_SERVER = mail.tea.example\r\nCURRENCY = GBP\r\n");
   struct stat status {};
   ASSERT_EQ(::stat(install.config.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 0u);
   EXPECT_EQ(status.st_gid, web_user->pw_gid);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  EXPECT_EQ(run_process({.argv = {"/usr/bin/env", "getfacl", "-c", install.config}, .env = inherited_environment()}).out,
-            acl_before);
+  EXPECT_EQ(
+      run_process({.argv = {"/usr/bin/env", "getfacl", "-c", install.config}, .env = inherited_environment()}).out,
+      acl_before);
 }
 
 // The configuration's directory swapped for a link by someone who could:

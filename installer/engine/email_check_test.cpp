@@ -5,15 +5,14 @@
 #include <optional>
 #include <string>
 
-
 namespace installer::engine {
 namespace {
 
 const std::string kLongLabel(64, 'a');  // one more than a domain label may hold
 
 struct AddressCase {
-    std::string address;
-    std::optional<std::string> problem;  // nothing: an ordinary address
+  std::string address;
+  std::optional<std::string> problem;  // nothing: an ordinary address
 };
 
 const AddressCase kAddresses[] = {
@@ -60,10 +59,10 @@ const AddressCase kAddresses[] = {
 };
 
 TEST(EmailCheck, AcceptsOrdinaryAddressesAndNamesWhatIsWrongWithOthers) {
-    for (const AddressCase& c : kAddresses) {
-        EXPECT_EQ(email_problem(c.address), c.problem) << c.address;
-        EXPECT_EQ(is_valid_email(c.address), !c.problem) << c.address;
-    }
+  for (const AddressCase& c : kAddresses) {
+    EXPECT_EQ(email_problem(c.address), c.problem) << c.address;
+    EXPECT_EQ(is_valid_email(c.address), !c.problem) << c.address;
+  }
 }
 
 }  // namespace

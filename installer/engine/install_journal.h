@@ -51,52 +51,52 @@ constexpr const char* kJournalDirectory = ".tradewell-journal";
 struct JournalStart;
 
 class InstallJournal {
-public:
-    static JournalStart begin(std::string_view place);
+ public:
+  static JournalStart begin(std::string_view place);
 
-    InstallJournal(InstallJournal&& other) noexcept;
-    InstallJournal& operator=(InstallJournal&&) = delete;
-    InstallJournal(const InstallJournal&) = delete;
-    ~InstallJournal();
+  InstallJournal(InstallJournal&& other) noexcept;
+  InstallJournal& operator=(InstallJournal&&) = delete;
+  InstallJournal(const InstallJournal&) = delete;
+  ~InstallJournal();
 
-    // Why the write cannot be noted; nothing when it was.
-    std::optional<std::string> will_write(std::string_view path);
-    std::optional<std::string> will_write(std::string_view directory, std::string_view relative);
-    // What could not be undone or dropped; nothing when all went.
-    std::optional<std::string> rollback();
-    std::optional<std::string> commit();
+  // Why the write cannot be noted; nothing when it was.
+  std::optional<std::string> will_write(std::string_view path);
+  std::optional<std::string> will_write(std::string_view directory, std::string_view relative);
+  // What could not be undone or dropped; nothing when all went.
+  std::optional<std::string> rollback();
+  std::optional<std::string> commit();
 
-    const std::string& directory() const { return journal_path_; }
+  const std::string& directory() const { return journal_path_; }
 
-private:
-    struct Note {
-        char kind;         // 'F' file or link created, 'D' directory created, 'K' kept copy
-        std::string path;  // as walked
-        std::string copy;  // the kept copy's name in the journal
-    };
+ private:
+  struct Note {
+    char kind;         // 'F' file or link created, 'D' directory created, 'K' kept copy
+    std::string path;  // as walked
+    std::string copy;  // the kept copy's name in the journal
+  };
 
-    InstallJournal(port::FileDescriptor place, port::FileDescriptor journal, std::string journal_path,
-                   std::vector<Note> notes);
-    static std::optional<std::string> roll_back_left_over(int place_fd, const std::string& journal_path);
-    std::optional<std::string> note_path(const std::string& path, bool directory, std::string& walked);
-    std::optional<std::string> keep(int parent_fd, const std::string& name, const std::string& walked);
-    std::optional<std::string> add(Note note);
-    std::optional<std::string> undo(const Note& note) const;
-    bool restore(int parent_fd, const std::string& name, const Note& note) const;
-    std::optional<std::string> remove_journal();
+  InstallJournal(port::FileDescriptor place, port::FileDescriptor journal, std::string journal_path,
+                 std::vector<Note> notes);
+  static std::optional<std::string> roll_back_left_over(int place_fd, const std::string& journal_path);
+  std::optional<std::string> note_path(const std::string& path, bool directory, std::string& walked);
+  std::optional<std::string> keep(int parent_fd, const std::string& name, const std::string& walked);
+  std::optional<std::string> add(Note note);
+  std::optional<std::string> undo(const Note& note) const;
+  bool restore(int parent_fd, const std::string& name, const Note& note) const;
+  std::optional<std::string> remove_journal();
 
-    port::FileDescriptor place_;
-    port::FileDescriptor journal_;
-    std::string journal_path_;
-    port::FileDescriptor list_;
-    std::vector<Note> notes_;
-    std::set<std::string> noted_;
-    bool finished_ = false;
+  port::FileDescriptor place_;
+  port::FileDescriptor journal_;
+  std::string journal_path_;
+  port::FileDescriptor list_;
+  std::vector<Note> notes_;
+  std::set<std::string> noted_;
+  bool finished_ = false;
 };
 
 struct JournalStart {
-    std::optional<InstallJournal> journal;
-    std::string refusal;  // why there is none
+  std::optional<InstallJournal> journal;
+  std::string refusal;  // why there is none
 };
 
 }  // namespace installer::engine

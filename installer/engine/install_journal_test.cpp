@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 
-#include "installer/port/file_replacement.h"
 #include "installer/engine/program_copy.h"
+#include "installer/port/file_replacement.h"
 #include "tests/support/child_run.h"
 #include "tests/support/file_tree.h"
 #include "tests/support/process.h"
@@ -38,8 +38,9 @@ struct Site {
     // The database directory as the rights step leaves it: shared with the web user.
     fs::create_directories(install + "/sample/db");
     write_file(install + "/sample/db/README", "The shop's tables are made here.\n");
-    ProcessResult shared = run_process(
-        {.argv = {"/usr/bin/env", "setfacl", "-m", "u:www-data:rwx", install + "/sample/db"}, .env = inherited_environment()});
+    ProcessResult shared =
+        run_process({.argv = {"/usr/bin/env", "setfacl", "-m", "u:www-data:rwx", install + "/sample/db"},
+                     .env = inherited_environment()});
     EXPECT_EQ(shared.status, 0) << shared.err;
   }
   std::string at(const std::string& relative) const { return install + "/" + relative; }
@@ -69,34 +70,42 @@ struct RunCase {
 
 std::vector<RunCase> run_cases() {
   return {
-      {"a new file in an existing directory", {"sample/new.txt"},
+      {"a new file in an existing directory",
+       {"sample/new.txt"},
        [](const Site& s) { write_file(s.at("sample/new.txt"), "new"); }},
-      {"a tree of directories made by the run", {"tree/", "tree/db/", "tree/db/README", "tree/config/shop.conf"},
+      {"a tree of directories made by the run",
+       {"tree/", "tree/db/", "tree/db/README", "tree/config/shop.conf"},
        [](const Site& s) {
          fs::create_directories(s.at("tree/db"));
          fs::create_directories(s.at("tree/config"));
          write_file(s.at("tree/db/README"), "readme");
          write_file(s.at("tree/config/shop.conf"), "DATABASE = db\n");
        }},
-      {"a file replaced by a rename", {"sample/config/shop.conf"},
+      {"a file replaced by a rename",
+       {"sample/config/shop.conf"},
        [](const Site& s) { replace_by_rename(s.at("sample/config/shop.conf"), "DATABASE = /srv/shop\n"); }},
-      {"a file half written in place", {"sample/config/shop.conf"},
+      {"a file half written in place",
+       {"sample/config/shop.conf"},
        [](const Site& s) { write_half_in_place(s.at("sample/config/shop.conf")); }},
       {"a file removed", {"dbfsample/db/items.dbf"}, [](const Site& s) { fs::remove(s.at("dbfsample/db/items.dbf")); }},
-      {"a link pointed elsewhere", {"current"},
+      {"a link pointed elsewhere",
+       {"current"},
        [](const Site& s) {
          fs::remove(s.at("current"));
          fs::create_symlink("v2", s.at("current"));
        }},
-      {"announced twice, written in between", {"sample/config/shop.conf", "sample/config/shop.conf"},
+      {"announced twice, written in between",
+       {"sample/config/shop.conf", "sample/config/shop.conf"},
        [](const Site& s) { write_file(s.at("sample/config/shop.conf"), "the run's"); }},
-      {"in the database directory the web user shares", {"sample/db/README", "sample/db/user.dbf"},
+      {"in the database directory the web user shares",
+       {"sample/db/README", "sample/db/user.dbf"},
        [](const Site& s) {
          write_file(s.at("sample/db/.README.new"), "changed");  // as the unpacking replaces a file
          fs::rename(s.at("sample/db/.README.new"), s.at("sample/db/README"));
          write_file(s.at("sample/db/user.dbf"), "a table");
        }},
-      {"announced under missing directories, never written", {"missing/deeper/file", "missing/other/"},
+      {"announced under missing directories, never written",
+       {"missing/deeper/file", "missing/other/"},
        [](const Site&) {}},
   };
 }
@@ -179,7 +188,7 @@ TEST(InstallJournal, ADirectoryHoldingWhatTheRunDidNotAnnounceStays) {
 
 // A mounted volume of its own, unmounted however the test ends.
 class Tmpfs {
-public:
+ public:
   explicit Tmpfs(const std::string& target) : target_(target) {
     mounted_ = ::mount("none", target.c_str(), "tmpfs", 0, "mode=0755") == 0;
   }
@@ -188,7 +197,7 @@ public:
   }
   bool mounted() const { return mounted_; }
 
-private:
+ private:
   std::string target_;
   bool mounted_ = false;
 };
@@ -227,8 +236,8 @@ TEST(InstallJournal, ReplacedFilesComeBackWithTheirOwnerModeAndAclFromAnyVolume)
     write_file(owned, "of nobody");
     ASSERT_EQ(::chown(owned.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
-    ASSERT_EQ(run_process({.argv = {"/usr/bin/env", "setfacl", "-m", "u:www-data:r--", owned},
-                           .env = inherited_environment()})
+    ASSERT_EQ(run_process(
+                  {.argv = {"/usr/bin/env", "setfacl", "-m", "u:www-data:r--", owned}, .env = inherited_environment()})
                   .status,
               0);
     const std::string owned_acl = getfacl(owned);

@@ -15,16 +15,19 @@ TEST(Messages, FinishAddressHasOneSlashBetweenItsParts) {
     const char* alias;
     const char* site;  // what both sample shops' addresses begin with
   } cases[] = {
-      {"80", "/tradewell", "http://shop.example/tradewell"},   {"80", "/", "http://shop.example"},
-      {"8080", "/", "http://shop.example:8080"},              {"80", "/tradewell/", "http://shop.example/tradewell"},
-      {"", "/tradewell", "http://shop.example/tradewell"},     {"80", "", "http://shop.example"},
+      {"80", "/tradewell", "http://shop.example/tradewell"},
+      {"80", "/", "http://shop.example"},
+      {"8080", "/", "http://shop.example:8080"},
+      {"80", "/tradewell/", "http://shop.example/tradewell"},
+      {"", "/tradewell", "http://shop.example/tradewell"},
+      {"80", "", "http://shop.example"},
       {"8080", "/shop//", "http://shop.example:8080/shop"},
   };
   for (const Case& c : cases) {
     const std::string site = c.site;
-    EXPECT_EQ(finish_address("shop.example", c.port, c.alias),
-              "After finishing installation point your browser to " + site + "/sample/index.html or " + site +
-                  "/dbfsample/index.html for test your installation")
+    EXPECT_EQ(finish_address("shop.example", c.port, c.alias), "After finishing installation point your browser to " +
+                                                                   site + "/sample/index.html or " + site +
+                                                                   "/dbfsample/index.html for test your installation")
         << c.port << " " << c.alias;
   }
 }
@@ -55,7 +58,8 @@ TEST(Messages, NameThePathsOfThisInstallation) {
       {cant_create_alias("cannot write /etc/lighttpd/conf-available/50-tradewell.conf"),
        "Can't create alias.\n\rcannot write /etc/lighttpd/conf-available/50-tradewell.conf"},
       {cant_create_alias(""), "Can't create alias. Please, check permissions for write to registry"},
-      {no_extract_privileges("/srv/tw"), "You haven't privileges for extracting Velcora Tradewell\n\rinto /srv/tw directory."},
+      {no_extract_privileges("/srv/tw"),
+       "You haven't privileges for extracting Velcora Tradewell\n\rinto /srv/tw directory."},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }

@@ -33,16 +33,15 @@
 namespace installer::engine {
 
 struct InstallOptions {
-    std::string server_config;
-    std::string registry;
-    std::string report;
-    std::string admin_password;
-    double probe_wait_seconds = probes::kDefaultProbeWaitSeconds;
+  std::string server_config;
+  std::string registry;
+  std::string report;
+  std::string admin_password;
+  double probe_wait_seconds = probes::kDefaultProbeWaitSeconds;
 };
 
 engine::Plan starting_plan(const InstallOptions& options, const std::string& program_directory);
 
-std::optional<std::string> parse_install_options(const std::vector<std::string>& arguments,
-                                                 InstallOptions& options);
+std::optional<std::string> parse_install_options(const std::vector<std::string>& arguments, InstallOptions& options);
 
 }  // namespace installer::engine

@@ -35,31 +35,31 @@
 namespace installer::engine {
 
 struct AliasChoice {
-    bool create = false;
-    std::string url;
-    std::string directory;    // existing alias: its directory, or empty to take it from the server's list
-    std::string install_dir;  // existing alias only: the directory unpacked into
+  bool create = false;
+  std::string url;
+  std::string directory;    // existing alias: its directory, or empty to take it from the server's list
+  std::string install_dir;  // existing alias only: the directory unpacked into
 };
 
 struct CgiChoice {
-    bool create = false;
-    std::string url;
-    std::string directory;  // existing cgi-bin: empty to take it from the server's list
+  bool create = false;
+  std::string url;
+  std::string directory;  // existing cgi-bin: empty to take it from the server's list
 };
 
 struct Plan {
-    std::string host;
-    std::string port = "80";
-    std::string server_config;
-    std::string registry;
-    std::string merchant_email;
-    AliasChoice alias;
-    CgiChoice cgi;
-    std::string web_user;
-    std::string admin_password;
-    std::string report;
-    std::string archive;
-    std::string extract_dir;
+  std::string host;
+  std::string port = "80";
+  std::string server_config;
+  std::string registry;
+  std::string merchant_email;
+  AliasChoice alias;
+  CgiChoice cgi;
+  std::string web_user;
+  std::string admin_password;
+  std::string report;
+  std::string archive;
+  std::string extract_dir;
 };
 
 }  // namespace installer::engine

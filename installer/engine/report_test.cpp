@@ -74,8 +74,9 @@ TEST(SendReport, NothingIsSentWithoutAnEndpoint) {
   Collector collector;
   ASSERT_NE(collector.port(), 0);
   std::string port = std::to_string(collector.port());
-  for (const std::string& endpoint : std::vector<std::string>{"", "127.0.0.1:", ":" + port, "127.0.0.1:0", "127.0.0.1:x" + port,
-                               "127.0.0.1:99999", "127.0.0.1:" + port + " "})
+  for (const std::string& endpoint :
+       std::vector<std::string>{"", "127.0.0.1:", ":" + port, "127.0.0.1:0", "127.0.0.1:x" + port, "127.0.0.1:99999",
+                                "127.0.0.1:" + port + " "})
     send_report(endpoint, "Host: x");
   EXPECT_FALSE(collector.receive().has_value());
   send_report("localhost:" + port, "Host: y");
@@ -88,13 +89,20 @@ TEST(ReportEndpoint, HostAndPortOrTheCollectorsPort) {
     bool valid;
     const char* host;
     unsigned short port;
-  } cases[] = {{"127.0.0.1:7000", true, "127.0.0.1", 7000}, {"reports.example:1", true, "reports.example", 1},
-               {"127.0.0.2", true, "127.0.0.2", 7359},       {"h:65535", true, "h", 65535},
-               {"h:65536", false, "", 0},                    {"h:-1", false, "", 0},
-               {"", false, "", 0},                           {":7359", false, "", 0},
-               {"h:0", false, "", 0},                        {"h:70000", false, "", 0},
-               {"h:99999", false, "", 0},                    {"h:00080", true, "h", 80},
-               {"h:", false, "", 0},                         {"h:+80", false, "", 0}};
+  } cases[] = {{"127.0.0.1:7000", true, "127.0.0.1", 7000},
+               {"reports.example:1", true, "reports.example", 1},
+               {"127.0.0.2", true, "127.0.0.2", 7359},
+               {"h:65535", true, "h", 65535},
+               {"h:65536", false, "", 0},
+               {"h:-1", false, "", 0},
+               {"", false, "", 0},
+               {":7359", false, "", 0},
+               {"h:0", false, "", 0},
+               {"h:70000", false, "", 0},
+               {"h:99999", false, "", 0},
+               {"h:00080", true, "h", 80},
+               {"h:", false, "", 0},
+               {"h:+80", false, "", 0}};
   for (const Case& c : cases) {
     std::optional<ReportEndpoint> endpoint = parse_report_endpoint(c.text);
     ASSERT_EQ(endpoint.has_value(), c.valid) << c.text;

@@ -10,15 +10,15 @@
 namespace installer::engine {
 
 inline const Root* find_root(const std::vector<Root>& roots, const std::string& url) {
-    for (const Root& root : roots)
-        if (root.url == url) return &root;
-    return nullptr;
+  for (const Root& root : roots)
+    if (root.url == url) return &root;
+  return nullptr;
 }
 
 inline std::vector<ServerRoot> server_roots(const std::vector<Root>& roots) {
-    std::vector<ServerRoot> listed;
-    for (const Root& root : roots) listed.push_back({root.url, root.directory});
-    return listed;
+  std::vector<ServerRoot> listed;
+  for (const Root& root : roots) listed.push_back({root.url, root.directory});
+  return listed;
 }
 
 }  // namespace installer::engine

@@ -17,10 +17,10 @@
 namespace installer::engine {
 
 struct ServedShop {
-    port::EventLoop& loop;
-    std::string host;
-    std::string port;
-    double wait_seconds;
+  port::EventLoop& loop;
+  std::string host;
+  std::string port;
+  double wait_seconds;
 };
 
 int get_status(const ServedShop& server, const std::string& path);

@@ -26,17 +26,17 @@
 namespace installer::engine {
 
 struct InstalledShops {
-    std::string install_dir;
-    std::string alias_url;
-    std::string program_url;
-    std::string merchant_email;
-    std::string admin_password;
-    std::vector<std::string> shops;  // directories under install_dir, each with config/shop.conf and db/
+  std::string install_dir;
+  std::string alias_url;
+  std::string program_url;
+  std::string merchant_email;
+  std::string admin_password;
+  std::vector<std::string> shops;  // directories under install_dir, each with config/shop.conf and db/
 };
 
 struct SecuringOutcome {
-    std::optional<std::string> failure;
-    std::vector<std::string> notes;
+  std::optional<std::string> failure;
+  std::vector<std::string> notes;
 };
 
 SecuringOutcome secure_installed_shops(WebServer& server, const ServedShop& served, const InstalledShops& shops);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "installer/engine/messages.h"
 #include "tests/support/scratch_dir.h"
@@ -22,11 +22,9 @@ TEST(StepChecks, NewAliasMalformedBeforeCollision) {
     std::optional<std::string> message;
     std::string kept;
   } cases[] = {
-      {"/tradewell/", "/srv/tw", std::nullopt, "/tradewell"},
-      {"tradewell", "/srv/tw", kInvalidAliasUrl, "tradewell"},
+      {"/tradewell/", "/srv/tw", std::nullopt, "/tradewell"}, {"tradewell", "/srv/tw", kInvalidAliasUrl, "tradewell"},
       {"/a/b", "/var/www/html", kInvalidAliasUrl, "/a/b"},  // malformed wins over the collision
-      {"/CGI-BIN/", "/srv/tw", kAliasExists, "/CGI-BIN"},
-      {"/tw", "/VAR/WWW/HTML", kAliasExists, "/tw"},
+      {"/CGI-BIN/", "/srv/tw", kAliasExists, "/CGI-BIN"},     {"/tw", "/VAR/WWW/HTML", kAliasExists, "/tw"},
   };
   for (Case& c : cases) {
     EXPECT_EQ(check_new_alias(c.url, c.dir, kRoots), c.message) << c.kept;
@@ -41,10 +39,14 @@ TEST(StepChecks, NewCgiEmptyThenMalformedThenCollision) {
     bool roots_read;
     std::optional<std::string> message;
   } cases[] = {
-      {"/shop-cgi/", "/srv/cgi", true, std::nullopt},      {"", "/srv/cgi", true, kCgiFieldsEmpty},
-      {"/shop-cgi", "", true, kCgiFieldsEmpty},            {"", "", true, kCgiFieldsEmpty},
-      {"shop-cgi", "/usr/lib/cgi-bin", true, kInvalidCgiUrl}, {"/", "/srv/cgi", true, kInvalidCgiUrl},
-      {"/Cgi-Bin/", "/srv/cgi", true, kCgiExists},         {"/Cgi-Bin/", "/srv/cgi", false, std::nullopt},
+      {"/shop-cgi/", "/srv/cgi", true, std::nullopt},
+      {"", "/srv/cgi", true, kCgiFieldsEmpty},
+      {"/shop-cgi", "", true, kCgiFieldsEmpty},
+      {"", "", true, kCgiFieldsEmpty},
+      {"shop-cgi", "/usr/lib/cgi-bin", true, kInvalidCgiUrl},
+      {"/", "/srv/cgi", true, kInvalidCgiUrl},
+      {"/Cgi-Bin/", "/srv/cgi", true, kCgiExists},
+      {"/Cgi-Bin/", "/srv/cgi", false, std::nullopt},
   };
   for (Case& c : cases) EXPECT_EQ(check_new_cgi(c.url, c.path, c.roots_read, kRoots), c.message) << c.url;
 }
@@ -64,9 +66,12 @@ TEST(StepChecks, ResultsOfTheUnpackingTheProgramRequestAndTheRewrites) {
     RewriteResult sample, second;
     std::optional<std::string> message;
   } cases[] = {
-      {kConfigRewritten, kConfigRewritten, std::nullopt},   {kConfigWithoutKeys, kConfigRewritten, kBadConfig},
-      {kConfigRewritten, kConfigWithoutKeys, kBadConfig},   {kConfigNotUpdated, kConfigWithoutKeys, kBadConfig},
-      {kConfigNotUpdated, kConfigRewritten, kCantUpdateConfig}, {kConfigRewritten, kConfigNotUpdated, kCantUpdateConfig},
+      {kConfigRewritten, kConfigRewritten, std::nullopt},
+      {kConfigWithoutKeys, kConfigRewritten, kBadConfig},
+      {kConfigRewritten, kConfigWithoutKeys, kBadConfig},
+      {kConfigNotUpdated, kConfigWithoutKeys, kBadConfig},
+      {kConfigNotUpdated, kConfigRewritten, kCantUpdateConfig},
+      {kConfigRewritten, kConfigNotUpdated, kCantUpdateConfig},
   };
   for (const Case& c : cases) EXPECT_EQ(config_failure(c.sample, c.second), c.message) << c.sample << c.second;
 }

@@ -48,16 +48,16 @@ enum UnpackResult { kUnpacked = 0, kTargetNotWritable = 1, kTargetMissing = 2, k
 using StatusSink = std::function<void(std::string_view text)>;
 
 class Steps {
-public:
-    virtual ~Steps() = default;
-    virtual ServerFound find_server(const Plan& plan) = 0;
-    virtual AliasesRead read_aliases() = 0;
-    virtual StepOutcome unpack_only(const Plan& plan) = 0;
-    virtual PackageInstalled install_package(Plan& plan) = 0;
-    virtual ProgramInstalled install_program(Plan& plan) = 0;
-    virtual StepOutcome finish(const Plan& plan) = 0;
-    virtual std::optional<Message> abandon() = 0;
-    virtual ExtractOutcome unpack(const std::string& archive, const std::string& directory) = 0;
+ public:
+  virtual ~Steps() = default;
+  virtual ServerFound find_server(const Plan& plan) = 0;
+  virtual AliasesRead read_aliases() = 0;
+  virtual StepOutcome unpack_only(const Plan& plan) = 0;
+  virtual PackageInstalled install_package(Plan& plan) = 0;
+  virtual ProgramInstalled install_program(Plan& plan) = 0;
+  virtual StepOutcome finish(const Plan& plan) = 0;
+  virtual std::optional<Message> abandon() = 0;
+  virtual ExtractOutcome unpack(const std::string& archive, const std::string& directory) = 0;
 };
 
 }  // namespace installer::engine

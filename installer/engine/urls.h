@@ -23,8 +23,8 @@ namespace installer::engine {
 
 // One virtual directory of the web server: its URL and its directory.
 struct ServerRoot {
-    std::string url;
-    std::string path;
+  std::string url;
+  std::string path;
 };
 
 bool is_valid_alias_url(std::string& alias_url);

@@ -11,10 +11,18 @@ TEST(AliasUrl, OneLevelOfLettersDigitsMinusAndUnderscore) {
     bool valid;
     std::string kept;  // the URL after the check
   } cases[] = {
-      {"/shop2", true, "/shop2"},      {"/shop2/", true, "/shop2"},     {"/Tradewell_3-41", true, "/Tradewell_3-41"},
-      {"shop2", false, "shop2"},       {"/a/b", false, "/a/b"},         {"/my shop", false, "/my shop"},
-      {"//", false, "/"},              {"/", false, ""},                {"", false, ""},
-      {"/shop2//", false, "/shop2/"},  {"/caf\xe9", false, "/caf\xe9"}, {"/shop.2", false, "/shop.2"},
+      {"/shop2", true, "/shop2"},
+      {"/shop2/", true, "/shop2"},
+      {"/Tradewell_3-41", true, "/Tradewell_3-41"},
+      {"shop2", false, "shop2"},
+      {"/a/b", false, "/a/b"},
+      {"/my shop", false, "/my shop"},
+      {"//", false, "/"},
+      {"/", false, ""},
+      {"", false, ""},
+      {"/shop2//", false, "/shop2/"},
+      {"/caf\xe9", false, "/caf\xe9"},
+      {"/shop.2", false, "/shop.2"},
       {"\\shop2", false, "\\shop2"},
   };
   for (Case c : cases) {
@@ -30,8 +38,12 @@ TEST(CgiUrl, StartsWithASlashOnceATrailingOneIsGone) {
     bool valid;
     std::string kept;
   } cases[] = {
-      {"/cgi-bin", true, "/cgi-bin"}, {"/cgi-bin/", true, "/cgi-bin"}, {"/scripts/shop", true, "/scripts/shop"},
-      {"cgi-bin", false, "cgi-bin"},  {"/", false, ""},                {"//", true, "/"},
+      {"/cgi-bin", true, "/cgi-bin"},
+      {"/cgi-bin/", true, "/cgi-bin"},
+      {"/scripts/shop", true, "/scripts/shop"},
+      {"cgi-bin", false, "cgi-bin"},
+      {"/", false, ""},
+      {"//", true, "/"},
       {"", false, ""},
   };
   for (Case c : cases) {
@@ -42,14 +54,15 @@ TEST(CgiUrl, StartsWithASlashOnceATrailingOneIsGone) {
 }
 
 TEST(NewRoots, CollideWithExistingOnesWhateverTheLetterCase) {
-  const std::vector<ServerRoot> roots = {{"/", "/var/www/html"}, {"/Shop", "/srv/Shop"}, {"/cgi-bin", "/usr/lib/cgi-bin"}};
+  const std::vector<ServerRoot> roots = {
+      {"/", "/var/www/html"}, {"/Shop", "/srv/Shop"}, {"/cgi-bin", "/usr/lib/cgi-bin"}};
   struct Case {
     std::string url;
     std::string path;
     bool is_new;
   } cases[] = {
-      {"/tradewell", "/srv/tradewell", true},  {"/shop", "/srv/other", false},     {"/SHOP", "/srv/other", false},
-      {"/other", "/SRV/shop", false},          {"/CGI-BIN", "/srv/cgi", false},    {"/shop2", "/srv/Shop2", true},
+      {"/tradewell", "/srv/tradewell", true}, {"/shop", "/srv/other", false},  {"/SHOP", "/srv/other", false},
+      {"/other", "/SRV/shop", false},         {"/CGI-BIN", "/srv/cgi", false}, {"/shop2", "/srv/Shop2", true},
       {"/tradewell", "/var/www/html/", true},  // a differently spelled directory is not recognised
   };
   for (const Case& c : cases) {
@@ -65,8 +78,12 @@ TEST(NormalizeUrl, OneSlashAtEachEnd) {
   struct Case {
     const char* url;
     const char* normal;
-  } cases[] = {{"/cgi-bin", "/cgi-bin/"}, {"cgi-bin", "/cgi-bin/"}, {"/cgi-bin/", "/cgi-bin/"},
-               {"\\scripts\\", "\\scripts\\"}, {"/", "/"}, {"", "//"}};
+  } cases[] = {{"/cgi-bin", "/cgi-bin/"},
+               {"cgi-bin", "/cgi-bin/"},
+               {"/cgi-bin/", "/cgi-bin/"},
+               {"\\scripts\\", "\\scripts\\"},
+               {"/", "/"},
+               {"", "//"}};
   for (const Case& c : cases) EXPECT_EQ(normalize_url(c.url), c.normal) << c.url;
 }
 

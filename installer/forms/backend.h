@@ -25,22 +25,22 @@ enum class ModalResult { none, ok, cancel };
 std::string message_lines(std::string_view text);
 
 class Backend {
-public:
-    virtual ~Backend() = default;
+ public:
+  virtual ~Backend() = default;
 
-    // Shows the form as the program's main window.
-    virtual void show_main(Form& form) = 0;
-    // Shows the dialog modally and answers how it was closed.
-    virtual ModalResult show_modal(Form& dialog) = 0;
-    // A modal message box; closing it in any way counts as its last button.
-    virtual Answer message_box(std::string_view text, Icon icon, ButtonSet buttons) = 0;
-    virtual void beep() = 0;
-    // Ends the run: nothing is shown afterwards, `run` answers `status`.
-    virtual void quit(int status) = 0;
-    virtual bool quitting() const = 0;
-    virtual port::EventLoop& event_loop() = 0;
-    // Called by a form as it goes: the backend drops what it keeps for it.
-    virtual void forget(const Form& form) = 0;
+  // Shows the form as the program's main window.
+  virtual void show_main(Form& form) = 0;
+  // Shows the dialog modally and answers how it was closed.
+  virtual ModalResult show_modal(Form& dialog) = 0;
+  // A modal message box; closing it in any way counts as its last button.
+  virtual Answer message_box(std::string_view text, Icon icon, ButtonSet buttons) = 0;
+  virtual void beep() = 0;
+  // Ends the run: nothing is shown afterwards, `run` answers `status`.
+  virtual void quit(int status) = 0;
+  virtual bool quitting() const = 0;
+  virtual port::EventLoop& event_loop() = 0;
+  // Called by a form as it goes: the backend drops what it keeps for it.
+  virtual void forget(const Form& form) = 0;
 };
 
 }  // namespace installer::forms

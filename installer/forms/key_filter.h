@@ -18,25 +18,25 @@ namespace installer::forms {
 enum class UseKeys { forbidden = 0, allowed = 1 };
 
 struct KeyRule {
-    std::string keys;
-    UseKeys use = UseKeys::forbidden;
-    bool allows(char c) const;
+  std::string keys;
+  UseKeys use = UseKeys::forbidden;
+  bool allows(char c) const;
 };
 
 std::string filter_text(std::string_view text, const KeyRule& rule);
 
 struct EditState {
-    std::string text;
-    std::size_t caret = 0;           // byte position, 0..text.size()
-    std::size_t selection_start = 0;
-    std::size_t selection_length = 0;
+  std::string text;
+  std::size_t caret = 0;  // byte position, 0..text.size()
+  std::size_t selection_start = 0;
+  std::size_t selection_length = 0;
 };
 
 enum class KeyOutcome {
-    inserted,        // an allowed key changed the text; the owner's event is raised
-    refused,         // a disallowed key: the text is unchanged, the caller beeps
-    erased,          // Backspace removed text; the owner's event is not raised
-    nothing          // Backspace at the start: no change, the key goes on
+  inserted,  // an allowed key changed the text; the owner's event is raised
+  refused,   // a disallowed key: the text is unchanged, the caller beeps
+  erased,    // Backspace removed text; the owner's event is not raised
+  nothing    // Backspace at the start: no change, the key goes on
 };
 
 constexpr char kBackspace = 8;

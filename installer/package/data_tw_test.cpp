@@ -40,8 +40,8 @@ TEST(DataTw, HoldsTheProgramAndBothSampleShops) {
   std::string items = read_file(scratch.file("dbfsample/db/items.dbf"));
   ASSERT_GT(items.size(), 32u);
   EXPECT_EQ(items[0], '\x03');
-  ProcessResult exported = run_shell("'" + built_program("dbftool") + "' export '" +
-                                     scratch.file("dbfsample/db/items.dbf") + "'");
+  ProcessResult exported =
+      run_shell("'" + built_program("dbftool") + "' export '" + scratch.file("dbfsample/db/items.dbf") + "'");
   EXPECT_EQ(exported.status, 0) << exported.err;
   EXPECT_NE(exported.out.find("Darjeeling First Flush"), std::string::npos);
 }

@@ -27,12 +27,12 @@
 namespace installer {
 
 struct ExtractOutcome {
-    int result = 3;
-    int extracted_count = 0;
-    std::string error_text;
+  int result = 3;
+  int extracted_count = 0;
+  std::string error_text;
 };
 
 ExtractOutcome extract_package(PackageArchive& zip, const std::string& archive_path, const std::string& install_dir,
-                       const std::vector<std::string>& keep_existing = {});
+                               const std::vector<std::string>& keep_existing = {});
 
 }  // namespace installer

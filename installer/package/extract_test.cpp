@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Archives, ExtractMatchesInfoZip, testing::ValuesIn(kArc
 
 TEST(ExtractPackage, ListsEntriesWithDataDescriptorsFromTheCentralDirectory) {
   ScratchDir scratch;
-  ASSERT_EQ(run_shell(std::string(kSourceTree) + " && cd src && zip -q -r - . | cat > ../archive.zip",
-                      scratch.path()).status, 0);
+  ASSERT_EQ(
+      run_shell(std::string(kSourceTree) + " && cd src && zip -q -r - . | cat > ../archive.zip", scratch.path()).status,
+      0);
   PackageArchive zip;
   ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   ASSERT_EQ(static_cast<int>(zip.entries().size()), info_zip_entry_count(scratch.file("archive.zip")));
@@ -153,7 +154,10 @@ TEST(ExtractPackage, RefusesEveryEntryThatWouldLandOutsideTheTarget) {
 // One stored file, so its bytes can be found and damaged.
 std::string make_stored_archive(const ScratchDir& scratch) {
   EXPECT_EQ(run_shell("printf 'the original bytes of the entry' > data.txt && echo second > other.txt && "
-                      "zip -q -0 -X archive.zip data.txt other.txt", scratch.path()).status, 0);
+                      "zip -q -0 -X archive.zip data.txt other.txt",
+                      scratch.path())
+                .status,
+            0);
   return scratch.file("archive.zip");
 }
 
@@ -185,7 +189,10 @@ TEST(ExtractPackage, ABadCrcFailsAndLeavesTheEarlierFileWhole) {
 TEST(ExtractPackage, AFullDiskFailsWithoutLeavingPartialFiles) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir big && head -c 400000 /dev/urandom > big/random.bin && seq 1 10 > big/small.txt "
-                      "&& cd big && zip -q -D ../archive.zip small.txt random.bin", scratch.path()).status, 0);
+                      "&& cd big && zip -q -D ../archive.zip small.txt random.bin",
+                      scratch.path())
+                .status,
+            0);
   const std::string target = scratch.file("target");
   std::filesystem::create_directory(target);
   TmpfsMount disk(target, "size=64k");
@@ -252,7 +259,10 @@ TEST(ExtractPackage, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
                       "echo program > pkg/cgi/shop && echo page > pkg/sample/index.html && "
                       "echo package items > pkg/sample/db/items.dbf && echo package items > pkg/other/db/items.dbf && "
                       "printf 'SHOP_NAME = Sample\n' > pkg/sample/config/shop.conf && "
-                      "cd pkg && zip -q -r ../archive.zip .", scratch.path()).status, 0);
+                      "cd pkg && zip -q -r ../archive.zip .",
+                      scratch.path())
+                .status,
+            0);
   const std::string archive = scratch.file("archive.zip");
   const std::vector<std::string> keep = {"*/db/*", "*/config/shop.conf"};
 
@@ -303,8 +313,8 @@ TEST(ExtractPackage, KeptEntriesStayWhereTheyExistAndCountAsInPlace) {
     write_file(target + "/sample/db/user.dbf", "the customers");
     write_file(target + "/sample/config/shop.conf", "SHOP_NAME = Merchant's own\n");
     write_file(target + "/sample/added.html", "the merchant's page");
-    std::filesystem::permissions(target + "/sample/db", std::filesystem::perms::owner_all |
-                                                            std::filesystem::perms::group_all);
+    std::filesystem::permissions(target + "/sample/db",
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_all);
     const std::string elsewhere = scratch.file(std::string("elsewhere ") + c.what);
     std::filesystem::create_directories(elsewhere);
     if (c.other_db_is_a_link) {

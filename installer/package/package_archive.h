@@ -32,57 +32,56 @@
 namespace installer {
 
 struct ExtractOptions {
-    bool dir_names = false;
-    bool overwrite = false;
-    bool freshen = false;
-    bool update = false;
+  bool dir_names = false;
+  bool overwrite = false;
+  bool freshen = false;
+  bool update = false;
 };
 
 class PackageArchive {
-public:
-    using ProgressEvent = std::function<void(int action, const std::string& file_name, long long size)>;
-    using MessageEvent = std::function<void(int error_code, const std::string& message)>;
+ public:
+  using ProgressEvent = std::function<void(int action, const std::string& file_name, long long size)>;
+  using MessageEvent = std::function<void(int error_code, const std::string& message)>;
 
-    // Plain settings.
-    bool verbose = false;
-    bool trace = false;
-    ExtractOptions options;
-    std::string target_dir;
-    std::vector<std::string> entry_patterns;  // empty: every entry
-    // Entries (shell patterns) written only where nothing stands yet; an
-    // existing one is kept and counts as extracted (installer/unzip/unzip.h).
-    std::vector<std::string> keep_existing;
+  // Plain settings.
+  bool verbose = false;
+  bool trace = false;
+  ExtractOptions options;
+  std::string target_dir;
+  std::vector<std::string> entry_patterns;  // empty: every entry
+  // Entries (shell patterns) written only where nothing stands yet; an
+  // existing one is kept and counts as extracted (installer/unzip/unzip.h).
+  std::vector<std::string> keep_existing;
 
-    ProgressEvent on_progress;
-    MessageEvent on_message;
+  ProgressEvent on_progress;
+  MessageEvent on_message;
 
-    // The listing error text, or nothing.
-    std::optional<std::string> open(const std::string& archive_path);
-    const std::string& path() const { return path_; }
-    const std::vector<unzip::Entry>& entries() const { return entries_; }
+  // The listing error text, or nothing.
+  std::optional<std::string> open(const std::string& archive_path);
+  const std::string& path() const { return path_; }
+  const std::vector<unzip::Entry>& entries() const { return entries_; }
 
-    // Nothing, or the error the extraction raised.
-    std::optional<std::string> extract();
-    void cancel() { cancel_ = true; }
+  // Nothing, or the error the extraction raised.
+  std::optional<std::string> extract();
+  void cancel() { cancel_ = true; }
 
-    int extracted_count() const { return extracted_count_; }
-    bool directory_exists() const { return directory_exists_; }
-    bool directory_writable() const { return directory_writable_; }
-    const std::string& last_message() const { return last_message_; }
+  int extracted_count() const { return extracted_count_; }
+  bool directory_exists() const { return directory_exists_; }
+  bool directory_writable() const { return directory_writable_; }
+  const std::string& last_message() const { return last_message_; }
 
-private:
-    // unzip.so's progress callback; its caller field is the component.
-    static int progress_callback(const void* progress_record);
+ private:
+  // unzip.so's progress callback; its caller field is the component.
+  static int progress_callback(const void* progress_record);
 
-
-    std::string path_;
-    std::vector<unzip::Entry> entries_;
-    bool busy_ = false;
-    bool cancel_ = false;
-    int extracted_count_ = 0;
-    bool directory_exists_ = true;
-    bool directory_writable_ = true;
-    std::string last_message_;
+  std::string path_;
+  std::vector<unzip::Entry> entries_;
+  bool busy_ = false;
+  bool cancel_ = false;
+  int extracted_count_ = 0;
+  bool directory_exists_ = true;
+  bool directory_writable_ = true;
+  std::string last_message_;
 };
 
 }  // namespace installer

@@ -44,8 +44,8 @@ const Damage kDamages[] = {
     {"local header beyond the end",
      [](std::string& b) { put_u32(b, central_header(b) + 42, static_cast<std::uint32_t>(b.size() - 10)); },
      "Error 2 reading Zip file"},
-    {"data claimed beyond the file",
-     [](std::string& b) { put_u32(b, central_header(b) + 20, 0x00FFFFFF); }, "Error 3 reading Zip file"},
+    {"data claimed beyond the file", [](std::string& b) { put_u32(b, central_header(b) + 20, 0x00FFFFFF); },
+     "Error 3 reading Zip file"},
     {"local name differs", [](std::string& b) { b[30] = 'D'; }, "Error 4 reading Zip file"},
     {"one entry more counted",
      [](std::string& b) {
@@ -69,7 +69,10 @@ class DamagedArchive : public testing::TestWithParam<Damage> {};
 TEST_P(DamagedArchive, GivesItsListingErrorAndExtractsNothing) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("printf 'the bytes of the entry' > data.txt && echo second > other.txt && "
-                      "zip -q -0 -X archive.zip data.txt other.txt", scratch.path()).status, 0);
+                      "zip -q -0 -X archive.zip data.txt other.txt",
+                      scratch.path())
+                .status,
+            0);
   std::string bytes = read_file(scratch.file("archive.zip"));
   GetParam().apply(bytes);
   write_file(scratch.file("archive.zip"), bytes);
@@ -101,7 +104,10 @@ import zipfile
 with zipfile.ZipFile('archive.zip', 'w') as z:
     z.writestr('only.txt', 'only')
     z.comment = b'PK\x05\x06' + bytes(18) + b' and more text'
-PY)", scratch.path()).status, 0);
+PY)",
+                      scratch.path())
+                .status,
+            0);
   PackageArchive zip;
   ASSERT_EQ(zip.open(scratch.file("archive.zip")), std::nullopt);
   ASSERT_EQ(zip.entries().size(), 1u);
@@ -111,7 +117,10 @@ PY)", scratch.path()).status, 0);
 TEST(PackageArchive, ListsTheArchiveAndReportsProgressAndACancel) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir d && seq 1 100000 > d/one && echo two > d/two && echo three > three && "
-                      "zip -q -r archive.zip d three", scratch.path()).status, 0);
+                      "zip -q -r archive.zip d three",
+                      scratch.path())
+                .status,
+            0);
   const std::string target = scratch.file("target");
   std::filesystem::create_directory(target);
 
@@ -135,8 +144,7 @@ TEST(PackageArchive, ListsTheArchiveAndReportsProgressAndACancel) {
   zip.options = ExtractOptions{.dir_names = true, .overwrite = true};
   EXPECT_EQ(zip.extract(), std::nullopt);
 
-  EXPECT_EQ(events, (std::vector<std::string>{"1 d/ 0", "3 d/ 0", "1 d/one 588895", "3 d/one 588895",
-                                              "1 d/two 4"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"1 d/ 0", "3 d/ 0", "1 d/one 588895", "3 d/one 588895", "1 d/two 4"}));
   EXPECT_EQ(last_progress, 588895);
   EXPECT_EQ(zip.extracted_count(), 2);
   FileTree written = snapshot_tree(target);
@@ -152,7 +160,10 @@ TEST(PackageArchive, ListsTheArchiveAndReportsProgressAndACancel) {
 TEST(PackageArchive, SettingsChooseEntriesDirectoriesAndOverwriting) {
   ScratchDir scratch;
   ASSERT_EQ(run_shell("mkdir -p d/e && echo new > d/e/kept.txt && echo other > d/other.dat && "
-                      "zip -q -r archive.zip d", scratch.path()).status, 0);
+                      "zip -q -r archive.zip d",
+                      scratch.path())
+                .status,
+            0);
   struct Case {
     const char* what;
     ExtractOptions options;

@@ -39,59 +39,59 @@ constexpr std::size_t kMaxHostChars = 255;
 std::string resolve_ipv4(const std::string& host);
 
 class ClientSocket {
-public:
-    ClientSocket(EventLoop& loop, std::string host, std::string port);
-    ~ClientSocket();
-    ClientSocket(const ClientSocket&) = delete;
-    ClientSocket& operator=(const ClientSocket&) = delete;
+ public:
+  ClientSocket(EventLoop& loop, std::string host, std::string port);
+  ~ClientSocket();
+  ClientSocket(const ClientSocket&) = delete;
+  ClientSocket& operator=(const ClientSocket&) = delete;
 
-    std::function<void(bool connected)> on_connect;
-    std::function<void(const std::string& block)> on_read;
-    std::function<void()> on_disconnect;
-    std::function<void()> on_timeout;
+  std::function<void(bool connected)> on_connect;
+  std::function<void(const std::string& block)> on_read;
+  std::function<void()> on_disconnect;
+  std::function<void()> on_timeout;
 
-    void set_timeout(double seconds) { timeout_seconds_ = seconds; }
-    bool open();
-    void send(const std::string& text);
-    bool connected() const { return connected_; }
+  void set_timeout(double seconds) { timeout_seconds_ = seconds; }
+  bool open();
+  void send(const std::string& text);
+  bool connected() const { return connected_; }
 
-private:
-    void connect_finished();
-    void readable();
-    void flush();
-    void close_socket();
+ private:
+  void connect_finished();
+  void readable();
+  void flush();
+  void close_socket();
 
-    EventLoop& loop_;
-    std::string host_;
-    std::string port_;
-    double timeout_seconds_ = 0;
-    int fd_ = -1;
-    bool connected_ = false;
-    bool timer_pending_ = false;
-    EventLoop::TimerId timer_ = 0;
-    bool refusal_pending_ = false;
-    EventLoop::TimerId refusal_ = 0;
-    std::string outbox_;
+  EventLoop& loop_;
+  std::string host_;
+  std::string port_;
+  double timeout_seconds_ = 0;
+  int fd_ = -1;
+  bool connected_ = false;
+  bool timer_pending_ = false;
+  EventLoop::TimerId timer_ = 0;
+  bool refusal_pending_ = false;
+  EventLoop::TimerId refusal_ = 0;
+  std::string outbox_;
 };
 
 class ListeningSocket {
-public:
-    explicit ListeningSocket(EventLoop& loop);
-    ~ListeningSocket();
-    ListeningSocket(const ListeningSocket&) = delete;
-    ListeningSocket& operator=(const ListeningSocket&) = delete;
+ public:
+  explicit ListeningSocket(EventLoop& loop);
+  ~ListeningSocket();
+  ListeningSocket(const ListeningSocket&) = delete;
+  ListeningSocket& operator=(const ListeningSocket&) = delete;
 
-    std::function<void()> on_accept;
+  std::function<void()> on_accept;
 
-    bool listen(const std::string& address, unsigned short port);
-    unsigned short port() const { return port_; }
+  bool listen(const std::string& address, unsigned short port);
+  unsigned short port() const { return port_; }
 
-private:
-    void accept_one();
+ private:
+  void accept_one();
 
-    EventLoop& loop_;
-    int fd_ = -1;
-    unsigned short port_ = 0;
+  EventLoop& loop_;
+  int fd_ = -1;
+  unsigned short port_ = 0;
 };
 
 }  // namespace installer::port

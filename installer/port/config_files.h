@@ -13,10 +13,10 @@
 // `can_open_read_write` tells whether the file opens for reading and writing
 // (a directory never does). `parent_directory` is the path up to its last "/".
 #pragma once
+#include <sys/types.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace installer::port {

@@ -18,24 +18,24 @@ namespace installer::port {
 enum class Readiness { readable, writable };
 
 class EventLoop {
-public:
-    using Callback = std::function<void()>;
-    using TimerId = std::uint64_t;
+ public:
+  using Callback = std::function<void()>;
+  using TimerId = std::uint64_t;
 
-    virtual ~EventLoop() = default;
+  virtual ~EventLoop() = default;
 
-    // Calls on_ready each time fd is ready for `what`, until unwatch(fd, what).
-    // One watch per descriptor and readiness; a second call replaces the first.
-    virtual void watch(int fd, Readiness what, Callback on_ready) = 0;
-    virtual void unwatch(int fd, Readiness what) = 0;
+  // Calls on_ready each time fd is ready for `what`, until unwatch(fd, what).
+  // One watch per descriptor and readiness; a second call replaces the first.
+  virtual void watch(int fd, Readiness what, Callback on_ready) = 0;
+  virtual void unwatch(int fd, Readiness what) = 0;
 
-    // Calls on_due once, `seconds` from now, unless cancelled first.
-    virtual TimerId add_timer(double seconds, Callback on_due) = 0;
-    virtual void cancel_timer(TimerId id) = 0;
+  // Calls on_due once, `seconds` from now, unless cancelled first.
+  virtual TimerId add_timer(double seconds, Callback on_due) = 0;
+  virtual void cancel_timer(TimerId id) = 0;
 
-    // Delivers events until done() answers true; done() is asked before the
-    // first wait and after every delivered event.
-    virtual void run_until(const std::function<bool()>& done) = 0;
+  // Delivers events until done() answers true; done() is asked before the
+  // first wait and after every delivered event.
+  virtual void run_until(const std::function<bool()>& done) = 0;
 };
 
 }  // namespace installer::port

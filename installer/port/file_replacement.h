@@ -25,25 +25,25 @@
 namespace installer::port {
 
 class FileReplacement {
-public:
-    static std::optional<FileReplacement> begin(std::string_view target, std::optional<unsigned> mode = std::nullopt);
+ public:
+  static std::optional<FileReplacement> begin(std::string_view target, std::optional<unsigned> mode = std::nullopt);
 
-    FileReplacement(FileReplacement&& other) noexcept;
-    FileReplacement& operator=(FileReplacement&&) = delete;
-    FileReplacement(const FileReplacement&) = delete;
-    ~FileReplacement();
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&&) = delete;
+  FileReplacement(const FileReplacement&) = delete;
+  ~FileReplacement();
 
-    // Where the new bytes go; binary, nothing translated.
-    std::FILE* stream() const { return stream_; }
-    const std::string& temporary_path() const { return temporary_path_; }
-    bool commit();
+  // Where the new bytes go; binary, nothing translated.
+  std::FILE* stream() const { return stream_; }
+  const std::string& temporary_path() const { return temporary_path_; }
+  bool commit();
 
-private:
-    FileReplacement(std::FILE* stream, os::FileReplacement replacement, std::string temporary_path);
+ private:
+  FileReplacement(std::FILE* stream, os::FileReplacement replacement, std::string temporary_path);
 
-    std::FILE* stream_;
-    std::optional<os::FileReplacement> replacement_;  // none once committed or failed
-    std::string temporary_path_;
+  std::FILE* stream_;
+  std::optional<os::FileReplacement> replacement_;  // none once committed or failed
+  std::string temporary_path_;
 };
 
 // Copies `source` over `target` by a FileReplacement with `mode`. The source

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
@@ -71,8 +71,10 @@ TEST(FileReplacement, PermissionsGivenKeptOrDefault) {
     std::optional<unsigned> mode;
     mode_t result;
   } cases[] = {
-      {"given", true, 0600, 0755u, 0755}, {"kept", true, 0640, std::nullopt, 0640},
-      {"new file", false, 0, std::nullopt, 0644}, {"new file given", false, 0, 0750u, 0750},
+      {"given", true, 0600, 0755u, 0755},
+      {"kept", true, 0640, std::nullopt, 0640},
+      {"new file", false, 0, std::nullopt, 0644},
+      {"new file given", false, 0, 0750u, 0750},
   };
   for (const Case& c : cases) {
     std::string target = scratch.file(c.name);
@@ -125,7 +127,8 @@ TEST(FileReplacement, KeepsTheOwnerTheModeAndTheAccessAclOfTheFileItReplaces) {
     SCOPED_TRACE(c.name);
     std::string target = scratch.file(c.name);
     write_file(target, "old");
-    ASSERT_EQ(run_process({.argv = {"/usr/bin/env", "setfacl", "-b", target}, .env = inherited_environment()}).status, 0);
+    ASSERT_EQ(run_process({.argv = {"/usr/bin/env", "setfacl", "-b", target}, .env = inherited_environment()}).status,
+              0);
     ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
     if (*c.acl) {
       ASSERT_EQ(run_process({.argv = {"/usr/bin/env", "setfacl", "-m", c.acl, target}, .env = inherited_environment()})

@@ -22,15 +22,15 @@ namespace installer::port {
 constexpr int kMultiUserPlatform = 2;
 
 class Machine {
-public:
-    virtual ~Machine() = default;
-    virtual int platform_id() const;
-    virtual bool start_sockets() const;
-    virtual std::optional<std::string> host_name() const;
-    virtual std::vector<std::string> ipv4_addresses(const std::string& name) const;
-    virtual std::optional<std::string> name_of_address(const std::string& address) const;
+ public:
+  virtual ~Machine() = default;
+  virtual int platform_id() const;
+  virtual bool start_sockets() const;
+  virtual std::optional<std::string> host_name() const;
+  virtual std::vector<std::string> ipv4_addresses(const std::string& name) const;
+  virtual std::optional<std::string> name_of_address(const std::string& address) const;
 
-    std::vector<std::string> computer_names(const std::string& host) const;
+  std::vector<std::string> computer_names(const std::string& host) const;
 };
 
 }  // namespace installer::port

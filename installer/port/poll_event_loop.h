@@ -22,27 +22,27 @@
 namespace installer::port {
 
 class PollEventLoop final : public EventLoop {
-public:
-    void watch(int fd, Readiness what, Callback on_ready) override;
-    void unwatch(int fd, Readiness what) override;
-    TimerId add_timer(double seconds, Callback on_due) override;
-    void cancel_timer(TimerId id) override;
-    void run_until(const std::function<bool()>& done) override;
+ public:
+  void watch(int fd, Readiness what, Callback on_ready) override;
+  void unwatch(int fd, Readiness what) override;
+  TimerId add_timer(double seconds, Callback on_due) override;
+  void cancel_timer(TimerId id) override;
+  void run_until(const std::function<bool()>& done) override;
 
-private:
-    using Clock = std::chrono::steady_clock;
-    struct Timer {
-        Clock::time_point due;
-        Callback on_due;
-    };
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Timer {
+    Clock::time_point due;
+    Callback on_due;
+  };
 
-    // Waits once and delivers what became ready; false when nothing can come.
-    bool wait_and_deliver(const std::function<bool()>& done);
-    int poll_timeout_ms() const;
+  // Waits once and delivers what became ready; false when nothing can come.
+  bool wait_and_deliver(const std::function<bool()>& done);
+  int poll_timeout_ms() const;
 
-    std::map<std::pair<int, Readiness>, Callback> watches_;
-    std::map<TimerId, Timer> timers_;
-    TimerId next_timer_ = 1;
+  std::map<std::pair<int, Readiness>, Callback> watches_;
+  std::map<TimerId, Timer> timers_;
+  TimerId next_timer_ = 1;
 };
 
 }  // namespace installer::port

@@ -30,12 +30,11 @@ inline constexpr std::string_view kLocalMachine = "HKEY_LOCAL_MACHINE";
 inline constexpr std::size_t kRegBufferBytes = 256;
 
 struct RegKey {
-    std::string store_path;
-    std::string key_path;  // "HKEY_LOCAL_MACHINE\..." as found in the store
+  std::string store_path;
+  std::string key_path;  // "HKEY_LOCAL_MACHINE\..." as found in the store
 };
 
-std::optional<RegKey> open_reg_key(const std::string& store_path, std::string_view root,
-                                   std::string_view sub_key);
+std::optional<RegKey> open_reg_key(const std::string& store_path, std::string_view root, std::string_view sub_key);
 bool read_reg_string(const RegKey& key, std::string_view name, std::string& text);
 bool write_reg_string(const RegKey& key, std::string_view name, std::string_view text);
 bool enum_reg_value(const RegKey& key, int index, std::string& name, std::string& data);

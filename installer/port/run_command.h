@@ -12,9 +12,9 @@
 namespace installer::port {
 
 struct CommandOutcome {
-    bool started = false;
-    int status = -1;
-    std::string output;
+  bool started = false;
+  int status = -1;
+  std::string output;
 };
 
 CommandOutcome run_command(const std::vector<std::string>& argv);

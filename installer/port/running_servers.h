@@ -26,9 +26,9 @@
 namespace installer::port {
 
 struct RunningProcess {
-    long pid = 0;
-    long parent_pid = 0;
-    std::vector<std::string> arguments;
+  long pid = 0;
+  long parent_pid = 0;
+  std::vector<std::string> arguments;
 };
 
 std::vector<RunningProcess> processes_of(std::string_view program);

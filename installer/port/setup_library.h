@@ -23,9 +23,9 @@ using AddSecurityFn = int (*)(const char* directory, const char* user, unsigned 
 namespace installer::port {
 
 struct SetupEntryPoints {
-    FatCheckFn fat_check = nullptr;
-    ValidUserFn valid_user = nullptr;
-    AddSecurityFn add_security = nullptr;
+  FatCheckFn fat_check = nullptr;
+  ValidUserFn valid_user = nullptr;
+  AddSecurityFn add_security = nullptr;
 };
 
 bool load_setup_library(const std::string& program_directory, SetupEntryPoints& entry_points);

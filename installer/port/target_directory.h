@@ -25,19 +25,19 @@ namespace installer::port {
 bool can_create_file_in(std::string_view directory);
 
 class WorkingDirectory {
-public:
-    explicit WorkingDirectory(std::string_view path);
-    ~WorkingDirectory();
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+ public:
+  explicit WorkingDirectory(std::string_view path);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-    bool entered() const { return entered_; }
-    const std::string& refusal() const { return refusal_; }
+  bool entered() const { return entered_; }
+  const std::string& refusal() const { return refusal_; }
 
-private:
-    int previous_fd_;
-    bool entered_ = false;
-    std::string refusal_;
+ private:
+  int previous_fd_;
+  bool entered_ = false;
+  std::string refusal_;
 };
 
 }  // namespace installer::port

@@ -37,12 +37,12 @@
 namespace installer::port {
 
 struct TrustedOpen {
-    FileDescriptor fd;    // valid when opened
-    std::string path;     // the path as walked, on success
-    std::string refusal;  // why not, otherwise
-    int error = 0;
+  FileDescriptor fd;    // valid when opened
+  std::string path;     // the path as walked, on success
+  std::string refusal;  // why not, otherwise
+  int error = 0;
 
-    explicit operator bool() const { return fd.valid(); }
+  explicit operator bool() const { return fd.valid(); }
 };
 
 TrustedOpen open_trusted_directory(std::string_view path);

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
@@ -22,7 +22,8 @@ uid_t uid_of(const char* name) {
 }
 
 bool same_inode(int fd, const std::string& path) {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
          opened.st_ino == named.st_ino;
 }
@@ -42,14 +43,14 @@ bool same_inode(int fd, const std::string& path) {
 //   loop-a, loop-b    links to each other
 //   file              a regular file
 class TrustedPath : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "builds trees owned by other accounts";
     ASSERT_NE(uid_of("nobody"), 0u);
     ::chmod(scratch.path().c_str(), 0755);
     base = fs::canonical(scratch.path()).string();
-    for (const char* name : {"ok/inner", "mine/inner", "group/inner", "world/inner", "shared/root-kid",
-                             "shared/user-kid", "acl/inner"})
+    for (const char* name :
+         {"ok/inner", "mine/inner", "group/inner", "world/inner", "shared/root-kid", "shared/user-kid", "acl/inner"})
       fs::create_directories(at(name));
     for (const char* name : {"ok", "mine", "group", "world", "shared", "acl"}) ::chmod(at(name).c_str(), 0755);
     ::chmod(at("group").c_str(), 0775);
@@ -57,8 +58,8 @@ protected:
     ::chmod(at("shared").c_str(), 01777);
     ASSERT_EQ(::chown(at("mine").c_str(), uid_of("nobody"), 0), 0);
     ASSERT_EQ(::chown(at("shared/user-kid").c_str(), uid_of("nobody"), 0), 0);
-    ProcessResult acl = run_process({.argv = {"/usr/bin/env", "setfacl", "-m", "u:nobody:rwx", at("acl")},
-                                     .env = inherited_environment()});
+    ProcessResult acl = run_process(
+        {.argv = {"/usr/bin/env", "setfacl", "-m", "u:nobody:rwx", at("acl")}, .env = inherited_environment()});
     ASSERT_EQ(acl.status, 0) << acl.err;
     fs::create_symlink("ok", at("link-ok"));
     fs::create_symlink(at("ok"), at("link-abs"));

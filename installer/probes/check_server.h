@@ -22,16 +22,15 @@
 namespace installer::probes {
 
 struct ServerCheck {
-    bool passed = false;
-    std::string message;  // the error box's text when not passed
-    std::string server_value;
-    ServerIdentity server;
-    ServerVerdict verdict;
-    std::string summary;
+  bool passed = false;
+  std::string message;  // the error box's text when not passed
+  std::string server_value;
+  ServerIdentity server;
+  ServerVerdict verdict;
+  std::string summary;
 };
 
 ServerCheck check_server(NameCheck& verify, ServerProbe& detect, const std::string& name, const std::string& port_text,
-                              const std::string& admin_email,
-                              const std::function<void(const std::string&)>& status);
+                         const std::string& admin_email, const std::function<void(const std::string&)>& status);
 
 }  // namespace installer::probes

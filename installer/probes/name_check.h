@@ -16,15 +16,15 @@
 namespace installer::probes {
 
 class NameCheck {
-public:
-    explicit NameCheck(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
-        : loop_(loop), wait_seconds_(wait_seconds) {}
+ public:
+  explicit NameCheck(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
+      : loop_(loop), wait_seconds_(wait_seconds) {}
 
-    bool reaches_this_machine(const std::string& name);
+  bool reaches_this_machine(const std::string& name);
 
-private:
-    port::EventLoop& loop_;
-    double wait_seconds_;
+ private:
+  port::EventLoop& loop_;
+  double wait_seconds_;
 };
 
 }  // namespace installer::probes

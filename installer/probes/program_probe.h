@@ -24,16 +24,16 @@ namespace installer::probes {
 enum ProgramCheck { kPassed = 0, kFailed = 1, kNoMarker = 2, kNoPage = 3 };
 
 class ProgramProbe {
-public:
-    explicit ProgramProbe(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
-        : loop_(loop), wait_seconds_(wait_seconds) {}
+ public:
+  explicit ProgramProbe(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
+      : loop_(loop), wait_seconds_(wait_seconds) {}
 
-    ProgramCheck request(const std::string& host, const std::string& port, const std::string& path,
-                                std::string& received);
+  ProgramCheck request(const std::string& host, const std::string& port, const std::string& path,
+                       std::string& received);
 
-private:
-    port::EventLoop& loop_;
-    double wait_seconds_;
+ private:
+  port::EventLoop& loop_;
+  double wait_seconds_;
 };
 
 // The classification of a whole answer (kPassed, kFailed or kNoMarker).

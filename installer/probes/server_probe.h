@@ -18,22 +18,22 @@
 namespace installer::probes {
 
 struct ServerAnswer {
-    bool found = false;
-    std::string server;
+  bool found = false;
+  std::string server;
 };
 
 class ServerProbe {
-public:
-    static constexpr std::size_t kMaxHeadBytes = 8192;
+ public:
+  static constexpr std::size_t kMaxHeadBytes = 8192;
 
-    explicit ServerProbe(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
-        : loop_(loop), wait_seconds_(wait_seconds) {}
+  explicit ServerProbe(port::EventLoop& loop, double wait_seconds = kDefaultProbeWaitSeconds)
+      : loop_(loop), wait_seconds_(wait_seconds) {}
 
-    ServerAnswer ask(const std::string& host, const std::string& port);
+  ServerAnswer ask(const std::string& host, const std::string& port);
 
-private:
-    port::EventLoop& loop_;
-    double wait_seconds_;
+ private:
+  port::EventLoop& loop_;
+  double wait_seconds_;
 };
 
 }  // namespace installer::probes

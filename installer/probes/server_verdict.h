@@ -26,17 +26,17 @@ namespace installer::probes {
 enum class ServerProduct { unknown, iis, lighttpd, apache };
 
 struct ServerIdentity {
-    bool unknown = true;
-    std::string version = "0";
-    ServerProduct product = ServerProduct::unknown;
+  bool unknown = true;
+  std::string version = "0";
+  ServerProduct product = ServerProduct::unknown;
 };
 
 ServerIdentity identify_server(const std::string& server_value);
 
 struct ServerVerdict {
-    std::vector<std::string> memo_lines;  // the verdict page's memo, line by line
-    bool show_extract = false;            // the extraction directory's label, edit and button shown
-    std::string next_caption;             // the caption of the Next button
+  std::vector<std::string> memo_lines;  // the verdict page's memo, line by line
+  bool show_extract = false;            // the extraction directory's label, edit and button shown
+  std::string next_caption;             // the caption of the Next button
 };
 
 ServerVerdict verdict_for(const ServerIdentity& server);

@@ -11,9 +11,9 @@
 namespace installer::setup {
 
 struct Account {
-    uid_t uid = 0;
-    gid_t primary_group = 0;
-    std::vector<gid_t> groups;  // the primary group included
+  uid_t uid = 0;
+  gid_t primary_group = 0;
+  std::vector<gid_t> groups;  // the primary group included
 };
 
 std::optional<Account> find_account(const std::string& name);

@@ -9,7 +9,7 @@
 namespace installer::setup {
 
 struct AclFree {
-    void operator()(void* acl) const { acl_free(acl); }
+  void operator()(void* acl) const { acl_free(acl); }
 };
 using AclHandle = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 

@@ -16,18 +16,18 @@
 namespace setup = installer::setup;
 
 extern "C" int AddSecurity(const char* directory, const char* user, unsigned int mask) {
-    if (mask != SETUP_GENERIC_READ_WRITE_EXECUTE) return 0;
-    if (!setup::is_text_argument(directory) || !setup::is_text_argument(user) || *directory == '\0' || *user == '\0')
-        return 0;
-    auto account = setup::find_account(user);
-    if (!account) return 0;
-    installer::port::TrustedOpen opened = installer::port::open_in_trusted_directory(directory, O_RDONLY | O_DIRECTORY);
-    struct stat status {};
-    if (!opened || ::fstat(opened.fd.get(), &status) != 0) return 0;
-    bool owner_allowed = status.st_uid == 0 || status.st_uid == ::geteuid() || status.st_uid == account->uid;
-    if (!owner_allowed || !setup::can_reach(opened.path, *account)) return 0;
-    return setup::make_private_directory(opened.fd.get(), account->uid) &&
-                   setup::make_private_files(opened.fd.get(), *account)
-               ? 1
-               : 0;
+  if (mask != SETUP_GENERIC_READ_WRITE_EXECUTE) return 0;
+  if (!setup::is_text_argument(directory) || !setup::is_text_argument(user) || *directory == '\0' || *user == '\0')
+    return 0;
+  auto account = setup::find_account(user);
+  if (!account) return 0;
+  installer::port::TrustedOpen opened = installer::port::open_in_trusted_directory(directory, O_RDONLY | O_DIRECTORY);
+  struct stat status {};
+  if (!opened || ::fstat(opened.fd.get(), &status) != 0) return 0;
+  bool owner_allowed = status.st_uid == 0 || status.st_uid == ::geteuid() || status.st_uid == account->uid;
+  if (!owner_allowed || !setup::can_reach(opened.path, *account)) return 0;
+  return setup::make_private_directory(opened.fd.get(), account->uid) &&
+                 setup::make_private_files(opened.fd.get(), *account)
+             ? 1
+             : 0;
 }

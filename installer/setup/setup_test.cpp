@@ -10,16 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-#include "installer/setup/setup_api.h"
 #include "installer/engine/permissions.h"
+#include "installer/setup/setup_api.h"
 #include "tests/support/child_run.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
@@ -138,8 +138,9 @@ TEST(SetupLibrary, LoadsByNameWithItsThreeEntryPoints) {
   EXPECT_NE(library().valid_user, nullptr);
   EXPECT_NE(library().add_security, nullptr);
   // Only the entry points leave the library.
-  EXPECT_EQ(run({"sh", "-c", std::string("nm -D --defined-only ") + SETUP_LIBRARY +
-                                 " | awk '$2 == \"T\" {print $3}' | sort | tr '\\n' ' '"})
+  EXPECT_EQ(run({"sh", "-c",
+                 std::string("nm -D --defined-only ") + SETUP_LIBRARY +
+                     " | awk '$2 == \"T\" {print $3}' | sort | tr '\\n' ' '"})
                 .out,
             "AddSecurity FATCheck ValidUser ");
 }
@@ -149,8 +150,8 @@ TEST(SetupLibrary, ValidUserKnowsTheAccounts) {
   struct Case {
     const char* name;
     int exists;
-  } cases[] = {{"root", 1}, {"www-data", 1}, {"nobody", 1}, {"nobody-such", 0}, {"", 0}, {"WWW-DATA", 0},
-               {too_long.c_str(), 0}, {nullptr, 0}};
+  } cases[] = {{"root", 1}, {"www-data", 1}, {"nobody", 1},         {"nobody-such", 0},
+               {"", 0},     {"WWW-DATA", 0}, {too_long.c_str(), 0}, {nullptr, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(library().valid_user(c.name) != 0, c.exists != 0) << (c.name ? c.name : "(null)");
 }
@@ -161,7 +162,8 @@ TEST(SetupLibrary, FATCheckSeesRightsOnAnOrdinaryVolume) {
   struct Case {
     std::string path;
     int no_rights;
-  } cases[] = {{scratch.path(), 0}, {scratch.file("sample/db"), 0}, {"relative-name-that-is-missing", 0}, {long_path, 0}};
+  } cases[] = {
+      {scratch.path(), 0}, {scratch.file("sample/db"), 0}, {"relative-name-that-is-missing", 0}, {long_path, 0}};
   for (const Case& c : cases) EXPECT_EQ(library().fat_check(c.path.c_str()), c.no_rights) << c.path;
   EXPECT_EQ(library().fat_check(nullptr), 0);
 }
@@ -210,8 +212,7 @@ TEST(SetupLibrary, AddSecurityLetsTheWebUserWorkInTheDirectory) {
   // Made by the web user with the widest mode, under umask 022: its own, and
   // nobody else's.
   std::string table_acl = getfacl(directory + "/user.dbf");
-  EXPECT_EQ(table_acl,
-            "user::rw-\nuser:www-data:rwx\t#effective:rw-\ngroup::---\nmask::rw-\nother::---\n\n");
+  EXPECT_EQ(table_acl, "user::rw-\nuser:www-data:rwx\t#effective:rw-\ngroup::---\nmask::rw-\nother::---\n\n");
   struct stat table {};
   ASSERT_EQ(::stat((directory + "/user.dbf").c_str(), &table), 0);
   EXPECT_EQ(table.st_uid, ::getpwnam(kWebUser.c_str())->pw_uid);
@@ -282,12 +283,9 @@ TEST(SetupLibrary, AddSecurityMakesTheFilesAlreadyThereThoseOfTheWebUser) {
     bool web_reads;
     bool web_writes;
   } cases[] = {
-      {"README", 0644, false, true, false},
-      {"items.dbf", 0664, false, true, false},
-      {"private.txt", 0600, false, true, false},
-      {"world.dbf", 0666, false, true, true},
-      {"user.dbf", 0644, true, true, true},
-      {"lockfile", 0666, true, true, true},
+      {"README", 0644, false, true, false},      {"items.dbf", 0664, false, true, false},
+      {"private.txt", 0600, false, true, false}, {"world.dbf", 0666, false, true, true},
+      {"user.dbf", 0644, true, true, true},      {"lockfile", 0666, true, true, true},
   };
   for (const Case& c : cases) {
     std::string file = directory + "/" + c.name;
@@ -481,7 +479,8 @@ TEST(SetupLibrary, NothingInAnInstalledShopsDatabasesIsOpenToAnotherLocalUser) {
   std::string install = scratch.file("shop");
   ASSERT_EQ(::mkdir(install.c_str(), 0755), 0);
   setfacl(install, "d:u::rwx,d:g::r-x,d:g:nogroup:r-x,d:o::r-x");
-  for (const char* shop : {"sample", "dbfsample"}) ASSERT_TRUE(std::filesystem::create_directories(install + "/" + shop + "/db"));
+  for (const char* shop : {"sample", "dbfsample"})
+    ASSERT_TRUE(std::filesystem::create_directories(install + "/" + shop + "/db"));
   write_file(install + "/sample/db/README", "The shop's tables are made here.\n");
   write_file(install + "/dbfsample/db/items.dbf", "catalogue");
   std::string program = scratch.file("shop-program");
@@ -492,11 +491,11 @@ TEST(SetupLibrary, NothingInAnInstalledShopsDatabasesIsOpenToAnotherLocalUser) {
   ASSERT_TRUE(installer::engine::set_permissions(setup, install, kWebUser));
   const std::string db = install + "/sample/db";
   mode_t umask_before = ::umask(0);
-  ProcessResult created = run_process(
-      {.argv = {"/usr/bin/setpriv", "--reuid=" + kWebUser, "--regid=" + kWebUser, "--init-groups", program},
-       .env = {{"REQUEST_METHOD", "POST"}, {"PATH", "/usr/bin:/bin"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
-       .input = request_body({"x", "y", db + "/", "NEWUSER", "bob", "pw", "email=bob@shop.example"}),
-       .cwd = scratch.path()});
+  ProcessResult created =
+      run_process({.argv = {"/usr/bin/setpriv", "--reuid=" + kWebUser, "--regid=" + kWebUser, "--init-groups", program},
+                   .env = {{"REQUEST_METHOD", "POST"}, {"PATH", "/usr/bin:/bin"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                   .input = request_body({"x", "y", db + "/", "NEWUSER", "bob", "pw", "email=bob@shop.example"}),
+                   .cwd = scratch.path()});
   ::umask(umask_before);
   ASSERT_NE(created.out.find("Ok\r\n"), std::string::npos) << created.out << created.err;
   ASSERT_TRUE(file_exists(db + "/user.dbf"));

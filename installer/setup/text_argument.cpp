@@ -5,7 +5,7 @@
 namespace installer::setup {
 
 bool is_text_argument(const char* text) {
-    return text != nullptr && ::strnlen(text, kTextArgumentMaxChars + 1) <= kTextArgumentMaxChars;
+  return text != nullptr && ::strnlen(text, kTextArgumentMaxChars + 1) <= kTextArgumentMaxChars;
 }
 
 }  // namespace installer::setup

@@ -7,6 +7,6 @@
 namespace setup = installer::setup;
 
 extern "C" int ValidUser(const char* name) {
-    if (!setup::is_text_argument(name) || *name == '\0') return 0;
-    return setup::find_account(name) ? 1 : 0;
+  if (!setup::is_text_argument(name) || *name == '\0') return 0;
+  return setup::find_account(name) ? 1 : 0;
 }

@@ -37,26 +37,26 @@
 namespace installer::unattended {
 
 struct Answers {
-    std::optional<std::string> host;
-    std::optional<std::string> port;
-    std::optional<std::string> email;
-    std::optional<std::string> alias;
-    std::optional<std::string> alias_url;
-    std::optional<std::string> install_dir;
-    std::optional<std::string> alias_dir;
-    std::optional<std::string> cgi;
-    std::optional<std::string> cgi_url;
-    std::optional<std::string> cgi_dir;
-    std::optional<std::string> web_user;
-    std::optional<std::string> server_config;
-    std::optional<std::string> extract_dir;
-    std::optional<std::string> report;
-    std::optional<std::string> admin_password;
+  std::optional<std::string> host;
+  std::optional<std::string> port;
+  std::optional<std::string> email;
+  std::optional<std::string> alias;
+  std::optional<std::string> alias_url;
+  std::optional<std::string> install_dir;
+  std::optional<std::string> alias_dir;
+  std::optional<std::string> cgi;
+  std::optional<std::string> cgi_url;
+  std::optional<std::string> cgi_dir;
+  std::optional<std::string> web_user;
+  std::optional<std::string> server_config;
+  std::optional<std::string> extract_dir;
+  std::optional<std::string> report;
+  std::optional<std::string> admin_password;
 };
 
 struct ParsedAnswers {
-    std::optional<Answers> answers;   // set when the file is sound
-    std::string error;                // otherwise why not, naming the line
+  std::optional<Answers> answers;  // set when the file is sound
+  std::string error;               // otherwise why not, naming the line
 };
 
 // Reads the text of an answers file and checks it.

@@ -26,9 +26,10 @@ void put_u32(std::string& bytes, std::size_t at, std::uint32_t value) {
 // Makes archive.zip in `scratch` with Python's zipfile from the body of a
 // `with zipfile.ZipFile('archive.zip', 'w', zipfile.ZIP_DEFLATED) as z:`.
 std::string python_archive(const ScratchDir& scratch, const std::string& body) {
-  const std::string script = "python3 - <<'PY'\nimport zipfile\n"
-                             "with zipfile.ZipFile('archive.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n" +
-                             body + "PY\n";
+  const std::string script =
+      "python3 - <<'PY'\nimport zipfile\n"
+      "with zipfile.ZipFile('archive.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n" +
+      body + "PY\n";
   EXPECT_EQ(run_shell(script, scratch.path()).status, 0) << body;
   return scratch.file("archive.zip");
 }
@@ -117,8 +118,10 @@ TEST(ArchiveLimits, DeclaredSizesUpToTheBoundAreUnpackedOneByteMoreIsNot) {
     ExtractOutcome outcome = extract_package(zip, archive, target);
     const bool refused_as_too_large = outcome.error_text.find("times the archive's size") != std::string::npos;
     EXPECT_EQ(refused_as_too_large, declared > bound) << declared << ": " << outcome.error_text;
-    if (declared > bound) EXPECT_TRUE(snapshot_tree(target).empty());
-    else EXPECT_FALSE(snapshot_tree(target).empty()) << outcome.error_text;
+    if (declared > bound)
+      EXPECT_TRUE(snapshot_tree(target).empty());
+    else
+      EXPECT_FALSE(snapshot_tree(target).empty()) << outcome.error_text;
   }
 }
 
@@ -197,7 +200,7 @@ TEST(ArchiveLimits, ModesNeverOpenFilesToOthersWhateverTheArchiveOrTheUmaskSay) 
 
   FileTree written = snapshot_tree(target);
   const std::pair<const char*, unsigned> expected[] = {
-      {"open", 0755},   {"sticky", 0755}, {"open/all", 0755}, {"setuid", 0755},       {"setgid", 0755},
+      {"open", 0755},   {"sticky", 0755},  {"open/all", 0755}, {"setuid", 0755},        {"setgid", 0755},
       {"shared", 0644}, {"private", 0600}, {"implied", 0755},  {"implied/plain", 0644},
   };
   EXPECT_EQ(written.size(), std::size(expected));

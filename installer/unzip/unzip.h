@@ -62,69 +62,69 @@ extern "C" {
 #endif
 
 enum {
-    kUnzipVersion = 110,
-    kUnzipStructureCheck = 7,
-    kUnzipTrue = -1,
-    kUnzipFalse = 0,
-    kUnzipCancel = -1,
+  kUnzipVersion = 110,
+  kUnzipStructureCheck = 7,
+  kUnzipTrue = -1,
+  kUnzipFalse = 0,
+  kUnzipCancel = -1,
 };
 
 enum UnzipAction {
-    kUnzipEntryStarts = 1,
-    kUnzipEntryProgress = 2,
-    kUnzipEntryEnds = 3,
-    kUnzipMessage = 4,
+  kUnzipEntryStarts = 1,
+  kUnzipEntryProgress = 2,
+  kUnzipEntryEnds = 3,
+  kUnzipMessage = 4,
 };
 
 // Error codes of action 4.
 enum UnzipError {
-    kUnzipArchiveUnreadable = 1,  // missing, or its central directory damaged
-    kUnzipNameRefused = 2,        // would write outside the target
-    kUnzipDataBad = 3,            // unknown method, damaged data, CRC mismatch
-    kUnzipWriteFailed = 4,        // the target refused a directory or file
-    kUnzipTooLarge = 5,           // the declared sizes pass the bound above
+  kUnzipArchiveUnreadable = 1,  // missing, or its central directory damaged
+  kUnzipNameRefused = 2,        // would write outside the target
+  kUnzipDataBad = 3,            // unknown method, damaged data, CRC mismatch
+  kUnzipWriteFailed = 4,        // the target refused a directory or file
+  kUnzipTooLarge = 5,           // the declared sizes pass the bound above
 };
 
 enum {
-    kUnzipMaxExpansion = 100,
-    kUnzipExpansionSlack = 16 * 1024 * 1024,
+  kUnzipMaxExpansion = 100,
+  kUnzipExpansionSlack = 16 * 1024 * 1024,
 };
 
 enum { kUnzipTextSize = 1024 };
 
 typedef struct UnzipProgress {
-    void* window;
-    void* caller;
-    int32_t unused1;
-    int32_t unused2;
-    int32_t action;
-    int32_t error_code;
-    int32_t size;
-    char text[kUnzipTextSize];
+  void* window;
+  void* caller;
+  int32_t unused1;
+  int32_t unused2;
+  int32_t action;
+  int32_t error_code;
+  int32_t size;
+  char text[kUnzipTextSize];
 } UnzipProgress;
 
 typedef int32_t (*UnzipCallback)(const UnzipProgress* progress);
 
 typedef struct UnzipCall {
-    void* window;
-    void* caller;
-    int32_t version;
-    UnzipCallback callback;
-    int32_t trace;
-    int32_t unused;
-    int32_t flags[4];
-    int32_t flag;
-    int32_t verbose;
-    int32_t update;
-    int32_t freshen;
-    int32_t directories;
-    int32_t overwrite;
-    int32_t pattern_count;
-    const char* archive_name;
-    int32_t structure_check;
-    const char* const* patterns;
-    int32_t keep_count;
-    const char* const* keep_patterns;
+  void* window;
+  void* caller;
+  int32_t version;
+  UnzipCallback callback;
+  int32_t trace;
+  int32_t unused;
+  int32_t flags[4];
+  int32_t flag;
+  int32_t verbose;
+  int32_t update;
+  int32_t freshen;
+  int32_t directories;
+  int32_t overwrite;
+  int32_t pattern_count;
+  const char* archive_name;
+  int32_t structure_check;
+  const char* const* patterns;
+  int32_t keep_count;
+  const char* const* keep_patterns;
 } UnzipCall;
 
 __attribute__((visibility("default"))) int32_t unzip_extract(const UnzipCall* call);

@@ -45,7 +45,9 @@ class UnzipCallTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(run_shell("seq 1 200000 > big.txt && echo small > small.txt && zip -q archive.zip big.txt small.txt",
-                        scratch_.path()).status, 0);
+                        scratch_.path())
+                  .status,
+              0);
     archive_ = scratch_.file("archive.zip");
     target_ = scratch_.file("target");
     std::filesystem::create_directory(target_);

@@ -34,35 +34,35 @@
 namespace installer::unzip {
 
 class ArchiveBytes {
-public:
-    virtual ~ArchiveBytes() = default;
-    virtual long long size() const = 0;
-    // Up to `count` bytes at `offset`; fewer only at the end, -1 on error.
-    virtual long long read_at(long long offset, unsigned char* buffer, std::size_t count) const = 0;
+ public:
+  virtual ~ArchiveBytes() = default;
+  virtual long long size() const = 0;
+  // Up to `count` bytes at `offset`; fewer only at the end, -1 on error.
+  virtual long long read_at(long long offset, unsigned char* buffer, std::size_t count) const = 0;
 };
 
 struct Entry {
-    std::string name;
-    std::uint16_t made_by = 0;          // high byte 3: Unix attributes
-    std::uint16_t flags = 0;
-    std::uint16_t method = 0;           // 0 stored, 8 deflated
-    std::uint16_t dos_time = 0;
-    std::uint16_t dos_date = 0;
-    std::uint32_t crc32 = 0;
-    std::uint32_t compressed_size = 0;
-    std::uint32_t size = 0;
-    std::uint32_t external_attributes = 0;
-    long long data_offset = 0;          // first byte of the compressed data
+  std::string name;
+  std::uint16_t made_by = 0;  // high byte 3: Unix attributes
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;  // 0 stored, 8 deflated
+  std::uint16_t dos_time = 0;
+  std::uint16_t dos_date = 0;
+  std::uint32_t crc32 = 0;
+  std::uint32_t compressed_size = 0;
+  std::uint32_t size = 0;
+  std::uint32_t external_attributes = 0;
+  long long data_offset = 0;  // first byte of the compressed data
 
-    bool is_directory() const { return !name.empty() && name.back() == '/'; }
-    // The Unix mode of the external attributes, 0 when the archive has none.
-    std::uint32_t unix_mode() const;
-    bool is_symbolic_link() const;
+  bool is_directory() const { return !name.empty() && name.back() == '/'; }
+  // The Unix mode of the external attributes, 0 when the archive has none.
+  std::uint32_t unix_mode() const;
+  bool is_symbolic_link() const;
 };
 
 struct Listing {
-    int error = 0;                      // 0, or 1 to 5 as above
-    std::vector<Entry> entries;
+  int error = 0;  // 0, or 1 to 5 as above
+  std::vector<Entry> entries;
 };
 
 Listing list_archive(const ArchiveBytes& archive);

@@ -34,29 +34,29 @@
 namespace installer {
 
 struct ApacheMapping {
-    enum Kind { document_root, alias, script_alias } kind;
-    std::string url;  // "/" for a document root
-    std::string directory;
+  enum Kind { document_root, alias, script_alias } kind;
+  std::string url;  // "/" for a document root
+  std::string directory;
 };
 
 // What the reader knows of the server it reads for.
 struct ApacheEnvironment {
-    std::map<std::string, std::string> variables;  // Debian's envvars
-    std::set<std::string> defines;                 // -D of the server's command line
-    std::set<std::string> static_modules;          // `apache2 -l`: "core.c", "mod_so.c", ...
-    std::string version;                           // "2.4.62"; empty: unknown
+  std::map<std::string, std::string> variables;  // Debian's envvars
+  std::set<std::string> defines;                 // -D of the server's command line
+  std::set<std::string> static_modules;          // `apache2 -l`: "core.c", "mod_so.c", ...
+  std::string version;                           // "2.4.62"; empty: unknown
 };
 
 struct ApacheConfig {
-    std::vector<ApacheMapping> mappings;
-    std::vector<std::string> exec_cgi_directories;
-    std::string user;
-    std::string pid_file;
-    std::string error_log;
-    std::set<std::string> modules;  // both names of each: "cgid_module" and "mod_cgid.c"
-    std::string module_directory;
+  std::vector<ApacheMapping> mappings;
+  std::vector<std::string> exec_cgi_directories;
+  std::string user;
+  std::string pid_file;
+  std::string error_log;
+  std::set<std::string> modules;  // both names of each: "cgid_module" and "mod_cgid.c"
+  std::string module_directory;
 
-    bool module_loaded(std::string_view name) const { return modules.count(std::string(name)) > 0; }
+  bool module_loaded(std::string_view name) const { return modules.count(std::string(name)) > 0; }
 };
 
 std::optional<ApacheConfig> read_apache_config(const std::string& config_file, const std::string& server_root,

@@ -59,39 +59,39 @@ inline constexpr std::string_view kApacheCgiNotEnabled =
     "(\"systemctl restart apache2\" or \"apache2ctl restart\"), then run Setup again";
 
 struct ApacheSetup {
-    std::string config_file;
-    std::string server_root;           // empty: the configuration file's directory
-    std::string program = "apache2";   // looked up in PATH unless it holds a "/"
-    std::set<std::string> defines;     // -D of the running server
-    std::string refused;               // why there is no configuration to work on
+  std::string config_file;
+  std::string server_root;          // empty: the configuration file's directory
+  std::string program = "apache2";  // looked up in PATH unless it holds a "/"
+  std::set<std::string> defines;    // -D of the running server
+  std::string refused;              // why there is no configuration to work on
 };
 
 ApacheSetup locate_apache(std::string_view option, const std::string& host, int port);
 
 class ApacheServer final : public WebServer {
-public:
-    explicit ApacheServer(ApacheSetup setup);
+ public:
+  explicit ApacheServer(ApacheSetup setup);
 
-    RootReading read_cgi_roots() override;
-    RootReading read_alias_roots() override;
-    RootWrite add_cgi_root(const std::string& url, const std::string& directory) override;
-    RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
-    std::string read_server_user() override;
-    bool full_server() const override { return true; }
-    RootWrite guard_shop(const ShopGuard& guard) override;
-    ConfigSnapshot save_config() override;
-    RootWrite restore_config(const ConfigSnapshot& snapshot) override;
+  RootReading read_cgi_roots() override;
+  RootReading read_alias_roots() override;
+  RootWrite add_cgi_root(const std::string& url, const std::string& directory) override;
+  RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
+  std::string read_server_user() override;
+  bool full_server() const override { return true; }
+  RootWrite guard_shop(const ShopGuard& guard) override;
+  ConfigSnapshot save_config() override;
+  RootWrite restore_config(const ConfigSnapshot& snapshot) override;
 
-private:
-    std::optional<ApacheConfig> read_config() const;
-    RootReading read_roots(bool cgi_bins_only);
-    RootWrite write_section(const std::string& name, const std::string& body, bool append,
-                            const std::function<bool(const ApacheConfig&)>& in_effect);
-    std::vector<std::string> with_envvars(std::vector<std::string> command) const;
-    ApacheEnvironment environment() const;
-    void reload(RootWrite& outcome);
+ private:
+  std::optional<ApacheConfig> read_config() const;
+  RootReading read_roots(bool cgi_bins_only);
+  RootWrite write_section(const std::string& name, const std::string& body, bool append,
+                          const std::function<bool(const ApacheConfig&)>& in_effect);
+  std::vector<std::string> with_envvars(std::vector<std::string> command) const;
+  ApacheEnvironment environment() const;
+  void reload(RootWrite& outcome);
 
-    ApacheSetup setup_;
+  ApacheSetup setup_;
 };
 
 }  // namespace installer

@@ -22,10 +22,10 @@ namespace installer {
 inline constexpr int kReloadWaitSeconds = 15;
 
 struct ReloadTarget {
-    std::string server_name;  // "lighttpd", "apache2": for the note
-    long pid = 0;
-    std::string error_log;    // empty: unknown
-    std::string started_marker;
+  std::string server_name;  // "lighttpd", "apache2": for the note
+  long pid = 0;
+  std::string error_log;  // empty: unknown
+  std::string started_marker;
 };
 
 void graceful_reload(const ReloadTarget& target, RootWrite& outcome);

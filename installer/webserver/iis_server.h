@@ -40,24 +40,24 @@ inline constexpr std::string_view kFullServerGroup = "Microsoft Internet Informa
 enum class IisEdition { version_2_or_3, version_4_full, version_4_personal };
 
 class IisServer final : public WebServer {
-public:
-    IisServer(std::string store_path, IisEdition edition);
+ public:
+  IisServer(std::string store_path, IisEdition edition);
 
-    RootReading read_cgi_roots() override;
-    RootReading read_alias_roots() override;
-    RootWrite add_cgi_root(const std::string& url, const std::string& directory) override;
-    RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
-    std::string read_server_user() override;  // "AnonymousUser" of kSetupKey
-    bool full_server() const override;
-    RootWrite guard_shop(const ShopGuard& guard) override;
-    ConfigSnapshot save_config() override;
-    RootWrite restore_config(const ConfigSnapshot& snapshot) override;
+  RootReading read_cgi_roots() override;
+  RootReading read_alias_roots() override;
+  RootWrite add_cgi_root(const std::string& url, const std::string& directory) override;
+  RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
+  std::string read_server_user() override;  // "AnonymousUser" of kSetupKey
+  bool full_server() const override;
+  RootWrite guard_shop(const ShopGuard& guard) override;
+  ConfigSnapshot save_config() override;
+  RootWrite restore_config(const ConfigSnapshot& snapshot) override;
 
-private:
-    RootWrite add_root(const std::string& url, const std::string& directory, std::string_view flags);
+ private:
+  RootWrite add_root(const std::string& url, const std::string& directory, std::string_view flags);
 
-    std::string store_path_;
-    IisEdition edition_;
+  std::string store_path_;
+  IisEdition edition_;
 };
 
 // False only when kSetupKey opens, "IISProgramGroup" reads, and it differs

@@ -20,21 +20,21 @@
 namespace installer {
 
 struct LighttpdCondition {
-    std::string field;
-    std::string op;
-    std::string pattern;
+  std::string field;
+  std::string op;
+  std::string pattern;
 };
 
 struct LighttpdEntry {
-    std::string key;  // empty for a plain list element
-    std::string value;
+  std::string key;  // empty for a plain list element
+  std::string value;
 };
 
 struct LighttpdSetting {
-    std::vector<LighttpdCondition> conditions;
-    std::string name;
-    std::string text;                    // a plain value
-    std::vector<LighttpdEntry> entries;  // a list value
+  std::vector<LighttpdCondition> conditions;
+  std::string name;
+  std::string text;                    // a plain value
+  std::vector<LighttpdEntry> entries;  // a list value
 };
 
 std::optional<std::vector<LighttpdSetting>> parse_lighttpd_dump(std::string_view dump);

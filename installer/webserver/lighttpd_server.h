@@ -54,33 +54,33 @@ inline constexpr std::string_view kLighttpdCgiNotEnabled =
     "(\"service lighttpd force-reload\"), then run Setup again";
 
 struct LighttpdSetup {
-    std::string config_file;
-    std::string program = "lighttpd";  // looked up in PATH unless it holds a "/"
-    std::string refused;               // why there is no configuration to work on
+  std::string config_file;
+  std::string program = "lighttpd";  // looked up in PATH unless it holds a "/"
+  std::string refused;               // why there is no configuration to work on
 };
 
 LighttpdSetup locate_lighttpd(std::string_view option, const std::string& host, int port);
 
 class LighttpdServer final : public WebServer {
-public:
-    explicit LighttpdServer(LighttpdSetup setup);
+ public:
+  explicit LighttpdServer(LighttpdSetup setup);
 
-    RootReading read_cgi_roots() override;
-    RootReading read_alias_roots() override;
-    RootWrite add_cgi_root(const std::string& url, const std::string& directory) override;
-    RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
-    std::string read_server_user() override;
-    bool full_server() const override { return true; }
-    RootWrite guard_shop(const ShopGuard& guard) override;
-    ConfigSnapshot save_config() override;
-    RootWrite restore_config(const ConfigSnapshot& snapshot) override;
+  RootReading read_cgi_roots() override;
+  RootReading read_alias_roots() override;
+  RootWrite add_cgi_root(const std::string& url, const std::string& directory) override;
+  RootWrite add_alias_root(const std::string& url, const std::string& directory) override;
+  std::string read_server_user() override;
+  bool full_server() const override { return true; }
+  RootWrite guard_shop(const ShopGuard& guard) override;
+  ConfigSnapshot save_config() override;
+  RootWrite restore_config(const ConfigSnapshot& snapshot) override;
 
-private:
-    RootReading read_roots(bool cgi_bins_only);
-    RootWrite add_root(const std::string& url, const std::string& directory, bool cgi_bin);
-    void reload(RootWrite& outcome);
+ private:
+  RootReading read_roots(bool cgi_bins_only);
+  RootWrite add_root(const std::string& url, const std::string& directory, bool cgi_bin);
+  void reload(RootWrite& outcome);
 
-    LighttpdSetup setup_;
+  LighttpdSetup setup_;
 };
 
 }  // namespace installer

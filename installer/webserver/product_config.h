@@ -27,9 +27,9 @@
 namespace installer {
 
 struct ProductConfig {
-    std::string available_file;
-    std::string enabled_link;
-    std::string link_target;
+  std::string available_file;
+  std::string enabled_link;
+  std::string link_target;
 };
 
 ProductConfig product_config(const std::string& config_directory, std::string_view file_name);

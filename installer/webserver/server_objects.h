@@ -19,11 +19,11 @@ namespace installer {
 enum class ServerProduct { unknown, iis, lighttpd, apache };
 
 struct ServerLocations {
-    std::string registry;         // the registry store (registry_location.h)
-    std::string lighttpd_config;  // empty: found
-    std::string apache_config;    // empty: found
-    std::string host;             // where the wizard found the server
-    int port = 0;
+  std::string registry;         // the registry store (registry_location.h)
+  std::string lighttpd_config;  // empty: found
+  std::string apache_config;    // empty: found
+  std::string host;             // where the wizard found the server
+  int port = 0;
 };
 
 std::unique_ptr<WebServer> create_web_server(ServerProduct product, std::string_view version,

@@ -18,8 +18,8 @@
 namespace installer {
 
 struct ServerSearch {
-    std::optional<port::RunningProcess> process;
-    std::string refused;
+  std::optional<port::RunningProcess> process;
+  std::string refused;
 };
 
 ServerSearch search_server(std::string_view program, const std::string& host, int port);

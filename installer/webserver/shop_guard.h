@@ -30,15 +30,15 @@
 namespace installer {
 
 struct UrlMapping {
-    std::string url;  // "/" for a document root; a trailing "/" is allowed
-    std::string directory;
+  std::string url;  // "/" for a document root; a trailing "/" is allowed
+  std::string directory;
 };
 
 struct Reach {
-    std::string url;        // no trailing "/"; "" for the root
-    std::string directory;  // no trailing "/"
-    bool inside_db = false;
-    bool operator==(const Reach&) const = default;
+  std::string url;        // no trailing "/"; "" for the root
+  std::string directory;  // no trailing "/"
+  bool inside_db = false;
+  bool operator==(const Reach&) const = default;
 };
 
 std::vector<Reach> reaches(const std::vector<UrlMapping>& mappings, const std::string& target);

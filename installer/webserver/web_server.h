@@ -37,35 +37,35 @@
 namespace installer {
 
 struct Root {
-    std::string url;
-    std::string directory;
-    bool usable = false;  // alias reading: the shop's files may go there
+  std::string url;
+  std::string directory;
+  bool usable = false;  // alias reading: the shop's files may go there
 };
 
 struct RootReading {
-    bool found = false;
-    std::vector<Root> roots;
-    std::string cgi_not_enabled;  // cgi-bin reading: empty, or why no root can run programs
-    std::string why_not_found;    // found false: why, when it is known
+  bool found = false;
+  std::vector<Root> roots;
+  std::string cgi_not_enabled;  // cgi-bin reading: empty, or why no root can run programs
+  std::string why_not_found;    // found false: why, when it is known
 };
 
 struct RootWrite {
-    bool written = false;
-    bool reloaded = false;
-    std::string note;
+  bool written = false;
+  bool reloaded = false;
+  std::string note;
 };
 
 // What an installation asks the server to enforce for the shop it installed.
 struct ShopGuard {
-    std::string install_dir;  // every URL that reaches a directory named "db" at or below it is refused
-    std::string program_url;  // the installed program's URL, e.g. "/cgi-bin/shop"
-    std::vector<std::pair<std::string, std::string>> environment;  // CGI variables for program_url only
+  std::string install_dir;  // every URL that reaches a directory named "db" at or below it is refused
+  std::string program_url;  // the installed program's URL, e.g. "/cgi-bin/shop"
+  std::vector<std::pair<std::string, std::string>> environment;  // CGI variables for program_url only
 };
 
 // The product's configuration file and whether it is enabled, as they stand.
 struct ConfigSnapshot {
-    std::optional<std::string> text;  // none: there was no file
-    bool enabled = false;
+  std::optional<std::string> text;  // none: there was no file
+  bool enabled = false;
 };
 
 // The name under which the shop program is copied into a cgi-bin and requested.
@@ -75,20 +75,20 @@ inline constexpr std::string_view kCgiBinNotDetected =
     "Setup couldn't detect your cgi-bin\n\rEnter path and URL to your cgi-bin manually";
 
 class WebServer {
-public:
-    virtual ~WebServer() = default;
+ public:
+  virtual ~WebServer() = default;
 
-    virtual RootReading read_cgi_roots() = 0;
-    virtual RootReading read_alias_roots() = 0;
-    virtual RootWrite add_cgi_root(const std::string& url, const std::string& directory) = 0;
-    virtual RootWrite add_alias_root(const std::string& url, const std::string& directory) = 0;
-    // The account under which the server reaches the disk; empty when unknown.
-    virtual std::string read_server_user() = 0;
-    virtual bool full_server() const = 0;
+  virtual RootReading read_cgi_roots() = 0;
+  virtual RootReading read_alias_roots() = 0;
+  virtual RootWrite add_cgi_root(const std::string& url, const std::string& directory) = 0;
+  virtual RootWrite add_alias_root(const std::string& url, const std::string& directory) = 0;
+  // The account under which the server reaches the disk; empty when unknown.
+  virtual std::string read_server_user() = 0;
+  virtual bool full_server() const = 0;
 
-    virtual RootWrite guard_shop(const ShopGuard& guard) = 0;
-    virtual ConfigSnapshot save_config() = 0;
-    virtual RootWrite restore_config(const ConfigSnapshot& snapshot) = 0;
+  virtual RootWrite guard_shop(const ShopGuard& guard) = 0;
+  virtual ConfigSnapshot save_config() = 0;
+  virtual RootWrite restore_config(const ConfigSnapshot& snapshot) = 0;
 };
 
 }  // namespace installer

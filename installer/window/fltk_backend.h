@@ -31,41 +31,41 @@ class Fl_Window;
 namespace installer::window {
 
 class FltkBackend : public forms::Backend {
-public:
-    FltkBackend();
-    ~FltkBackend() override;
-    FltkBackend(const FltkBackend&) = delete;
-    FltkBackend& operator=(const FltkBackend&) = delete;
+ public:
+  FltkBackend();
+  ~FltkBackend() override;
+  FltkBackend(const FltkBackend&) = delete;
+  FltkBackend& operator=(const FltkBackend&) = delete;
 
-    void show_main(forms::Form& form) override;
-    forms::ModalResult show_modal(forms::Form& dialog) override;
-    forms::Answer message_box(std::string_view text, forms::Icon icon, forms::ButtonSet buttons) override;
-    void beep() override;
-    void quit(int status) override;
-    bool quitting() const override { return status_.has_value(); }
-    port::EventLoop& event_loop() override { return loop_; }
-    void forget(const forms::Form& form) override;
+  void show_main(forms::Form& form) override;
+  forms::ModalResult show_modal(forms::Form& dialog) override;
+  forms::Answer message_box(std::string_view text, forms::Icon icon, forms::ButtonSet buttons) override;
+  void beep() override;
+  void quit(int status) override;
+  bool quitting() const override { return status_.has_value(); }
+  port::EventLoop& event_loop() override { return loop_; }
+  void forget(const forms::Form& form) override;
 
-    // Waits for events until `quit`; the exit status.
-    int run();
+  // Waits for events until `quit`; the exit status.
+  int run();
 
-    // The widget that shows a component, or the window of a form (for tests
-    // and screenshots); null before the form was first shown.
-    Fl_Widget* widget_of(const forms::Component& component) const;
-    Fl_Window* window_of(const forms::Form& form) const;
+  // The widget that shows a component, or the window of a form (for tests
+  // and screenshots); null before the form was first shown.
+  Fl_Widget* widget_of(const forms::Component& component) const;
+  Fl_Window* window_of(const forms::Form& form) const;
 
-    // Copies every shown form's state onto its widgets and redraws.
-    void sync();
+  // Copies every shown form's state onto its widgets and redraws.
+  void sync();
 
-    struct View;
+  struct View;
 
-private:
-    View& view_of(forms::Form& form);
+ private:
+  View& view_of(forms::Form& form);
 
-    FltkEventLoop loop_;
-    std::map<const forms::Form*, std::unique_ptr<View>> views_;
-    std::optional<int> status_;
-    std::string title_;   // the main window's, for message boxes
+  FltkEventLoop loop_;
+  std::map<const forms::Form*, std::unique_ptr<View>> views_;
+  std::optional<int> status_;
+  std::string title_;  // the main window's, for message boxes
 };
 
 }  // namespace installer::window

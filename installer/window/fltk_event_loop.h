@@ -17,32 +17,32 @@
 namespace installer::window {
 
 class FltkEventLoop : public port::EventLoop {
-public:
-    FltkEventLoop() = default;
-    ~FltkEventLoop() override;
-    FltkEventLoop(const FltkEventLoop&) = delete;
-    FltkEventLoop& operator=(const FltkEventLoop&) = delete;
+ public:
+  FltkEventLoop() = default;
+  ~FltkEventLoop() override;
+  FltkEventLoop(const FltkEventLoop&) = delete;
+  FltkEventLoop& operator=(const FltkEventLoop&) = delete;
 
-    void watch(int fd, port::Readiness what, Callback on_ready) override;
-    void unwatch(int fd, port::Readiness what) override;
-    TimerId add_timer(double seconds, Callback on_due) override;
-    void cancel_timer(TimerId id) override;
-    void run_until(const std::function<bool()>& done) override;
+  void watch(int fd, port::Readiness what, Callback on_ready) override;
+  void unwatch(int fd, port::Readiness what) override;
+  TimerId add_timer(double seconds, Callback on_due) override;
+  void cancel_timer(TimerId id) override;
+  void run_until(const std::function<bool()>& done) override;
 
-    struct Watch {
-        Callback on_ready;
-    };
-    struct Timer {
-        FltkEventLoop* loop;
-        TimerId id;
-        Callback on_due;
-        std::chrono::steady_clock::time_point due;
-    };
+  struct Watch {
+    Callback on_ready;
+  };
+  struct Timer {
+    FltkEventLoop* loop;
+    TimerId id;
+    Callback on_due;
+    std::chrono::steady_clock::time_point due;
+  };
 
-private:
-    std::map<std::pair<int, port::Readiness>, std::unique_ptr<Watch>> watches_;
-    std::map<TimerId, std::unique_ptr<Timer>> timers_;
-    TimerId next_timer_ = 0;
+ private:
+  std::map<std::pair<int, port::Readiness>, std::unique_ptr<Watch>> watches_;
+  std::map<TimerId, std::unique_ptr<Timer>> timers_;
+  TimerId next_timer_ = 0;
 };
 
 }  // namespace installer::window

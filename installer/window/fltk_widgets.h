@@ -34,68 +34,68 @@ using Acted = std::function<void()>;
 std::string menu_label(std::string_view text);
 
 class PlainText : public Fl_Box {
-public:
-    PlainText(int x, int y, int w, int h, bool wrap);
-    void text(std::string t);
-    const std::string& text() const { return text_; }
+ public:
+  PlainText(int x, int y, int w, int h, bool wrap);
+  void text(std::string t);
+  const std::string& text() const { return text_; }
 
-protected:
-    void draw() override;
+ protected:
+  void draw() override;
 
-private:
-    std::string text_;
+ private:
+  std::string text_;
 };
 
 class EditWidget : public Fl_Input {
-public:
-    EditWidget(int x, int y, int w, int h, forms::Edit& model, Acted acted);
-    int handle(int event) override;
+ public:
+  EditWidget(int x, int y, int w, int h, forms::Edit& model, Acted acted);
+  int handle(int event) override;
 
-private:
-    void take_caret();
-    void pull();
-    void put_back();
+ private:
+  void take_caret();
+  void pull();
+  void put_back();
 
-    forms::Edit& model_;
-    Acted acted_;
+  forms::Edit& model_;
+  Acted acted_;
 };
 
 class ComboWidget : public Fl_Group {
-public:
-    ComboWidget(int x, int y, int w, int h, forms::ListChoice& model, Acted acted);
-    Fl_Input& input() { return *input_; }
-    Fl_Menu_Button& button() { return *button_; }
-    // Shows the component's rows and text.
-    void show_model();
-    // Drops the list under the field; a row picked goes to the component.
-    void drop_list();
+ public:
+  ComboWidget(int x, int y, int w, int h, forms::ListChoice& model, Acted acted);
+  Fl_Input& input() { return *input_; }
+  Fl_Menu_Button& button() { return *button_; }
+  // Shows the component's rows and text.
+  void show_model();
+  // Drops the list under the field; a row picked goes to the component.
+  void drop_list();
 
-private:
-    class DropButton;
-    class TypedInput;
-    forms::ListChoice& model_;
-    Acted acted_;
-    Fl_Input* input_;
-    Fl_Menu_Button* button_;
-    std::vector<std::string> shown_rows_;
+ private:
+  class DropButton;
+  class TypedInput;
+  forms::ListChoice& model_;
+  Acted acted_;
+  Fl_Input* input_;
+  Fl_Menu_Button* button_;
+  std::vector<std::string> shown_rows_;
 };
 
 class DirectoryBrowser : public Fl_Hold_Browser {
-public:
-    DirectoryBrowser(int x, int y, int w, int h, forms::DirectoryList& model, Acted acted);
-    int handle(int event) override;
-    // Shows the component's rows and selected row.
-    void show_model();
-    // The middle of a row as drawn, in window coordinates, or -1 when the
-    // row is scrolled out of sight: where a pointer goes to click it.
-    int row_middle(int row) const;
+ public:
+  DirectoryBrowser(int x, int y, int w, int h, forms::DirectoryList& model, Acted acted);
+  int handle(int event) override;
+  // Shows the component's rows and selected row.
+  void show_model();
+  // The middle of a row as drawn, in window coordinates, or -1 when the
+  // row is scrolled out of sight: where a pointer goes to click it.
+  int row_middle(int row) const;
 
-private:
-    void enter_selected();
+ private:
+  void enter_selected();
 
-    forms::DirectoryList& model_;
-    Acted acted_;
-    std::vector<std::string> shown_rows_;
+  forms::DirectoryList& model_;
+  Acted acted_;
+  std::vector<std::string> shown_rows_;
 };
 
 }  // namespace installer::window

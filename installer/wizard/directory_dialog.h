@@ -25,39 +25,39 @@ namespace installer::wizard {
 std::string clean_subdirectory_name(std::string_view typed);
 
 struct SubdirectoryDialog {
-    explicit SubdirectoryDialog(forms::Backend& backend);
-    forms::Form form;
-    forms::Edit& name_edit;
-    forms::Button& ok_button;
-    forms::Button& cancel_button;
+  explicit SubdirectoryDialog(forms::Backend& backend);
+  forms::Form form;
+  forms::Edit& name_edit;
+  forms::Button& ok_button;
+  forms::Button& cancel_button;
 };
 
 class DirectoryDialog {
-public:
-    DirectoryDialog(forms::Backend& backend, std::string first_directory);
+ public:
+  DirectoryDialog(forms::Backend& backend, std::string first_directory);
 
-    // Shows the chooser modally; the chosen directory, or nothing on Cancel.
-    std::optional<std::string> choose();
+  // Shows the chooser modally; the chosen directory, or nothing on Cancel.
+  std::optional<std::string> choose();
 
-    std::string start_directory;
-    bool restricted = false;
+  std::string start_directory;
+  bool restricted = false;
 
-    // What the list does when the user asks for `requested`.
-    void change_directory(std::string_view requested);
-    void make_subdirectory();
-    const std::string& directory() const { return directory_list.directory; }
+  // What the list does when the user asks for `requested`.
+  void change_directory(std::string_view requested);
+  void make_subdirectory();
+  const std::string& directory() const { return directory_list.directory; }
 
-    forms::Form form;
-    forms::ListChoice& drive_combo;
-    forms::DirectoryList& directory_list;
-    forms::Button& make_subdirectory_button;
-    forms::Button& ok_button;
-    forms::Button& cancel_button;
-    SubdirectoryDialog subdirectory;
+  forms::Form form;
+  forms::ListChoice& drive_combo;
+  forms::DirectoryList& directory_list;
+  forms::Button& make_subdirectory_button;
+  forms::Button& ok_button;
+  forms::Button& cancel_button;
+  SubdirectoryDialog subdirectory;
 
-private:
-    void show_directory(const std::string& canonical);
-    void error(const char* message);
+ private:
+  void show_directory(const std::string& canonical);
+  void error(const char* message);
 };
 
 }  // namespace installer::wizard

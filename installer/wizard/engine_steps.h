@@ -15,36 +15,36 @@
 #include <memory>
 
 #include "installer/engine/installation.h"
-#include "installer/engine/plan.h"
 #include "installer/engine/options.h"
+#include "installer/engine/plan.h"
 #include "installer/wizard/page_operations.h"
 
 namespace installer::wizard {
 
 class EngineSteps final : public PageOperations {
-public:
-    explicit EngineSteps(const engine::InstallOptions& options);
+ public:
+  explicit EngineSteps(const engine::InstallOptions& options);
 
-    void find_server(Wizard& wizard) override;
-    void read_aliases(Wizard& wizard) override;
-    void install_package(Wizard& wizard) override;
-    void install_program(Wizard& wizard) override;
-    void finish_installation(Wizard& wizard) override;
-    int unpack_only(Wizard& wizard, const std::string& directory) override;
-    void abandon(Wizard& wizard) override;
+  void find_server(Wizard& wizard) override;
+  void read_aliases(Wizard& wizard) override;
+  void install_package(Wizard& wizard) override;
+  void install_program(Wizard& wizard) override;
+  void finish_installation(Wizard& wizard) override;
+  int unpack_only(Wizard& wizard, const std::string& directory) override;
+  void abandon(Wizard& wizard) override;
 
-    // The plan as the pages have built it so far.
-    const engine::Plan& plan() const { return plan_; }
+  // The plan as the pages have built it so far.
+  const engine::Plan& plan() const { return plan_; }
 
-private:
-    engine::Installation& engine(Wizard& wizard);
-    // Shows the outcome's messages; on failure sets the step back and shows its
-    // page; answers whether the step went through (and the program goes on).
-    bool show(Wizard& wizard, const engine::StepOutcome& outcome);
+ private:
+  engine::Installation& engine(Wizard& wizard);
+  // Shows the outcome's messages; on failure sets the step back and shows its
+  // page; answers whether the step went through (and the program goes on).
+  bool show(Wizard& wizard, const engine::StepOutcome& outcome);
 
-    double probe_wait_seconds_;
-    engine::Plan plan_;
-    std::unique_ptr<engine::Installation> engine_;
+  double probe_wait_seconds_;
+  engine::Plan plan_;
+  std::unique_ptr<engine::Installation> engine_;
 };
 
 }  // namespace installer::wizard

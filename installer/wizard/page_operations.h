@@ -30,15 +30,15 @@ namespace installer::wizard {
 class Wizard;
 
 class PageOperations {
-public:
-    virtual ~PageOperations() = default;
-    virtual void find_server(Wizard& wizard) = 0;
-    virtual void read_aliases(Wizard& wizard) = 0;
-    virtual void install_package(Wizard& wizard) = 0;
-    virtual void install_program(Wizard& wizard) = 0;
-    virtual void finish_installation(Wizard& wizard) = 0;
-    virtual int unpack_only(Wizard& wizard, const std::string& directory) = 0;
-    virtual void abandon(Wizard&) {}
+ public:
+  virtual ~PageOperations() = default;
+  virtual void find_server(Wizard& wizard) = 0;
+  virtual void read_aliases(Wizard& wizard) = 0;
+  virtual void install_package(Wizard& wizard) = 0;
+  virtual void install_program(Wizard& wizard) = 0;
+  virtual void finish_installation(Wizard& wizard) = 0;
+  virtual int unpack_only(Wizard& wizard, const std::string& directory) = 0;
+  virtual void abandon(Wizard&) {}
 };
 
 }  // namespace installer::wizard

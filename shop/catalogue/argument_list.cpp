@@ -8,8 +8,8 @@
 #include "base/ascii.h"
 #include "base/decimal.h"
 #include "base/fatal.h"
-#include "shop/common/log.h"
 #include "shop/common/line_readers.h"
+#include "shop/common/log.h"
 
 namespace shop {
 

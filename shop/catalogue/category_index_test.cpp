@@ -48,7 +48,8 @@ TEST(CategoryIndex, NumbersNamesInTheOrderOfTheirFirstRecord) {
     auto [at, added] = expected_numbers.emplace(name, expected_names.size());
     if (added) expected_names.push_back(name);
     expected_last[name] = dbf::record_number(table.get());
-    ASSERT_EQ(index.enter(table.get()), at->second) << "record " << dbf::record_number(table.get()) << " '" << name << "'";
+    ASSERT_EQ(index.enter(table.get()), at->second)
+        << "record " << dbf::record_number(table.get()) << " '" << name << "'";
   } while (dbf::skip_records(table.get(), 1));
 
   ASSERT_EQ(index.size(), expected_names.size());

@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
+#include "dbf/table.h"
 #include "shop/catalogue/category_index.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
-#include "dbf/table.h"
 #include "shop/front/reply.h"
 
 namespace shop {

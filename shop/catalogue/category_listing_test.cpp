@@ -93,10 +93,13 @@ void print_listing(const std::string& catalogue, std::size_t held_bytes_limit) {
 void expect_listing_as_by_scans(const std::vector<Item>& items, bool ends_early) {
   ScratchDir dir;
   auto output_of = [&](const std::function<void()>& print) {
-    return run_in_child([&] {
-      write_items(items);
-      print();
-    }, dir.path()).out;
+    return run_in_child(
+               [&] {
+                 write_items(items);
+                 print();
+               },
+               dir.path())
+        .out;
   };
   const std::string by_scans = output_of([] { print_by_scans("shop"); });
   EXPECT_EQ(by_scans.find("END") == std::string::npos, ends_early) << by_scans;

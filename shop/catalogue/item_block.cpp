@@ -35,8 +35,8 @@ struct TextLine {
 };
 
 constexpr TextLine kTextLineFields[ItemBlockFormat::kTextLines] = {
-    {"linedesc", "LINE = "}, {"htmldesc", "DESC = "}, {"image", "IMAGE = "}, {"target", "TARGET = "},
-    {"sound", "SOUND = "},
+    {"linedesc", "LINE = "}, {"htmldesc", "DESC = "}, {"image", "IMAGE = "},
+    {"target", "TARGET = "}, {"sound", "SOUND = "},
 };
 
 constexpr std::size_t kWriteBytes = 64 * 1024;
@@ -93,8 +93,8 @@ const char* past_blanks(const char* at, const char* end) {
     std::memcpy(&word, at, sizeof word);
     const std::uint64_t not_blank = word ^ 0x2020202020202020;
     if (not_blank != 0) {
-      const int blank_bits = std::endian::native == std::endian::little ? std::countr_zero(not_blank)
-                                                                        : std::countl_zero(not_blank);
+      const int blank_bits =
+          std::endian::native == std::endian::little ? std::countr_zero(not_blank) : std::countl_zero(not_blank);
       return at + blank_bits / 8;
     }
   }
@@ -150,7 +150,8 @@ std::optional<WrittenAmount> put_as_stored(char* out, std::string_view text) {
   const char* end = text.data() + text.size();
   const char* start = past_blanks(text.data(), end);
   const std::size_t length = static_cast<std::size_t>(end - start);
-  if (length < 4 || end[-3] != '.' || !base::is_ascii_digit(end[-2]) || !base::is_ascii_digit(end[-1])) return std::nullopt;
+  if (length < 4 || end[-3] != '.' || !base::is_ascii_digit(end[-2]) || !base::is_ascii_digit(end[-1]))
+    return std::nullopt;
   const bool negative = *start == '-';
   const char* whole = start + (negative ? 1 : 0);
   const char* point = end - 3;

@@ -23,9 +23,9 @@ struct Column {
 };
 
 const std::vector<Column> kItemColumns = {
-    {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},    {"category", 'C', 20, 0}, {"price1", 'N', 20, 2},
-    {"price2", 'N', 20, 2},    {"price3", 'N', 20, 2},  {"price4", 'N', 20, 2},   {"price5", 'N', 20, 2},
-    {"linedesc", 'C', 30, 0},  {"htmldesc", 'C', 30, 0}, {"image", 'C', 12, 0},   {"target", 'C', 8, 0},
+    {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},     {"category", 'C', 20, 0}, {"price1", 'N', 20, 2},
+    {"price2", 'N', 20, 2},    {"price3", 'N', 20, 2},   {"price4", 'N', 20, 2},   {"price5", 'N', 20, 2},
+    {"linedesc", 'C', 30, 0},  {"htmldesc", 'C', 30, 0}, {"image", 'C', 12, 0},    {"target", 'C', 8, 0},
     {"sound", 'C', 8, 0},      {"tax", 'N', 8, 2},
 };
 
@@ -34,10 +34,37 @@ const std::vector<Column> kItemColumns = {
 // numbers (up to where the nearest double is more than half a cent off),
 // blanks, a zero byte.
 const std::vector<std::string> kAmounts = {
-    "9.95", "0.125", "0.375", "2.675", "-0.001", "-0", "1e20", "123456789.99", "   .5",
-    "", "+3.", "1.005", "-12.345", "7E-3", "99999999999", std::string("4.5\0x", 5), "007.5", "-0.00", "000",
-    "99999999999.99", "100000000000000.01", "12345678901234.1", "5 ", "0.50", "00.50", "-12.34", "1234567.89",
-    "-0.05", "12.3", "0.00", "3 1.00",
+    "9.95",
+    "0.125",
+    "0.375",
+    "2.675",
+    "-0.001",
+    "-0",
+    "1e20",
+    "123456789.99",
+    "   .5",
+    "",
+    "+3.",
+    "1.005",
+    "-12.345",
+    "7E-3",
+    "99999999999",
+    std::string("4.5\0x", 5),
+    "007.5",
+    "-0.00",
+    "000",
+    "99999999999.99",
+    "100000000000000.01",
+    "12345678901234.1",
+    "5 ",
+    "0.50",
+    "00.50",
+    "-12.34",
+    "1234567.89",
+    "-0.05",
+    "12.3",
+    "0.00",
+    "3 1.00",
 };
 
 // Records of a table with `columns`, one per amount: the amount in every
@@ -80,25 +107,28 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
       SCOPED_TRACE(std::to_string(price_columns) + (with_category ? " with category" : ""));
       auto output_of = [&](bool all_at_once) {
         ScratchDir dir;
-        return run_in_child([&] {
-          auto table = dbf::create_table("items");
-          std::vector<int> records = stored_records(table.get(), columns, numbers_at_end);
-          if (!bad_amount.empty()) {
-            dbf::go_to_record(table.get(), records[3]);
-            dbf::put_text(table.get(), "tax", bad_amount);
-            dbf::write_record(table.get());
-          }
-          StreamReply reply(stdout);
-          if (all_at_once) {
-            print_item_blocks(table.get(), records, price_columns, with_category, reply);
-          } else {
-            for (int record : records) {
-              dbf::go_to_record(table.get(), record);
-              print_item_block(table.get(), price_columns, with_category, reply);
-            }
-          }
-          std::printf("END\n");
-        }, dir.path()).out;
+        return run_in_child(
+                   [&] {
+                     auto table = dbf::create_table("items");
+                     std::vector<int> records = stored_records(table.get(), columns, numbers_at_end);
+                     if (!bad_amount.empty()) {
+                       dbf::go_to_record(table.get(), records[3]);
+                       dbf::put_text(table.get(), "tax", bad_amount);
+                       dbf::write_record(table.get());
+                     }
+                     StreamReply reply(stdout);
+                     if (all_at_once) {
+                       print_item_blocks(table.get(), records, price_columns, with_category, reply);
+                     } else {
+                       for (int record : records) {
+                         dbf::go_to_record(table.get(), record);
+                         print_item_block(table.get(), price_columns, with_category, reply);
+                       }
+                     }
+                     std::printf("END\n");
+                   },
+                   dir.path())
+            .out;
       };
       const std::string one_at_a_time = output_of(false);
       if (price_columns >= failing_columns) {
@@ -117,9 +147,9 @@ void expect_same_output(const std::vector<Column>& columns, int failing_columns 
 // Amounts where dBASE puts them, in fields of the widths a merchant's table
 // has: most are printed as they are stored.
 const std::vector<Column> kNarrowNumbers = {
-    {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},    {"category", 'C', 20, 0}, {"price1", 'N', 10, 2},
-    {"price2", 'N', 9, 2},     {"price3", 'N', 8, 2},   {"price4", 'N', 5, 2},    {"price5", 'N', 7, 2},
-    {"linedesc", 'C', 30, 0},  {"htmldesc", 'C', 30, 0}, {"image", 'C', 12, 0},   {"target", 'C', 8, 0},
+    {"catalogid", 'C', 10, 0}, {"name", 'C', 40, 0},     {"category", 'C', 20, 0}, {"price1", 'N', 10, 2},
+    {"price2", 'N', 9, 2},     {"price3", 'N', 8, 2},    {"price4", 'N', 5, 2},    {"price5", 'N', 7, 2},
+    {"linedesc", 'C', 30, 0},  {"htmldesc", 'C', 30, 0}, {"image", 'C', 12, 0},    {"target", 'C', 8, 0},
     {"sound", 'C', 8, 0},      {"tax", 'N', 6, 2},
 };
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "shop/common/log.h"
 #include "base/fatal.h"
 #include "base/paths.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/scan.h"
+#include "shop/common/log.h"
 
 namespace shop {
 
@@ -41,7 +41,8 @@ void PriceColumns::widen(dbf::Table* table) {
   }
   // Any other form, and a missing field or one of another type, is get_int's to
   // read or to end the run with.
-  std::optional<int> plain = field_ != nullptr ? dbf::plain_integer_in(dbf::record_bytes(table), *field_) : std::nullopt;
+  std::optional<int> plain =
+      field_ != nullptr ? dbf::plain_integer_in(dbf::record_bytes(table), *field_) : std::nullopt;
   count_ = std::max(count_, plain ? *plain : dbf::get_int(table, "prices"));
 }
 

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "dbf/fields.h"
+#include "dbf/records.h"
+#include "dbf/scan.h"
 #include "shop/catalogue/category_index.h"
 #include "shop/catalogue/category_listing.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
-#include "dbf/fields.h"
-#include "dbf/records.h"
-#include "dbf/scan.h"
 
 namespace shop {
 

@@ -70,7 +70,8 @@ TEST(CatalogueCommands, AnswerIntoTheReply) {
       {cmd_db_getitems, "", "Could not found any items in database \n"},
       {cmd_db_getcategory, "shop\nCoffee\n", "Ok\n[Coffee]\n" + c1},
       {cmd_db_getcategory, "shop\nCocoa\n", "Could not find any items in category Cocoa database shop\n"},
-      {cmd_db_search_id, "2\nC1\nX1\n", "Ok\nC1\nName C1\n      1.25      20.00 \nCATEGORY = Coffee\nTAX =       1.50\n\n"},
+      {cmd_db_search_id, "2\nC1\nX1\n",
+       "Ok\nC1\nName C1\n      1.25      20.00 \nCATEGORY = Coffee\nTAX =       1.50\n\n"},
       {cmd_db_search, "1\nname\n1\nt2\n", "Ok\nT2\nName T2\n      1.25 \nCATEGORY = Tea\n\n"},
   };
   for (const auto& c : cases) {

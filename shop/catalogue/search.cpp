@@ -4,13 +4,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ascii.h"
+#include "dbf/fields.h"
+#include "dbf/records.h"
 #include "shop/catalogue/argument_list.h"
 #include "shop/catalogue/item_block.h"
 #include "shop/catalogue/items_table.h"
 #include "shop/catalogue/word_finder.h"
-#include "base/ascii.h"
-#include "dbf/fields.h"
-#include "dbf/records.h"
 
 namespace shop {
 

@@ -34,7 +34,7 @@ class WordFinder {
   static constexpr std::uint32_t kNone = 0xffffffff;
   std::vector<State> states_;
   std::unordered_map<std::uint64_t, std::uint32_t> edges_;  // state * 256 + byte -> state
-  std::array<std::uint32_t, 256> from_start_;                // the start state's edges, 0 for none
+  std::array<std::uint32_t, 256> from_start_;               // the start state's edges, 0 for none
 };
 
 }  // namespace shop

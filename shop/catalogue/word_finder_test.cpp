@@ -34,11 +34,11 @@ TEST(WordFinder, Cases) {
       {{}, "anything", false},
       {{"longer than the text"}, "short", false},
       {{"she", "hers", "his"}, "ushers", true},
-      {{"abcd", "bce"}, "abce", true},      // the match lies on a fallback path
+      {{"abcd", "bce"}, "abce", true},  // the match lies on a fallback path
       {{"abcd", "bcx"}, "abcbcx", true},
-      {{"abcd", "cdx"}, "abcdx", true},     // a word ends inside a longer one
+      {{"abcd", "cdx"}, "abcdx", true},  // a word ends inside a longer one
       {{"aab"}, "aaab", true},
-      {{"\xe1\xe2"}, "\xc1\xc2", false},    // only ASCII letters fold
+      {{"\xe1\xe2"}, "\xc1\xc2", false},  // only ASCII letters fold
       {{"\xe1\xe2"}, "x\xe1\xe2", true},
       {{"a b"}, "A B", true},
       {{std::string("a\0b", 3)}, std::string("xa\0b", 4), true},

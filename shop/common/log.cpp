@@ -18,8 +18,7 @@ constexpr std::size_t kHostMaxChars = 255;
 std::optional<std::string> access_log_name;
 std::optional<std::string> error_log_name;
 
-void append_log_line(const std::optional<std::string>& log_name, const char* tag, const char* format,
-                     va_list args) {
+void append_log_line(const std::optional<std::string>& log_name, const char* tag, const char* format, va_list args) {
   char message[kMessageBufferSize];
   std::vsnprintf(message, sizeof message, format, args);
   if (!log_name) return;
@@ -27,8 +26,8 @@ void append_log_line(const std::optional<std::string>& log_name, const char* tag
   if (!file) return;
   std::tm local = os::local_time(os::now());
   std::string host = os::env_var("REMOTE_HOST").value_or("unknown").substr(0, kHostMaxChars);
-  std::fprintf(file, "[%02d/%02d/%02d %02d:%02d:%02d] %s %s %s\n", local.tm_mday, local.tm_mon + 1,
-               local.tm_year, local.tm_hour, local.tm_min, local.tm_sec, host.c_str(), tag, message);
+  std::fprintf(file, "[%02d/%02d/%02d %02d:%02d:%02d] %s %s %s\n", local.tm_mday, local.tm_mon + 1, local.tm_year,
+               local.tm_hour, local.tm_min, local.tm_sec, host.c_str(), tag, message);
   std::fclose(file);
 }
 

@@ -40,8 +40,8 @@ TEST(TextBuffer, Align) {
     const char* expected;
   };
   const Case cases[] = {
-      {"ab", 5, 0, "ab   "}, {"ab", 5, 1, " ab  "}, {"ab", 5, 2, "   ab"}, {"ab", 1, 2, "ab"},
-      {"ab", 2, 1, "ab"},     {"", 3, 1, "   "},    {"abc", 6, 1, " abc  "},
+      {"ab", 5, 0, "ab   "}, {"ab", 5, 1, " ab  "}, {"ab", 5, 2, "   ab"},   {"ab", 1, 2, "ab"},
+      {"ab", 2, 1, "ab"},    {"", 3, 1, "   "},     {"abc", 6, 1, " abc  "},
   };
   for (const Case& c : cases)
     EXPECT_EQ(tb_align(c.text, c.width, c.alignment), c.expected) << c.text << " " << c.width << " " << c.alignment;

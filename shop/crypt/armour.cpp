@@ -26,8 +26,10 @@ std::string body_lines(std::string_view bytes) {
 
 std::string marker(const char* word, int part, int parts) {
   char line[64];
-  if (parts == 1) std::snprintf(line, sizeof line, "-----%s PGP MESSAGE-----\n", word);
-  else std::snprintf(line, sizeof line, "-----%s PGP MESSAGE, PART %02d/%02d-----\n", word, part, parts);
+  if (parts == 1)
+    std::snprintf(line, sizeof line, "-----%s PGP MESSAGE-----\n", word);
+  else
+    std::snprintf(line, sizeof line, "-----%s PGP MESSAGE, PART %02d/%02d-----\n", word, part, parts);
   return line;
 }
 

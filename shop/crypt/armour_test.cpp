@@ -21,8 +21,7 @@ TEST(Armour, ShortMessageInOnePart) {
     std::string message;
     const char* text;
   } cases[] = {
-      {"\x01\x02\x03",
-       "-----BEGIN PGP MESSAGE-----\nVersion: 2.6.2i\n\nAQID\n=Z2GT\n-----END PGP MESSAGE-----\n"},
+      {"\x01\x02\x03", "-----BEGIN PGP MESSAGE-----\nVersion: 2.6.2i\n\nAQID\n=Z2GT\n-----END PGP MESSAGE-----\n"},
       {hundred,
        "-----BEGIN PGP MESSAGE-----\nVersion: 2.6.2i\n\n"
        "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4v\n"

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "os/file.h"
+#include "primitives/idea_cfb.h"
+#include "primitives/wipe.h"
 #include "shop/crypt/key_ring.h"
 #include "shop/crypt/packet.h"
 #include "shop/crypt/rsa_session.h"
 #include "shop/crypt/seed_file.h"
-#include "os/file.h"
-#include "primitives/idea_cfb.h"
-#include "primitives/wipe.h"
 
 namespace shop {
 
@@ -74,8 +74,8 @@ std::optional<FoundKey> look_up_key(std::string_view ring_path, const std::strin
     if (found.status == FindStatus::kUnreadable) {
       notes += std::string("Could not read key from file '") + ring_name.c_str() + "'.\n";
     } else {
-      notes += std::string("Key matching userid '") + user_id.c_str() + "' not found in file '" + ring_name.c_str() +
-               "'.\n";
+      notes +=
+          std::string("Key matching userid '") + user_id.c_str() + "' not found in file '" + ring_name.c_str() + "'.\n";
     }
   }
   notes += std::string("Cannot find the public key matching userid '") + user_id.c_str() +
@@ -98,8 +98,8 @@ bool key_usable(const FoundKey& found, const std::string& user_id, std::string& 
     case RsaStatus::kOk:
       break;
     case RsaStatus::kTooShort:
-      notes += std::string("Error: RSA key length must be at least 256 bits.\nSkipping userid ") + user_id.c_str() +
-               "\n";
+      notes +=
+          std::string("Error: RSA key length must be at least 256 bits.\nSkipping userid ") + user_id.c_str() + "\n";
       return false;
     case RsaStatus::kTooLong:
       notes += std::string(
@@ -115,8 +115,8 @@ bool key_usable(const FoundKey& found, const std::string& user_id, std::string& 
 
 }  // namespace
 
-Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path,
-                            std::string_view seed_path, std::string_view user_id, RandomPool& pool) {
+Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path, std::string_view seed_path,
+                            std::string_view user_id, RandomPool& pool) {
   std::optional<std::string> plain_text = read_all(plain);
   if (!plain_text) return {};
 

@@ -36,7 +36,7 @@ struct Encryption {
   std::string notes;
 };
 
-Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path,
-                            std::string_view seed_path, std::string_view user_id, RandomPool& pool);
+Encryption encrypt_for_user(std::FILE* plain, std::FILE* cipher, std::string_view ring_path, std::string_view seed_path,
+                            std::string_view user_id, RandomPool& pool);
 
 }  // namespace shop

@@ -23,16 +23,19 @@ std::string ring_entry(const PgpTestKey& key, const std::string& user_id, std::u
 // the run's answer goes: exit status 0 when it encrypted or the seed file
 // made the run give up, 3 when it refused.
 ProcessResult encrypt_in_child(const ScratchDir& dir, const std::string& user_id) {
-  return run_in_child([&] {
-    std::FILE* plain = std::tmpfile();
-    std::fputs("literal", plain);
-    std::FILE* cipher = std::fopen(dir.file("cipher").c_str(), "wb");
-    RandomPool pool;
-    Encryption done = encrypt_for_user(plain, cipher, dir.file("pubring.pgp"), dir.file("randseed.bin"), user_id, pool);
-    std::fputs(done.notes.c_str(), stdout);
-    std::fflush(stdout);
-    std::exit(done.end == EncryptionEnd::kFailed ? 3 : 0);
-  }, dir.path());
+  return run_in_child(
+      [&] {
+        std::FILE* plain = std::tmpfile();
+        std::fputs("literal", plain);
+        std::FILE* cipher = std::fopen(dir.file("cipher").c_str(), "wb");
+        RandomPool pool;
+        Encryption done =
+            encrypt_for_user(plain, cipher, dir.file("pubring.pgp"), dir.file("randseed.bin"), user_id, pool);
+        std::fputs(done.notes.c_str(), stdout);
+        std::fflush(stdout);
+        std::exit(done.end == EncryptionEnd::kFailed ? 3 : 0);
+      },
+      dir.path());
 }
 
 TEST(Encrypt, KeyLookupAndRefusals) {
@@ -82,8 +85,7 @@ TEST(Encrypt, KeyLookupAndRefusals) {
       // The session key packet: version 3, the key ID, RSA, then the encrypted
       // key as an integer of at most 512 bits, whose size sets the length.
       ASSERT_GE(cipher.size(), 14u) << c.name;
-      EXPECT_EQ(cipher.substr(0, 1) + cipher.substr(2, 10), "\x84\x03" + pgp_key_id(good) + "\x01")
-          << c.name;
+      EXPECT_EQ(cipher.substr(0, 1) + cipher.substr(2, 10), "\x84\x03" + pgp_key_id(good) + "\x01") << c.name;
       int bits = static_cast<unsigned char>(cipher[12]) << 8 | static_cast<unsigned char>(cipher[13]);
       EXPECT_LE(bits, 512) << c.name;
       EXPECT_EQ(static_cast<unsigned char>(cipher[1]), 12 + (bits + 7) / 8) << c.name;

@@ -31,9 +31,8 @@ std::string bytes_of(const KeyId& id) { return std::string(id.begin(), id.end())
 
 TEST(KeyRing, SelectsTheFirstKeyByUserIdOrKeyId) {
   const PgpTestKey orders = fake_pgp_test_key(512), sales = fake_pgp_test_key(768);
-  std::string ring = pgp_packet(kPgpComment, "made by the tests") +
-                     ring_entry(sales, "Sales <sales@example.com>", 2) + user_signature() +
-                     pgp_packet(kPgpUserId, "Second Name") + pgp_packet(kPgpTrust, "\x01") +
+  std::string ring = pgp_packet(kPgpComment, "made by the tests") + ring_entry(sales, "Sales <sales@example.com>", 2) +
+                     user_signature() + pgp_packet(kPgpUserId, "Second Name") + pgp_packet(kPgpTrust, "\x01") +
                      ring_entry(orders, "Shop Orders <orders@example.com>", 0x83);
   std::string orders_id = pgp_key_id_hex(orders);
   struct Case {

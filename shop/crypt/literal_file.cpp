@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
-#include "shop/crypt/packet.h"
 #include "os/file.h"
 #include "primitives/wipe.h"
+#include "shop/crypt/packet.h"
 
 namespace shop {
 

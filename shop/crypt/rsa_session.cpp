@@ -14,7 +14,8 @@ RsaStatus rsa_check_key_size(const RsaPublicKey& key) {
   return RsaStatus::kOk;
 }
 
-primitives::Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16], RandomPool& pool) {
+primitives::Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16],
+                                           RandomPool& pool) {
   check(rsa_check_key_size(key) == RsaStatus::kOk, "RSA key size");
   const std::size_t size = (primitives::bit_length(key.n) + 7) / 8;
   const std::size_t tail = 1 + 1 + 16 + 2;  // zero, algorithm, key, checksum

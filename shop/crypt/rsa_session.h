@@ -10,8 +10,8 @@
 #pragma once
 #include <cstdint>
 
-#include "shop/crypt/random_pool.h"
 #include "primitives/bignum.h"
+#include "shop/crypt/random_pool.h"
 
 namespace shop {
 
@@ -27,6 +27,7 @@ enum class RsaStatus { kOk, kTooShort, kTooLong };
 
 RsaStatus rsa_check_key_size(const RsaPublicKey& key);
 // Needs a key that `rsa_check_key_size` accepts.
-primitives::Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16], RandomPool& pool);
+primitives::Bignum rsa_encrypt_session_key(const RsaPublicKey& key, const std::uint8_t session_key[16],
+                                           RandomPool& pool);
 
 }  // namespace shop

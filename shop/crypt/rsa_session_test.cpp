@@ -47,7 +47,9 @@ TEST(RsaSession, KeySizesFrom256To1024Bits) {
   } cases[] = {{255, RsaStatus::kTooShort}, {256, RsaStatus::kOk}, {1024, RsaStatus::kOk}, {1025, RsaStatus::kTooLong}};
   for (const Case& c : cases) {
     const PgpTestKey fake = fake_pgp_test_key(static_cast<int>(c.bits));
-    EXPECT_EQ(rsa_check_key_size({primitives::bignum_from_bytes(fake.n), primitives::bignum_from_bytes(fake.e)}), c.status) << c.bits;
+    EXPECT_EQ(rsa_check_key_size({primitives::bignum_from_bytes(fake.n), primitives::bignum_from_bytes(fake.e)}),
+              c.status)
+        << c.bits;
   }
 }
 

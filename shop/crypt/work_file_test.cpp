@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include "tests/support/child_run.h"
 #include "tests/support/scratch_dir.h"
@@ -105,13 +105,15 @@ TEST(WorkFile, RefusalsTellWhy) {
 
 TEST(WorkFile, ProcessEndRemovesWhatIsLeft) {
   ScratchDir dir;
-  ProcessResult result = run_in_child([&] {
-    WorkFile a = made_work_file(dir.path() + "/", true);
-    std::fputs("order text", a.file);
-    std::fflush(a.file);
-    create_work_file(dir.path() + "/", false);
-    std::exit(0);
-  }, dir.path());
+  ProcessResult result = run_in_child(
+      [&] {
+        WorkFile a = made_work_file(dir.path() + "/", true);
+        std::fputs("order text", a.file);
+        std::fflush(a.file);
+        create_work_file(dir.path() + "/", false);
+        std::exit(0);
+      },
+      dir.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(file_exists(dir.file("pgptemp.$00")));
   EXPECT_FALSE(file_exists(dir.file("pgptemp.$01")));
@@ -121,13 +123,15 @@ TEST(WorkFile, ProcessEndRemovesWhatIsLeft) {
 // is gone and a second link shows that the text was overwritten.
 TEST(WorkFile, EndingSignalRemovesAndOverwrites) {
   ScratchDir dir;
-  ProcessResult result = run_in_child([&] {
-    WorkFile file = made_work_file(dir.path() + "/", false);
-    std::fputs("card 4111 1111 1111 1111", file.file);
-    std::fflush(file.file);
-    if (link(file.name.c_str(), dir.file("witness").c_str()) != 0) std::exit(1);
-    raise(SIGTERM);
-  }, dir.path());
+  ProcessResult result = run_in_child(
+      [&] {
+        WorkFile file = made_work_file(dir.path() + "/", false);
+        std::fputs("card 4111 1111 1111 1111", file.file);
+        std::fflush(file.file);
+        if (link(file.name.c_str(), dir.file("witness").c_str()) != 0) std::exit(1);
+        raise(SIGTERM);
+      },
+      dir.path());
   EXPECT_EQ(result.status, 128 + SIGTERM);
   EXPECT_FALSE(file_exists(dir.file("pgptemp.$00")));
   EXPECT_EQ(read_file(dir.file("witness")), std::string(24, '\0'));

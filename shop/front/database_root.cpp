@@ -17,15 +17,16 @@ bool anchor_database_dir(const std::string& database_dir, const std::optional<st
     return true;
   }
   const std::optional<std::string> host_root = os::host_path(*root);
-  const int descriptor = host_dir && host_root && !root->empty() ? os::open_directory_within(*host_root, *host_dir) : -1;
+  const int descriptor =
+      host_dir && host_root && !root->empty() ? os::open_directory_within(*host_root, *host_dir) : -1;
   if (descriptor < 0) return false;
   os::anchor_directory(database_dir, descriptor, os::Reach::kBeneath);
   return true;
 }
 
 void refuse_unwritable_directory(const std::string& database_dir) {
-  base::end_run("Could not write to directory '" + database_dir + "'. Might be it is not exists. Please check permissions.",
-                -1);
+  base::end_run(
+      "Could not write to directory '" + database_dir + "'. Might be it is not exists. Please check permissions.", -1);
 }
 
 }  // namespace shop

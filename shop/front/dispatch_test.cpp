@@ -25,8 +25,7 @@ void cmd_echo(Request& request, Reply& reply) {
   reply.write(request.ended() ? "ended\n" : "more\n");
 }
 
-const CommandEntry kTable[] = {{"CHECK", cmd_check}, {"VERSION", cmd_version}, {"ECHO", cmd_echo},
-                               {"ECHO", cmd_check}};
+const CommandEntry kTable[] = {{"CHECK", cmd_check}, {"VERSION", cmd_version}, {"ECHO", cmd_echo}, {"ECHO", cmd_check}};
 
 std::string answer(const std::string& command, const std::string& lines) {
   Request request("db/", lines);

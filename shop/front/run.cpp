@@ -5,16 +5,16 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "os/anchored_directory.h"
+#include "os/file.h"
+#include "os/process.h"
+#include "os/standard_input.h"
 #include "shop/common/limits.h"
 #include "shop/common/line_readers.h"
 #include "shop/common/log.h"
 #include "shop/front/banners.h"
 #include "shop/front/database_root.h"
 #include "shop/front/selftest.h"
-#include "os/anchored_directory.h"
-#include "os/file.h"
-#include "os/process.h"
-#include "os/standard_input.h"
 
 namespace shop {
 

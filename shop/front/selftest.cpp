@@ -21,11 +21,20 @@ std::string html_text(std::string_view raw) {
   std::string escaped;
   for (char c : raw) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -40,10 +49,10 @@ constexpr const char* kValueNotShown = "<I>(not shown)</I>";
 // (HTTP_*) except those that carry the client's credentials.
 bool describes_request(std::string_view name) {
   static constexpr std::string_view kRequestVariables[] = {
-      "AUTH_TYPE",   "CONTENT_LENGTH", "CONTENT_TYPE",   "GATEWAY_INTERFACE", "PATH_INFO",   "PATH_TRANSLATED",
-      "QUERY_STRING", "REMOTE_ADDR",   "REMOTE_HOST",    "REMOTE_IDENT",      "REMOTE_USER", "REQUEST_METHOD",
-      "SCRIPT_NAME", "SERVER_NAME",    "SERVER_PORT",    "SERVER_PROTOCOL",   "SERVER_SOFTWARE", "REQUEST_URI",
-      "REMOTE_PORT", "SERVER_ADDR",    "REQUEST_SCHEME"};
+      "AUTH_TYPE",    "CONTENT_LENGTH", "CONTENT_TYPE",  "GATEWAY_INTERFACE", "PATH_INFO",       "PATH_TRANSLATED",
+      "QUERY_STRING", "REMOTE_ADDR",    "REMOTE_HOST",   "REMOTE_IDENT",      "REMOTE_USER",     "REQUEST_METHOD",
+      "SCRIPT_NAME",  "SERVER_NAME",    "SERVER_PORT",   "SERVER_PROTOCOL",   "SERVER_SOFTWARE", "REQUEST_URI",
+      "REMOTE_PORT",  "SERVER_ADDR",    "REQUEST_SCHEME"};
   static constexpr std::string_view kCredentials[] = {"HTTP_COOKIE", "HTTP_AUTHORIZATION", "HTTP_PROXY_AUTHORIZATION"};
   for (std::string_view credential : kCredentials)
     if (name == credential) return false;
@@ -55,14 +64,26 @@ bool describes_request(std::string_view name) {
 
 void head_block(Reply& out) {
   for (const char* text :
-       {"<HTML>", "<HEAD>", "\t<TITLE>Welcome to Velcora Tradewell</TITLE>", "</HEAD>",
+       {"<HTML>",
+        "<HEAD>",
+        "\t<TITLE>Welcome to Velcora Tradewell</TITLE>",
+        "</HEAD>",
         "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#0000FF\" VLINK=\"#660066\" ALINK=\"#FF0000\">",
-        "<CENTER>", "<FONT FACE=\"Arial, Helvetica\" SIZE=2>", "<H2>Welcome to Velcora Tradewell!</H2>", "</FONT>",
-        "<TABLE WIDTH=\"80%\" BORDER=1 CELLSPACING=0 CELLPADDING=3 BGCOLOR=\"#FFFFCC\">", "<TR VALIGN=\"TOP\">",
-        "<TD ALIGN=\"LEFT\">", "<FONT FACE=\"Arial, Helvetica\" SIZE=2>",
+        "<CENTER>",
+        "<FONT FACE=\"Arial, Helvetica\" SIZE=2>",
+        "<H2>Welcome to Velcora Tradewell!</H2>",
+        "</FONT>",
+        "<TABLE WIDTH=\"80%\" BORDER=1 CELLSPACING=0 CELLPADDING=3 BGCOLOR=\"#FFFFCC\">",
+        "<TR VALIGN=\"TOP\">",
+        "<TD ALIGN=\"LEFT\">",
+        "<FONT FACE=\"Arial, Helvetica\" SIZE=2>",
         "This is <A HREF=\"http://www.example.com/tradewell/\">Velcora Tradewell</A> CGI script.",
         "If you can read this message that means that Tradewell CGI script can be run by web server.",
-        "Below follows some information about system it is running on:", "</FONT>", "</TD>", "</TR>", "</TABLE>",
+        "Below follows some information about system it is running on:",
+        "</FONT>",
+        "</TD>",
+        "</TR>",
+        "</TABLE>",
         "<P>"})
     line(out, text);
 }
@@ -83,8 +104,7 @@ void sockets_test_block(Reply& out) {
     out.print("passed\n<!-- TEST PASSED -->\n");
   } else {
     line(out, "<FONT FACE=\"Arial, Helvetica\" SIZE=2 COLOR=\"#FF0000\">");
-    out.print("failed: <!-- TEST FAILED -->\n %s couldn't be loaded by your Web Server<br>\n",
-                probe.library.c_str());
+    out.print("failed: <!-- TEST FAILED -->\n %s couldn't be loaded by your Web Server<br>\n", probe.library.c_str());
     out.print("Error message: '%s'<br>\n", probe.error.c_str());
     out.print("Probably you need to change permissions for this file to allow Web Server load it\n");
   }

@@ -17,8 +17,8 @@ int seconds_left(Deadline deadline) {
 }
 
 bool is_continued(const std::string& line) {
-  return line.size() >= 4 && base::is_ascii_digit(line[0]) && base::is_ascii_digit(line[1]) && base::is_ascii_digit(line[2]) &&
-         line[3] == '-';
+  return line.size() >= 4 && base::is_ascii_digit(line[0]) && base::is_ascii_digit(line[1]) &&
+         base::is_ascii_digit(line[2]) && line[3] == '-';
 }
 
 }  // namespace

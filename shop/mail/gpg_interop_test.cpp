@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "shop/mail/mail_encryption.h"
 #include "os/file.h"
+#include "shop/mail/mail_encryption.h"
 #include "tests/support/pgp_test_key.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"

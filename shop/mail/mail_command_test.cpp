@@ -73,9 +73,10 @@ TEST(MailCommand, SendersOutcomeMakesTheAnswerAndTheLog) {
 
 TEST(MailCommand, SenderGetsTheCleanedEnvelopeTheValuesAndTheTemplate) {
   ScratchDir dir;
-  Request request(dir.path() + "/",
-                  std::string("record\nmail.example.com:2525\r\ntext/plain\nbob@example.com\nOrder\r 7\n"
-                              "shop@example.com\norders\nname\nBob\nitem\nWidget\n\nDear [name],\nyour [item]\n<THAT'S EOF>\n"));
+  Request request(
+      dir.path() + "/",
+      std::string("record\nmail.example.com:2525\r\ntext/plain\nbob@example.com\nOrder\r 7\n"
+                  "shop@example.com\norders\nname\nBob\nitem\nWidget\n\nDear [name],\nyour [item]\n<THAT'S EOF>\n"));
   TextReply reply;
   mail_command(request, reply, kTypes);
   EXPECT_EQ(seen,

@@ -1,14 +1,14 @@
 #include "shop/mail/mail_encryption.h"
 
-#include "shop/common/limits.h"
 #include "base/paths.h"
+#include "primitives/wipe.h"
+#include "shop/common/limits.h"
 #include "shop/crypt/armour.h"
 #include "shop/crypt/encrypt.h"
 #include "shop/crypt/literal_file.h"
 #include "shop/crypt/random_pool.h"
 #include "shop/crypt/work_file.h"
 #include "shop/mail/send_file_lines.h"
-#include "primitives/wipe.h"
 #include "shop/template/line_sink.h"
 #include "shop/template/render.h"
 
@@ -41,8 +41,8 @@ EncryptedMailFile failure(std::string notes, const std::string& why) {
 }
 
 // The rendered text in a text work file, or nothing after its failure note.
-std::optional<WorkFile> render_to_work_file(std::string_view database_dir, std::FILE* source,
-                                            const VarList& variables, std::string& notes) {
+std::optional<WorkFile> render_to_work_file(std::string_view database_dir, std::FILE* source, const VarList& variables,
+                                            std::string& notes) {
   NewWorkFile rendered = create_work_file(database_dir, true);
   if (!rendered.file) {
     notes += rendered.refusal;
@@ -117,7 +117,6 @@ EncryptedMailFile prepare_encrypted_mail(std::string_view database_dir, std::str
   }
   return {armoured.file->name, notes, false};
 }
-
 
 WrittenText encrypt_mail(std::string_view database_dir, LineSink& text, std::string_view user_id, std::FILE* source,
                          const VarList& variables) {

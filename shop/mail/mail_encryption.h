@@ -36,7 +36,6 @@ namespace shop {
 WrittenText encrypt_mail(std::string_view database_dir, LineSink& text, std::string_view user_id, std::FILE* source,
                          const VarList& variables);
 
-
 struct EncryptedMailFile {
   std::optional<std::string> armoured;  // the work file's name
   std::string notes;

@@ -44,7 +44,8 @@ TEST(MailEncryption, FailedEncryptionFailsWithoutWorkFiles) {
   EXPECT_EQ(result.status, 0);
   std::string ring = dir.path() + "\\pubring.pgp";
   for (char& c : ring) c = c == '/' ? '\\' : c;
-  EXPECT_EQ(result.out, crlf("Keyring file '" + ring + "' does not exist. Cannot find the public key matching userid "
+  EXPECT_EQ(result.out, crlf("Keyring file '" + ring +
+                             "' does not exist. Cannot find the public key matching userid "
                              "'orders'. This user will not be able to decrypt this message.\n"));
   EXPECT_EQ(files_in(dir.path()), 1u);  // randseed.bin
 }

@@ -11,8 +11,7 @@ namespace shop {
 namespace {
 
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string sender_domain(std::string_view sender) {
   std::size_t at = sender.rfind('@');
@@ -38,8 +37,8 @@ std::string mail_date(std::time_t when) {
 std::string message_id(std::string_view sender, std::time_t when, std::uint64_t unique) {
   std::tm utc = os::utc_time(when);
   char text[48];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d.%016llx", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<unsigned long long>(unique));
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d.%016llx", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<unsigned long long>(unique));
   return "<" + std::string(text) + "@" + sender_domain(sender) + ">";
 }
 

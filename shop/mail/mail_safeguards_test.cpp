@@ -66,8 +66,8 @@ TEST(MailSafeguards, ServersAndRecipients) {
   for (const Case& c : cases) {
     OutgoingMail mail{.server = c.server, .recipient = c.recipient};
     EXPECT_EQ(mail_refusal(safeguards_from(c.env), mail), c.refusal)
-        << c.env.servers.value_or("(unset)") << " / " << c.env.recipients.value_or("(unset)") << ": " << c.server
-        << " " << c.recipient;
+        << c.env.servers.value_or("(unset)") << " / " << c.env.recipients.value_or("(unset)") << ": " << c.server << " "
+        << c.recipient;
   }
 }
 

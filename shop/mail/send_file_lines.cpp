@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "shop/common/line_readers.h"
 #include "os/file.h"
+#include "shop/common/line_readers.h"
 
 namespace shop {
 

@@ -23,8 +23,8 @@ std::optional<ServerAddress> parse_server_address(std::string_view text, unsigne
     if (close == std::string_view::npos) return std::nullopt;
     std::string_view rest = text.substr(close + 1);
     if (!rest.empty() && !rest.starts_with(':')) return std::nullopt;
-    return make_address(text.substr(1, close - 1),
-                        rest.empty() ? std::nullopt : std::optional(rest.substr(1)), default_port);
+    return make_address(text.substr(1, close - 1), rest.empty() ? std::nullopt : std::optional(rest.substr(1)),
+                        default_port);
   }
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos)

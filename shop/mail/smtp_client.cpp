@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "os/process.h"
 #include "shop/mail/connection.h"
 #include "shop/mail/mail_headers.h"
 #include "shop/mail/mail_text_sink.h"
 #include "shop/mail/server_address.h"
-#include "os/process.h"
 #include "shop/template/render.h"
 
 namespace shop {
@@ -101,8 +101,8 @@ MailOutcome smtp_send(const OutgoingMail& mail, const MailTextWriter& write_text
     return {written.end == TextEnd::kAbandoned ? MailEnd::kAbandoned : MailEnd::kFailed, std::move(written.notes)};
   }
   if (text.failed())
-    return fail(dialogue, std::move(written.notes), "Message send failed. Response: ",
-                read_reply(connection, timeout_seconds), false);
+    return fail(dialogue, std::move(written.notes),
+                "Message send failed. Response: ", read_reply(connection, timeout_seconds), false);
 
   if (!send_command(connection, ".", "2", reply, timeout_seconds))
     return fail(dialogue, std::move(written.notes), "Message send failed. Response: ", reply);

@@ -172,7 +172,8 @@ TEST(SmtpSend, SilentServerIsATimeOut) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.out, "No response from SMTP server " + server.server() + " within 1 seconds\n") << c.name;
     const std::string received = server.received();
-    EXPECT_EQ(received.find("\r\n\r\n") == std::string::npos ? received : without_generated_headers(received), c.received)
+    EXPECT_EQ(received.find("\r\n\r\n") == std::string::npos ? received : without_generated_headers(received),
+              c.received)
         << c.name << ": no QUIT to a server out of step";
   }
 }

@@ -16,18 +16,18 @@ struct Case {
 TEST(CardCheck, TableOfNumbers) {
   const Case cases[] = {
       {"4111111111111111", true},
-      {"4111111111111112", false},      // last digit changed
-      {"4111111111111121", false},      // two neighbours swapped
-      {"5111111111111111", false},      // first digit changed
-      {"4111 1111 1111 1111", true},    // groups with blanks
-      {"4111-1111-1111-1111", true},    // groups with dashes
-      {"4222222222222", true},          // 13 digits, led by zeros
+      {"4111111111111112", false},    // last digit changed
+      {"4111111111111121", false},    // two neighbours swapped
+      {"5111111111111111", false},    // first digit changed
+      {"4111 1111 1111 1111", true},  // groups with blanks
+      {"4111-1111-1111-1111", true},  // groups with dashes
+      {"4222222222222", true},        // 13 digits, led by zeros
       {"4222222222223", false},
-      {"378282246310005", true},        // 15 digits
-      {"30569309025904", true},         // 14 digits
-      {"0000000000000000", true},       // the sum is 0
-      {"411111111111", false},          // 12 digits
-      {"41111111111111110", false},     // 17 digits, although the first 16 pass
+      {"378282246310005", true},     // 15 digits
+      {"30569309025904", true},      // 14 digits
+      {"0000000000000000", true},    // the sum is 0
+      {"411111111111", false},       // 12 digits
+      {"41111111111111110", false},  // 17 digits, although the first 16 pass
       {"", false},
       {"no digits at all", false},
   };

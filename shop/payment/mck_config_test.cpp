@@ -55,8 +55,8 @@ TEST(MckConfig, Lines) {
 
 TEST(MckConfig, Numbers) {
   const std::pair<std::string, long> cases[] = {
-      {"TIMEOUT 30\n", 30}, {"TIMEOUT -5\n", -5}, {"TIMEOUT +7s\n", 7},
-      {"TIMEOUT soon\n", 0}, {"\n", 90},          {"TIMEOUT\n", 90},
+      {"TIMEOUT 30\n", 30},  {"TIMEOUT -5\n", -5}, {"TIMEOUT +7s\n", 7},
+      {"TIMEOUT soon\n", 0}, {"\n", 90},           {"TIMEOUT\n", 90},
   };
   for (const auto& [file, timeout] : cases) EXPECT_EQ(parse(file).timeout, timeout) << file;
   EXPECT_EQ(parse("DEBUG_LEVEL 0\n").debug_level, 0);

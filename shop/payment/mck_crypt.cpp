@@ -3,12 +3,12 @@
 #include <ctime>
 #include <vector>
 
-#include "shop/payment/mck_errors.h"
-#include "shop/payment/mck_keys.h"
 #include "os/process.h"
 #include "primitives/base64.h"
 #include "primitives/keyed_sha1.h"
 #include "primitives/wipe.h"
+#include "shop/payment/mck_errors.h"
+#include "shop/payment/mck_keys.h"
 
 namespace shop {
 

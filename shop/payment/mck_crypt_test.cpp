@@ -53,7 +53,8 @@ TEST_F(MckCrypt, TheServerOpensARequest) {
     EXPECT_EQ(fields[0].first, "session-key");
     EXPECT_EQ(fields[1].first, "mac");
     EXPECT_EQ(fields[2].first, "message");
-    EXPECT_TRUE(std::regex_match(fields[0].second, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4} #\d+)")))
+    EXPECT_TRUE(std::regex_match(fields[0].second,
+                                 std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]\d \d\d:\d\d:\d\d \d{4} #\d+)")))
         << fields[0].second;
     EXPECT_EQ(fields[1].second.size(), 28u);  // Base64 of 20 bytes
     // The plain text with its zero byte: 40 bytes, padded to 48.

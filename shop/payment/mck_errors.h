@@ -32,7 +32,6 @@ constexpr int kMacMismatch = -382;
 constexpr int kNvListEmpty = -412;
 constexpr int kNvPairNotFound = -413;
 
-
 const char* mck_error_text(int code);
 const char* mck_error_short(int code);
 

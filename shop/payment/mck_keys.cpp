@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "shop/payment/mck_fixed_keys.h"
 #include "primitives/keyed_sha1.h"
 #include "primitives/wipe.h"
+#include "shop/payment/mck_fixed_keys.h"
 
 namespace shop {
 

@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "shop/payment/mck_fixed_keys.h"
 #include "primitives/hex.h"
 #include "primitives/keyed_sha1.h"
+#include "shop/payment/mck_fixed_keys.h"
 #include "tests/support/payment_server.h"
 
 namespace shop {
 
 namespace {
 
-std::string keys_hex(const SessionKeys& keys) { return primitives::to_hex(keys.cipher) + primitives::to_hex(keys.mac_key); }
+std::string keys_hex(const SessionKeys& keys) {
+  return primitives::to_hex(keys.cipher) + primitives::to_hex(keys.mac_key);
+}
 
 TEST(MckKeys, FixedKeysAreFortyBase64Characters) {
   for (std::string_view key : {kMckKeyA, kMckKeyB, kMckKeyC, kMckKeyD, kMckKeyE}) {
@@ -33,8 +35,10 @@ TEST(MckKeys, RequestAndReplyKeysMatchThePaymentServer) {
     SessionKeys request, reply;
     ASSERT_EQ(request_keys(merchant, session, request), 0);
     ASSERT_EQ(reply_keys(merchant, session, reply), 0);
-    EXPECT_EQ(keys_hex(request), primitives::to_hex(primitives::as_bytes(server_request_keys(merchant_key, session)))) << session;
-    EXPECT_EQ(keys_hex(reply), primitives::to_hex(primitives::as_bytes(server_reply_keys(merchant_key, session)))) << session;
+    EXPECT_EQ(keys_hex(request), primitives::to_hex(primitives::as_bytes(server_request_keys(merchant_key, session))))
+        << session;
+    EXPECT_EQ(keys_hex(reply), primitives::to_hex(primitives::as_bytes(server_reply_keys(merchant_key, session))))
+        << session;
     EXPECT_NE(keys_hex(request), keys_hex(reply));
   }
 }

@@ -3,9 +3,9 @@
 // The log is the configured DEBUG_FILE, or else the default log that the run
 // names (the database directory's "CCMckLib.log"; none: no log), a text file
 // opened, appended to and closed for every entry; when it cannot be opened the
-// entry is dropped. The default log is never opened through a symbolic link. The level in force is the configured DEBUG_LEVEL (1 while
-// no configuration exists); 0 turns the log off. Levels: 1 errors and notes,
-// 2 the progress of a request, 3 socket steps and lengths, 5 whole messages.
+// entry is dropped. The default log is never opened through a symbolic link. The level in force is the configured
+// DEBUG_LEVEL (1 while no configuration exists); 0 turns the log off. Levels: 1 errors and notes, 2 the progress of a
+// request, 3 socket steps and lengths, 5 whole messages.
 //
 // An `MckLog` names the log of one run: the run's configuration record once
 // one exists (its DEBUG_FILE and DEBUG_LEVEL), the level while none does, and

@@ -1,7 +1,7 @@
 #include "shop/payment/mck_state.h"
 
-#include "shop/payment/mck_errors.h"
 #include "os/file.h"
+#include "shop/payment/mck_errors.h"
 
 namespace shop {
 

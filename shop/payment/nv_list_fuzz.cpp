@@ -4,8 +4,8 @@
 // decodes to 08, and 08 encodes as "%00"), so a raw zero comes back as 08.
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "fuzz/harness.h"
@@ -26,8 +26,7 @@ std::string as_coded(std::string text) {
 bool same_pairs(const NvList& a, const NvList& b) {
   if (a.pairs.size() != b.pairs.size()) return false;
   for (std::size_t i = 0; i < a.pairs.size(); ++i)
-    if (as_coded(a.pairs[i].name) != b.pairs[i].name || as_coded(a.pairs[i].value) != b.pairs[i].value)
-      return false;
+    if (as_coded(a.pairs[i].name) != b.pairs[i].name || as_coded(a.pairs[i].value) != b.pairs[i].value) return false;
   return true;
 }
 

@@ -29,8 +29,8 @@ TEST(UrlCoding, EncodesAndDecodesTexts) {
 
 TEST(UrlCoding, DecodesOddPercentSigns) {
   const std::pair<std::string, std::string> cases[] = {
-      {"%%", "%"},       {"a%", "a%"},        {"%4", "%4"},         {"%4G1", "%4G1"},
-      {"%+a+", "%+a "},  {"%41%4a%4A", "AJJ"}, {"%00x", "\x08x"},   {"%%41", "%41"},
+      {"%%", "%"},      {"a%", "a%"},         {"%4", "%4"},      {"%4G1", "%4G1"},
+      {"%+a+", "%+a "}, {"%41%4a%4A", "AJJ"}, {"%00x", "\x08x"}, {"%%41", "%41"},
   };
   for (const auto& [encoded, text] : cases) EXPECT_EQ(url_decode(encoded), text) << encoded;
 }
@@ -38,8 +38,8 @@ TEST(UrlCoding, DecodesOddPercentSigns) {
 TEST(UrlCoding, NoDecodedTextHoldsAZeroByte) {
   using namespace std::string_literals;
   const std::pair<std::string, std::string> cases[] = {
-      {"a\0b"s, "a\bb"},    {"\0"s, "\x08"},       {"%00"s, "\x08"},       {"%\0"s, "%\x08"},
-      {"%4\0"s, "%4\x08"},    {"%\0\0x"s, "%\x08\x08x"}, {"+\0+"s, " \x08 "},  {"%\0%00"s, "%\x08%00"},
+      {"a\0b"s, "a\bb"},   {"\0"s, "\x08"},           {"%00"s, "\x08"},    {"%\0"s, "%\x08"},
+      {"%4\0"s, "%4\x08"}, {"%\0\0x"s, "%\x08\x08x"}, {"+\0+"s, " \x08 "}, {"%\0%00"s, "%\x08%00"},
   };
   for (const auto& [encoded, text] : cases) EXPECT_EQ(url_decode(encoded), text) << encoded;
   NvList list = nv_decode(kSilent, "a\0=1&b=\0%00&\0"s);

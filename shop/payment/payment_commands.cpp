@@ -7,8 +7,8 @@
 #include "base/paths.h"
 #include "shop/payment/card_check.h"
 #include "shop/payment/mck_errors.h"
-#include "shop/payment/send_to_payment_server.h"
 #include "shop/payment/mck_state.h"
+#include "shop/payment/send_to_payment_server.h"
 
 namespace shop {
 
@@ -17,8 +17,8 @@ namespace {
 // The request pairs in the order they go to the server; all but the first
 // come from the nine request lines.
 const std::array<const char*, 9> kCardLineNames = {
-    "amount", "card-number", "card-name", "card-address", "card-city",
-    "card-state", "card-zip", "card-country", "card-exp",
+    "amount",     "card-number", "card-name",    "card-address", "card-city",
+    "card-state", "card-zip",    "card-country", "card-exp",
 };
 constexpr std::size_t kCardNumberLine = 1;
 constexpr const char* kApplicationName = "Tradewell";

@@ -5,8 +5,8 @@
 
 #include "base/ascii.h"
 #include "base/decimal.h"
-#include "shop/payment/mck_errors.h"
 #include "os/socket.h"
+#include "shop/payment/mck_errors.h"
 
 namespace shop {
 
@@ -73,8 +73,7 @@ int check_status_line(std::string_view line, std::string& status) {
   if (line.size() < 5 || !base::contains_ignoring_case(line.substr(0, 5), "http/")) return kBadHttpResponse;
   std::size_t code = line.find_first_of(" \t");
   code = code == std::string_view::npos ? line.size() : line.find_first_not_of(" \t", code);
-  if (code == std::string_view::npos || !base::is_ascii_digit(line[code]))
-    return kBadHttpResponse;
+  if (code == std::string_view::npos || !base::is_ascii_digit(line[code])) return kBadHttpResponse;
   if (line[code] == '2') return 0;
   status = line.substr(code);
   return kHttpRequestFailed;
@@ -126,7 +125,7 @@ int connect_to_payment_server(const MckThreadState& state, const std::string& ho
   }
   const char* failed_option = !os::socket_set_linger(socket, kLingerSeconds) ? "SO_LINGER"
                               : !os::socket_set_nodelay(socket)              ? "TCP_NODELAY"
-                                                                               : nullptr;
+                                                                             : nullptr;
   if (failed_option) {
     mck_error(log, "CCSocket: %s - %s (%s:%s), error: %d\n", mck_error_text(kSetSockOptFailed), failed_option,
               host.c_str(), port_text.c_str(), os::last_socket_error());
@@ -137,8 +136,8 @@ int connect_to_payment_server(const MckThreadState& state, const std::string& ho
 }
 
 int exchange_with_payment_server(MckThreadState& state, const std::optional<std::string>& host,
-                                 const std::optional<std::string>& port, std::string_view message,
-                                 long timeout_seconds, std::string& response) {
+                                 const std::optional<std::string>& port, std::string_view message, long timeout_seconds,
+                                 std::string& response) {
   if (!host || !port) return kMissingHostOrPort;
   if (message.empty()) return kMissingMessage;
   const MckLog log = state.log();

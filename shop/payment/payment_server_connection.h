@@ -30,7 +30,7 @@ namespace shop {
 int connect_to_payment_server(const MckThreadState& state, const std::string& host, const std::string& port,
                               int timeout_seconds);
 int exchange_with_payment_server(MckThreadState& state, const std::optional<std::string>& host,
-                                 const std::optional<std::string>& port, std::string_view message,
-                                 long timeout_seconds, std::string& response);
+                                 const std::optional<std::string>& port, std::string_view message, long timeout_seconds,
+                                 std::string& response);
 
 }  // namespace shop

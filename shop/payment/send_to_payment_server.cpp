@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "base/trimmed.h"
-#include "shop/payment/payment_server_connection.h"
 #include "shop/payment/mck_crypt.h"
 #include "shop/payment/mck_errors.h"
+#include "shop/payment/payment_server_connection.h"
 
 namespace shop {
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr char kBackspace = '\x08';
 
-bool stays(char c) { return base::is_ascii_letter(c) || base::is_ascii_digit(c) || c == '*' || c == '-' || c == '.' || c == '_'; }
+bool stays(char c) {
+  return base::is_ascii_letter(c) || base::is_ascii_digit(c) || c == '*' || c == '-' || c == '.' || c == '_';
+}
 
 }  // namespace
 
@@ -45,7 +47,8 @@ std::string url_decode(std::string_view text) {
     } else if (i + 1 < text.size() && text[i + 1] == '%') {
       decoded += '%';
       ++i;
-    } else if (i + 2 < text.size() && primitives::hex_value(text[i + 1]) >= 0 && primitives::hex_value(text[i + 2]) >= 0) {
+    } else if (i + 2 < text.size() && primitives::hex_value(text[i + 1]) >= 0 &&
+               primitives::hex_value(text[i + 2]) >= 0) {
       decoded += static_cast<char>(primitives::hex_value(text[i + 1]) * 16 + primitives::hex_value(text[i + 2]));
       i += 2;
     } else {

@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "dbf/fields.h"
 #include "shop/common/limits.h"
 #include "shop/common/line_readers.h"
 #include "shop/common/log.h"
-#include "dbf/fields.h"
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"
 #include "shop/shopdb/request_args.h"

@@ -1,9 +1,9 @@
 #include "shop/shopdb/admin_password.h"
 
-#include "shop/common/log.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/table.h"
+#include "shop/common/log.h"
 #include "shop/shopdb/request_args.h"
 
 namespace shop {

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "shop/common/log.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/stored_bytes.h"
 #include "dbf/table.h"
+#include "shop/common/log.h"
 #include "shop/shopdb/admin_password.h"
 #include "shop/shopdb/layout.h"
 
@@ -92,10 +92,8 @@ std::optional<StorePlan> plan_store(ShopDatabase& database, Customer& customer, 
       plan.updates.emplace_back(dbf::record_number(values), pair);
     }
   });
-  const std::size_t appended = static_cast<std::size_t>(
-      std::count_if(customer.pairs.pairs.begin(), customer.pairs.pairs.end(), [](const NameValuePair& pair) {
-        return !pair.mark;
-      }));
+  const std::size_t appended = static_cast<std::size_t>(std::count_if(
+      customer.pairs.pairs.begin(), customer.pairs.pairs.end(), [](const NameValuePair& pair) { return !pair.mark; }));
   if (rows + appended > max_pairs) {
     nvl_unmark(customer.pairs);
     return std::nullopt;

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "base/fatal.h"
-#include "shop/common/limits.h"
-#include "shop/common/log.h"
 #include "base/paths.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/scan.h"
 #include "dbf/table.h"
-#include "shop/front/database_root.h"
 #include "os/file.h"
-#include "os/file_replacement.h"
 #include "os/file_lock.h"
+#include "os/file_replacement.h"
 #include "os/glusterfs_caches.h"
+#include "shop/common/limits.h"
+#include "shop/common/log.h"
+#include "shop/front/database_root.h"
 #include "shop/shopdb/layout.h"
 #include "shop/shopdb/undo_journal.h"
 
@@ -61,8 +61,7 @@ bool directory_takes_files(const std::string& dir) {
 
 std::unique_ptr<std::FILE, CloseFile> lock_database(const std::string& dir) {
   const std::string lock_path = base::join_path(dir, "lockfile");
-  if (!base::can_open(dir, "lockfile", "w"))
-    refuse_lock_file("write to", dir, lock_path);
+  if (!base::can_open(dir, "lockfile", "w")) refuse_lock_file("write to", dir, lock_path);
   std::unique_ptr<std::FILE, CloseFile> lock(os::open_file(lock_path, "rb"));
   if (!lock) refuse_lock_file("read from", dir, lock_path);
   const int wait_seconds = request_limits().lock_wait_seconds;

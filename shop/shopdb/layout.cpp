@@ -13,7 +13,7 @@ constexpr FieldLayout kPairFields[] = {
     {"value", 'C', 255, 0},
 };
 constexpr FieldLayout kOrderFields[] = {
-    {"id", 'N', 6, 0}, {"uid", 'N', 6, 0}, {"uname", 'C', 20, 0},
+    {"id", 'N', 6, 0},     {"uid", 'N', 6, 0}, {"uname", 'C', 20, 0},
     {"info", 'C', 200, 0}, {"sum", 'N', 6, 2}, {"date", 'D', 6, 0},
 };
 constexpr FieldLayout kInfoFields[] = {
@@ -22,7 +22,7 @@ constexpr FieldLayout kInfoFields[] = {
 
 constexpr TableLayout kTables[] = {
     {kUserTable, "~user.dbf", kUserFields}, {kUserValuesTable, "~uval.dbf", kPairFields},
-    {"ord.dbf", "~ord.dbf", kOrderFields},   {"oval.dbf", "~oval.dbf", kPairFields},
+    {"ord.dbf", "~ord.dbf", kOrderFields},  {"oval.dbf", "~oval.dbf", kPairFields},
     {"info.dbf", "~info.dbf", kInfoFields},
 };
 

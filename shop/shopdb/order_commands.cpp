@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "dbf/fields.h"
+#include "dbf/records.h"
 #include "shop/common/limits.h"
 #include "shop/common/line_readers.h"
 #include "shop/common/log.h"
-#include "dbf/fields.h"
-#include "dbf/records.h"
 #include "shop/shopdb/customer.h"
 #include "shop/shopdb/numbering.h"
 #include "shop/shopdb/orders.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <unordered_map>
 
-#include "shop/common/name_value_list.h"
 #include "dbf/fields.h"
 #include "dbf/records.h"
 #include "dbf/scan.h"
 #include "dbf/table.h"
+#include "shop/common/name_value_list.h"
 
 namespace shop {
 

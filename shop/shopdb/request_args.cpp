@@ -20,8 +20,6 @@ std::string read_user_id(Request& request) {
   return user_id;
 }
 
-int leading_number(std::string_view line) {
-  return static_cast<int>(base::read_integer(line, INT_MIN, INT_MAX).value);
-}
+int leading_number(std::string_view line) { return static_cast<int>(base::read_integer(line, INT_MIN, INT_MAX).value); }
 
 }  // namespace shop

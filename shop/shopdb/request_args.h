@@ -20,7 +20,7 @@
 
 namespace shop {
 
-constexpr std::size_t kArgMaxChars = 31;   // user ids, passwords
+constexpr std::size_t kArgMaxChars = 31;    // user ids, passwords
 constexpr std::size_t kTextMaxChars = 255;  // order texts
 
 std::string read_arg(Request& request, std::size_t max_chars);

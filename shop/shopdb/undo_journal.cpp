@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "base/fatal.h"
-#include "shop/common/log.h"
 #include "base/paths.h"
 #include "os/durable.h"
 #include "os/file.h"
 #include "os/file_replacement.h"
+#include "shop/common/log.h"
 #include "shop/shopdb/database.h"
 #include "shop/shopdb/layout.h"
 

@@ -13,17 +13,16 @@ namespace {
 
 // The words are written here in Cyrillic and turned into KOI8-R once.
 constexpr std::array<std::u16string_view, 20> kUnits = {
-    u"",           u"один",        u"два",         u"три",          u"четыре",
-    u"пять",       u"шесть",       u"семь",        u"восемь",       u"девять",
-    u"десять",     u"одиннадцать", u"двенадцать",  u"тринадцать",   u"четырнадцать",
-    u"пятнадцать", u"шестнадцать", u"семнадцать",  u"восемнадцать", u"девятнадцать"};
+    u"",           u"один",        u"два",        u"три",          u"четыре",
+    u"пять",       u"шесть",       u"семь",       u"восемь",       u"девять",
+    u"десять",     u"одиннадцать", u"двенадцать", u"тринадцать",   u"четырнадцать",
+    u"пятнадцать", u"шестнадцать", u"семнадцать", u"восемнадцать", u"девятнадцать"};
 constexpr std::array<std::u16string_view, 3> kFeminineUnits = {u"", u"одна", u"две"};
 constexpr std::array<std::u16string_view, 10> kTens = {
-    u"", u"", u"двадцать", u"тридцать", u"сорок", u"пятьдесят", u"шестьдесят", u"семьдесят",
-    u"восемьдесят", u"девяносто"};
+    u"",          u"",           u"двадцать",  u"тридцать",    u"сорок",
+    u"пятьдесят", u"шестьдесят", u"семьдесят", u"восемьдесят", u"девяносто"};
 constexpr std::array<std::u16string_view, 10> kHundreds = {
-    u"", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот", u"семьсот",
-    u"восемьсот", u"девятьсот"};
+    u"", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот", u"семьсот", u"восемьсот", u"девятьсот"};
 // Per group (rubles, thousands, millions, billions): the word after 1, after
 // 2 to 4, and after 0 or 5 and more.
 constexpr std::array<std::array<std::u16string_view, 3>, 4> kGroupWords = {{
@@ -99,9 +98,12 @@ std::string group_text(int group, int digits) {
   if (tens > 0) text += w.tens[tens] + ' ';
   if (units > 0) text += (group == 1 ? w.feminine_units : w.units)[units] + ' ';
   const auto& forms = w.group_words[group];
-  if (units == 1) text += forms[0];
-  else if (units >= 2 && units <= 4) text += forms[1];
-  else if (units >= 5 || group == 0 || digits > 0) text += forms[2];
+  if (units == 1)
+    text += forms[0];
+  else if (units >= 2 && units <= 4)
+    text += forms[1];
+  else if (units >= 5 || group == 0 || digits > 0)
+    text += forms[2];
   text += ' ';
   return text;
 }

@@ -69,12 +69,8 @@ TEST(AmountInWords, OutOfRangeAmountsAsDigits) {
     const char* expected;
   };
   const Case cases[] = {
-      {-1.5, "-1.50"},
-      {-0.001, "-0.00"},
-      {2147483648.0, "2147483648.00"},
-      {1e12, "1000000000000.00"},
-      {INFINITY, "inf"},
-      {std::nan(""), "nan"},
+      {-1.5, "-1.50"},   {-0.001, "-0.00"},     {2147483648.0, "2147483648.00"}, {1e12, "1000000000000.00"},
+      {INFINITY, "inf"}, {std::nan(""), "nan"},
   };
   for (const Case& c : cases) EXPECT_EQ(amount_in_words(c.amount), c.expected) << c.expected;
 }

@@ -104,7 +104,7 @@ std::optional<double> num_var(const VarList& variables, std::string_view name) {
   base::DecimalNumber number = base::read_decimal(*value);
   if (number.length != value->size()) {
     base::end_runf("Bad number format. Variable name: '%s', value: '%s', '%s'", std::string(name).c_str(),
-               value->c_str(), value->c_str() + number.length);
+                   value->c_str(), value->c_str() + number.length);
   }
   return number.value;
 }

@@ -5,8 +5,8 @@
 
 #include "base/ascii.h"
 #include "base/decimal.h"
-#include "shop/common/text_buffer.h"
 #include "base/fatal.h"
+#include "shop/common/text_buffer.h"
 #include "shop/template/expression.h"
 
 namespace shop {
@@ -20,7 +20,6 @@ struct FieldFormat {
   int alignment = kLeft;
   std::string_view body;
 };
-
 
 // "%" width [ "l" | "c" | "r" ] "|" body, or the whole text as body.
 FieldFormat read_format(std::string_view text) {
@@ -37,9 +36,12 @@ FieldFormat read_format(std::string_view text) {
   std::size_t at = 1 + width.length;
   char align = at < text.size() ? text[at] : '\0';
   if (align != '|') {
-    if (align == 'c') format.alignment = kCentre;
-    else if (align == 'r') format.alignment = kRight;
-    else if (align != 'l') base::end_run("wrong align char");
+    if (align == 'c')
+      format.alignment = kCentre;
+    else if (align == 'r')
+      format.alignment = kRight;
+    else if (align != 'l')
+      base::end_run("wrong align char");
     ++at;
     if (at >= text.size() || text[at] != '|') base::end_run("No end format symbol found. Should be like [%12c|price]");
   }

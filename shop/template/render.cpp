@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/decimal.h"
+#include "base/fatal.h"
 #include "shop/common/line_readers.h"
 #include "shop/common/text_buffer.h"
-#include "base/fatal.h"
 #include "shop/template/amount_in_words.h"
 
 namespace shop {

@@ -143,7 +143,11 @@ TEST(RenderTemplate, TextBound) {
       {"formatted width fits", "[%10|x]", wide, 11, true, "abc       \n"},
       {"repeat passes count", "[*item]", wide, 8, false, "Tea\n"},
       {"the dropped last pass costs nothing", "[*item]", wide, 9, true, "Tea\nMilk\n"},
-      {"a dropped pass is dropped even when too long", "[%20|x][*item]", {{"x", "abc"}, {"item0", "T"}}, 22, true,
+      {"a dropped pass is dropped even when too long",
+       "[%20|x][*item]",
+       {{"x", "abc"}, {"item0", "T"}},
+       22,
+       true,
        "abc                 T\n"},
       {"a bound of 0 takes no line", "", {}, 0, false, ""},
       {"wide fields stop at the bound", "[%1023|x][%1023|x][%1023|x]", wide, 2000, false, ""},
@@ -248,7 +252,7 @@ TEST(RenderTemplate, AbortsEndTheRun) {
 
 TEST(IsIdentifier, Cases) {
   const std::pair<const char*, bool> cases[] = {
-      {"price", true}, {"A_1", true}, {"z", true},      {"1a", false}, {"_a", false},
+      {"price", true}, {"A_1", true},  {"z", true},    {"1a", false},   {"_a", false},
       {"", false},     {"a b", false}, {"a-b", false}, {"\xe1", false},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(is_identifier(text), expected) << text;

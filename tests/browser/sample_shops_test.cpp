@@ -27,8 +27,7 @@
 namespace {
 
 // The item that the session expects in category Tea, named with markup.
-const char* const kHostileItemRow =
-    "demo,Tea,TEA-999,<img src=x onerror=window.pwned=1>Tea,1,1.00,,,,,,,,,,7.00\n";
+const char* const kHostileItemRow = "demo,Tea,TEA-999,<img src=x onerror=window.pwned=1>Tea,1,1.00,,,,,,,,,,7.00\n";
 
 // The pages' types, and no database directory served, as on a merchant's server.
 const char* const kPageServing =
@@ -83,15 +82,16 @@ class ShopVisit : public ::testing::Test {
 
   void stage(const std::string& shop) {
     ASSERT_TRUE(sink.ok());
-    ProcessResult copy = run_process({{"/bin/sh", source_path("scripts/stage-sample-shop.sh"), shop,
-                                       staged(shop), sink.server()},
-                                      inherited_environment()});
+    ProcessResult copy =
+        run_process({{"/bin/sh", source_path("scripts/stage-sample-shop.sh"), shop, staged(shop), sink.server()},
+                     inherited_environment()});
     ASSERT_EQ(copy.status, 0) << copy.err;
     if (shop != "dbfsample") return;
     std::string csv = read_file(source_path("demo/items.csv"));
     if (!csv.ends_with("\n")) csv += "\n";
     ProcessResult import = run_process({{built_program("dbftool"), "import", staged(shop) + "/db/items.dbf"},
-                                        inherited_environment(), csv + kHostileItemRow});
+                                        inherited_environment(),
+                                        csv + kHostileItemRow});
     ASSERT_EQ(import.status, 0) << import.out << import.err;
   }
 
@@ -103,7 +103,8 @@ class ShopVisit : public ::testing::Test {
   // Runs the session script against the staged shop (with `session_env` in
   // its environment); its screenshots go to the artifacts' directory `artifacts`.
   void visit(const std::string& shop, const std::string& script, const std::string& artifacts,
-             std::map<std::string, std::string> cgi_env = {}, const std::map<std::string, std::string>& session_env = {}) {
+             std::map<std::string, std::string> cgi_env = {},
+             const std::map<std::string, std::string>& session_env = {}) {
     cgi_env["ASAN_OPTIONS"] = "detect_leaks=0";
     Lighttpd server{dir.path(), {{"shop", shop_binary()}}, cgi_env, kPageServing};
     ASSERT_TRUE(server.ok()) << server.error_log();
@@ -169,8 +170,9 @@ std::string header_words(const std::string& headers, const std::string& name) {
     if (gap.find_first_not_of(' ') != std::string::npos || at == 0) text += gap;
     const std::string encoded = value.substr(word + 10, end - word - 10);
     std::string decoded(encoded.size() / 4 * 3, '\0');
-    int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                               reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<int>(encoded.size()));
+    int size =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                        reinterpret_cast<const unsigned char*>(encoded.data()), static_cast<int>(encoded.size()));
     if (size < 0) return "(bad base64 in " + value + ")";
     size -= static_cast<int>(std::count(encoded.end() - std::min<std::size_t>(2, encoded.size()), encoded.end(), '='));
     text += decoded.substr(0, size);
@@ -194,8 +196,8 @@ TEST_P(SampleShop, CustomerOrdersAndMerchantHandlesTheOrder) {
   }
   // Both shops show the same pages: their layout is checked in the first plain visit.
   const bool checks_layout = shop() == "sample" && !GetParam().encrypted;
-  ASSERT_NO_FATAL_FAILURE(visit(shop(), "storefront_session.mjs", label(GetParam()), {},
-                                {{"LAYOUT", checks_layout ? "check" : "skip"}}));
+  ASSERT_NO_FATAL_FAILURE(
+      visit(shop(), "storefront_session.mjs", label(GetParam()), {}, {{"LAYOUT", checks_layout ? "check" : "skip"}}));
 
   // The merchant's order mail and the customer's confirmation, in UTF-8 as
   // typed, laid out by the shop's templates; the merchant's encrypted when
@@ -222,16 +224,18 @@ TEST_P(SampleShop, CustomerOrdersAndMerchantHandlesTheOrder) {
       "Total               20.20 RUB\n"
       "Paid by card ending in 1111\n";
   const std::string order_text = readable_text(merchant, GetParam().encrypted);
-  for (const std::string& expected : std::vector<std::string>{
-           "New order TT-000000 at " + shop_name + "\nPlaced:   20",
-        "\nCustomer: " + name + " (user ann)\nE-mail:   ann@example.com\nPhone:    +49 30 1234567\n"
-        "Ship to:  1 Leaf Lane\n          12345 Leafville\n          Utopia\n\n" + lines})
+  for (const std::string& expected :
+       std::vector<std::string>{"New order TT-000000 at " + shop_name + "\nPlaced:   20",
+                                "\nCustomer: " + name +
+                                    " (user ann)\nE-mail:   ann@example.com\nPhone:    +49 30 1234567\n"
+                                    "Ship to:  1 Leaf Lane\n          12345 Leafville\n          Utopia\n\n" +
+                                    lines})
     EXPECT_NE(order_text.find(expected), std::string::npos) << expected << "\nin:\n" << order_text;
   const std::string confirmation = readable_text(customer, false);
   for (const std::string& expected : std::vector<std::string>{
            "Thank you for your order at " + shop_name + ".\n\nYour order number: TT-000000\nPlaced:            20",
-        lines, "We deliver to:\n  " + name + "\n  1 Leaf Lane\n  12345 Leafville\n  Utopia\n",
-        "Write to shop@example.com and name your order number."})
+           lines, "We deliver to:\n  " + name + "\n  1 Leaf Lane\n  12345 Leafville\n  Utopia\n",
+           "Write to shop@example.com and name your order number."})
     EXPECT_NE(confirmation.find(expected), std::string::npos) << expected << "\nin:\n" << confirmation;
   for (const std::string* text : {&order_text, &confirmation})
     EXPECT_EQ(text->find("  3  "), std::string::npos) << "a third item line:\n" << *text;
@@ -250,7 +254,8 @@ TEST_P(SampleShop, CustomerOrdersAndMerchantHandlesTheOrder) {
   EXPECT_EQ(orders.rows[0].substr(0, 1), "*") << "the merchant deleted the order";
   EXPECT_EQ(orders.rows[1].substr(0, 1), "*") << "the merchant deleted the copy";
   EXPECT_NE(orders.rows[0].find("|ann|no=0|ref="), std::string::npos) << orders.rows[0];
-  EXPECT_NE(orders.rows[0].find("|total=20.20|currency=RUB|card=1111|status=paid"), std::string::npos) << orders.rows[0];
+  EXPECT_NE(orders.rows[0].find("|total=20.20|currency=RUB|card=1111|status=paid"), std::string::npos)
+      << orders.rows[0];
   ASSERT_EQ(items.rows.size(), 18u);  // two items, and name, e-mail, phone, street, postal code, city, country; twice
   EXPECT_NE(items.rows[0].find("|item0|TEA-001|2|8.50|Darjeeling First Flush (100 g)"), std::string::npos)
       << items.rows[0];
@@ -269,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(BothShops, SampleShop,
 // turns into a second order.
 TEST_F(ShopVisit, CheckoutNeverLosesNorDoublesAnOrder) {
   ASSERT_NO_FATAL_FAILURE(stage("sample"));
-  ASSERT_NO_FATAL_FAILURE(visit("sample", "checkout_session.mjs", "checkout", {{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}));
+  ASSERT_NO_FATAL_FAILURE(
+      visit("sample", "checkout_session.mjs", "checkout", {{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}));
 
   std::vector<std::string> subjects;
   for (const std::string& dumped : sink.mails()) {
@@ -298,7 +304,8 @@ TEST_F(ShopVisit, CheckoutNeverLosesNorDoublesAnOrder) {
 
   const std::string error_log = read_file(staged("sample") + "/db/error_log");
   std::size_t refusals = 0;
-  for (std::size_t at = 0; (at = error_log.find("to cat@example.org failed.", at)) != std::string::npos; ++at) ++refusals;
+  for (std::size_t at = 0; (at = error_log.find("to cat@example.org failed.", at)) != std::string::npos; ++at)
+    ++refusals;
   EXPECT_EQ(refusals, 5u) << error_log;
 }
 

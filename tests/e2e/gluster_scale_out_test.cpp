@@ -123,8 +123,9 @@ class ShopOnGlusterfs : public ::testing::Test {
     for (const IndependentDbf& table : tables) ASSERT_TRUE(table.ok) << table.error;
     const auto holds = [&](const std::vector<std::string>& rows, const std::vector<std::string>& wanted) {
       if (nothing_else) return rows == wanted;
-      return std::all_of(wanted.begin(), wanted.end(),
-                         [&](const std::string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); });
+      return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& row) {
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+      });
     };
     EXPECT_TRUE(holds(tables[0].rows, orders)) << testing::PrintToString(tables[0].rows);
     EXPECT_TRUE(holds(tables[1].rows, items)) << testing::PrintToString(tables[1].rows);
@@ -170,7 +171,8 @@ TEST_F(ShopOnGlusterfs, OrdersThroughBothServersAtOnce) {
     ASSERT_EQ(post(0, database, {"NEWUSER", "buyer", "pw"}), "Ok\n");
     const std::vector<std::string> answers = place_orders(database, 0, disturbance.on_answer);
     for (std::size_t i = 0; i < answers.size(); ++i)
-      EXPECT_TRUE(answers[i].starts_with("Ok\n")) << "request " << i << " through server " << i % 2 << ": " << answers[i];
+      EXPECT_TRUE(answers[i].starts_with("Ok\n"))
+          << "request " << i << " through server " << i % 2 << ": " << answers[i];
     expect_stored(database, acknowledged(answers, 0), true);
   }
 }

@@ -37,8 +37,8 @@ TEST(PgpMailE2e, MerchantDecryptsTheOrderMail) {
     SmtpSink sink;
     ASSERT_TRUE(sink.ok());
     std::vector<std::string> lines = pgp_mail_lines(sink.server(), "orders");
-    lines.insert(lines.end(), {"name", "Bob", "item0", "Tea", "qty0", "2", "item1", "Milk", "qty1", "10", "", "Dear [name],",
-                               ".", "- [*item] x [*qty]   ", "", "Thank you."});
+    lines.insert(lines.end(), {"name", "Bob", "item0", "Tea", "qty0", "2", "item1", "Milk", "qty1", "10", "",
+                               "Dear [name],", ".", "- [*item] x [*qty]   ", "", "Thank you."});
     MailRun run = run_mail(dir, lines);
     EXPECT_EQ(run.status, 0) << bits;
     EXPECT_EQ(run.answer, "Ok\n") << bits;
@@ -90,8 +90,8 @@ TEST(PgpMailE2e, ConcurrentRunsInOneDirectory) {
   std::vector<std::thread> threads;
   for (int i = 0; i < kRuns; ++i)
     threads.emplace_back([&, i] {
-      runs[i] = run_mail(dir, pgp_mail_lines(sink.server(), "orders") +
-                                      std::vector<std::string>{"", "Order " + std::to_string(i)});
+      runs[i] = run_mail(
+          dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{"", "Order " + std::to_string(i)});
     });
   for (std::thread& thread : threads) thread.join();
   for (const MailRun& run : runs) EXPECT_EQ(run.answer, "Ok\n");

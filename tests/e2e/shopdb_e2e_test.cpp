@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/support/http_client.h"
-#include "tests/support/lighttpd.h"
 #include "tests/support/independent_dbf.h"
+#include "tests/support/lighttpd.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/shop_runner.h"
 
@@ -34,7 +34,8 @@ class ShopDatabaseThroughLighttpd : public ::testing::Test {
   // The answer body after the two banner lines (lighttpd takes the header).
   static std::string answer(const HttpResponse& response) {
     const std::string banners = answer_header().substr(answer_header().find("\r\n\r\n") + 4);
-    if (response.status != 200 || response.body.rfind(banners, 0) != 0) return "HTTP " + response.headers + response.body;
+    if (response.status != 200 || response.body.rfind(banners, 0) != 0)
+      return "HTTP " + response.headers + response.body;
     return response.body.substr(banners.size());
   }
 

@@ -122,8 +122,8 @@ TEST(DbfShapelib, WeReadAndExtendAShapelibTable) {
   auto table = dbf::open_table(path, dbf::kForUpdate);
   std::vector<std::string> seen;
   while (dbf::on_record(table.get())) {
-    seen.push_back(std::to_string(dbf::get_int(table.get(), "id")) + " " + dbf::get_string(table.get(), "userid") + " " +
-                   std::to_string(dbf::get_double(table.get(), "price")));
+    seen.push_back(std::to_string(dbf::get_int(table.get(), "id")) + " " + dbf::get_string(table.get(), "userid") +
+                   " " + std::to_string(dbf::get_double(table.get(), "price")));
     dbf::skip_records(table.get(), 1);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"0 bob 9.950000", "-42 amy 12345.670000"}));

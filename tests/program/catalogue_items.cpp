@@ -44,8 +44,8 @@ void write_items_table(const std::string& path, const std::vector<Item>& items, 
     records += (i ? ", " : "") + values_json(items[i], field_count);
     if (items[i].deleted) deleted += (deleted.empty() ? "" : ", ") + std::to_string(i);
   }
-  write_independent_dbf(path, "{\"fields\": " + json_text(fields) + ", \"records\": [" + records +
-                                  "], \"deleted\": [" + deleted + "]}");
+  write_independent_dbf(
+      path, "{\"fields\": " + json_text(fields) + ", \"records\": [" + records + "], \"deleted\": [" + deleted + "]}");
 }
 
 std::string catalogue_request(const std::string& command, const std::vector<std::string>& arguments) {

@@ -14,13 +14,31 @@ namespace {
 // Two catalogues; the "shop" categories interleave in record order; the only
 // Cocoa item is deleted and has the largest prices of "shop".
 const std::vector<Item> kItems = {
-    {.database = "shop", .category = "Tea", .catalogid = "T1", .name = "Green tea", .prices = 2,
-     .price = {9.95, 12.5}, .linedesc = "Fine green tea", .htmldesc = "<b>tea</b>", .image = "tea.gif", .tax = 5},
+    {.database = "shop",
+     .category = "Tea",
+     .catalogid = "T1",
+     .name = "Green tea",
+     .prices = 2,
+     .price = {9.95, 12.5},
+     .linedesc = "Fine green tea",
+     .htmldesc = "<b>tea</b>",
+     .image = "tea.gif",
+     .tax = 5},
     {.database = "shop", .category = "", .catalogid = "X1", .name = "Gift card"},
-    {.database = "other", .category = "Tea", .catalogid = "O1", .name = "Other tea", .prices = 7,
+    {.database = "other",
+     .category = "Tea",
+     .catalogid = "O1",
+     .name = "Other tea",
+     .prices = 7,
      .price = {1, 2, 3, 4, 5}},
-    {.database = "shop", .category = "Coffee", .catalogid = "C1", .name = "Espresso", .prices = 4,
-     .price = {1, 2, 3, 4, 5}, .target = "_top", .sound = "ding.wav"},
+    {.database = "shop",
+     .category = "Coffee",
+     .catalogid = "C1",
+     .name = "Espresso",
+     .prices = 4,
+     .price = {1, 2, 3, 4, 5},
+     .target = "_top",
+     .sound = "ding.wav"},
     {.database = "shop", .category = "Cocoa", .catalogid = "D1", .name = "Old cocoa", .prices = 6, .deleted = true},
     {.database = "shop", .category = "Tea", .catalogid = "T2", .name = "Black tea", .prices = 1, .price = {3.5}},
 };
@@ -44,13 +62,18 @@ TEST(CatalogueListing, AnswersByRequest) {
   const std::string t1_head = "T1\nGreen tea\n";
   const std::string t1_tail = "LINE = Fine green tea\nDESC = <b>tea</b>\nIMAGE = tea.gif\nTAX =       5.00\n\n";
   const ListingCase cases[] = {
-      {"all of a catalogue, price columns 4", "DB_GETITEMS", {"shop"},
+      {"all of a catalogue, price columns 4",
+       "DB_GETITEMS",
+       {"shop"},
        "Ok\nPRICECOLS  = 4\n\n"
-       "[Tea]\n" + t1_head + "      9.95      12.50       0.00      0.00\n\n" + t1_tail +
+       "[Tea]\n" +
+           t1_head + "      9.95      12.50       0.00      0.00\n\n" + t1_tail +
            "T2\nBlack tea\n      3.50       0.00       0.00      0.00\n\n\n"
            "[]\nX1\nGift card\n      0.00       0.00       0.00      0.00\n\n\n"
            "[Coffee]\nC1\nEspresso\n      1.00       2.00       3.00      4.00\n\nTARGET = _top\nSOUND = ding.wav\n\n"},
-      {"other catalogue, price columns 7 print five", "DB_GETITEMS", {"other"},
+      {"other catalogue, price columns 7 print five",
+       "DB_GETITEMS",
+       {"other"},
        "Ok\nPRICECOLS  = 7\n\n[Tea]\nO1\nOther tea\n      1.00       2.00       3.00      4.00\n      5.00\n\n\n"},
       {"trailing blank matches nothing", "DB_GETITEMS", {"shop "}, "Could not found any items in database shop \n"},
       {"names are case-sensitive", "DB_GETITEMS", {"Shop"}, "Could not found any items in database Shop\n"},
@@ -58,13 +81,19 @@ TEST(CatalogueListing, AnswersByRequest) {
       {"category list", "DB_GETCATEGORYLIST", {"shop"}, "Ok\n4\n3\nTea\n\nCoffee\n"},
       {"category list of the other catalogue", "DB_GETCATEGORYLIST", {"other"}, "Ok\n7\n1\nTea\n"},
       {"category list, none", "DB_GETCATEGORYLIST", {"none"}, "Could not find any items in database none\n"},
-      {"one category, price columns 2", "DB_GETCATEGORY", {"shop", "Tea"},
+      {"one category, price columns 2",
+       "DB_GETCATEGORY",
+       {"shop", "Tea"},
        "Ok\n[Tea]\n" + t1_head + "      9.95      12.50 \n" + t1_tail + "T2\nBlack tea\n      3.50       0.00 \n\n"},
       {"blank category, price columns 0", "DB_GETCATEGORY", {"shop", ""}, "Ok\n[]\nX1\nGift card\n\n\n"},
       {"category argument missing: blank", "DB_GETCATEGORY", {"shop"}, "Ok\n[]\nX1\nGift card\n\n\n"},
-      {"deleted category", "DB_GETCATEGORY", {"shop", "Cocoa"},
+      {"deleted category",
+       "DB_GETCATEGORY",
+       {"shop", "Cocoa"},
        "Could not find any items in category Cocoa database shop\n"},
-      {"category with a trailing blank", "DB_GETCATEGORY", {"shop", "Tea "},
+      {"category with a trailing blank",
+       "DB_GETCATEGORY",
+       {"shop", "Tea "},
        "Could not find any items in category Tea  database shop\n"},
   };
   for (const ListingCase& c : cases) {
@@ -80,7 +109,8 @@ TEST(CatalogueListing, MissingFieldEndsTheRunAfterWhatWasPrinted) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.file("db"));
   write_items_table(dir.file("db/items.dbf"), {kItems[0]}, 15);  // no tax field
-  ProcessResult run = run_shop_request({.body = catalogue_request("DB_GETCATEGORY", {"shop", "Tea"}), .cwd = dir.path()});
+  ProcessResult run =
+      run_shop_request({.body = catalogue_request("DB_GETCATEGORY", {"shop", "Tea"}), .cwd = dir.path()});
   EXPECT_EQ(run.out, answer_header() + crlf("Ok\n[Tea]\nT1\nGreen tea\n      9.95      12.50 \nLINE = Fine green tea\n"
                                             "DESC = <b>tea</b>\nIMAGE = tea.gif\n"
                                             "ASSERT: Field 'tax' not found in db\\items\n"));
@@ -131,7 +161,8 @@ TEST(CatalogueCommands, UnreadableTableEndsWithStatusMinusOne) {
   for (const UnreadableCase& c : cases) {
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("db"));
-    ProcessResult run = run_shop_request({.body = catalogue_request(c.command, {"shop", "1", "T1"}), .cwd = dir.path()});
+    ProcessResult run =
+        run_shop_request({.body = catalogue_request(c.command, {"shop", "1", "T1"}), .cwd = dir.path()});
     EXPECT_EQ(run.out, answer_header() + crlf("Could not read from file 'db/items.dbf'. Please check permissions.\n"))
         << c.command;
     EXPECT_EQ(run.status, 255) << c.command;

@@ -11,17 +11,29 @@
 namespace {
 
 const std::vector<Item> kItems = {
-    {.database = "shop", .category = "Tea", .catalogid = "A1", .name = "Green tea", .prices = 2,
-     .price = {9.95, 12.5}, .linedesc = "Loose tea leaves", .tax = 5},
+    {.database = "shop",
+     .category = "Tea",
+     .catalogid = "A1",
+     .name = "Green tea",
+     .prices = 2,
+     .price = {9.95, 12.5},
+     .linedesc = "Loose tea leaves",
+     .tax = 5},
     {.database = "other", .category = "Mugs", .catalogid = "M1", .name = "Tea mug", .prices = 1, .price = {4}},
     {.database = "shop", .category = "Tea", .catalogid = "Z9", .name = "Gone tea", .deleted = true},
-    {.database = "shop", .category = "Coffee", .catalogid = "B7", .name = "Espresso", .prices = 1, .price = {2.5},
+    {.database = "shop",
+     .category = "Coffee",
+     .catalogid = "B7",
+     .name = "Espresso",
+     .prices = 1,
+     .price = {2.5},
      .linedesc = "Strong"},
     {.database = "shop", .category = "", .catalogid = "", .name = "No id"},
 };
 
 // The blocks with category line, for price columns 2 and 1.
-const std::string kA1 = "A1\nGreen tea\n      9.95      12.50 \nCATEGORY = Tea\nLINE = Loose tea leaves\nTAX =       5.00\n\n";
+const std::string kA1 =
+    "A1\nGreen tea\n      9.95      12.50 \nCATEGORY = Tea\nLINE = Loose tea leaves\nTAX =       5.00\n\n";
 const std::string kM1 = "M1\nTea mug\n      4.00       0.00 \nCATEGORY = Mugs\n\n";
 const std::string kB7 = "B7\nEspresso\n      2.50       0.00 \nCATEGORY = Coffee\nLINE = Strong\n\n";
 const std::string kM1Single = "M1\nTea mug\n      4.00 \nCATEGORY = Mugs\n\n";
@@ -50,9 +62,13 @@ TEST(CatalogueSearch, AnswersByRequest) {
       {"trailing blanks and tabs removed", "DB_SEARCH_ID", {"1 \t", "B7  \t"}, "Ok\n" + kB7Single},
       {"an item once, however often named", "DB_SEARCH_ID", {"3", "A1", "A1", "B7"}, "Ok\n" + kA1 + kB7},
       {"end mark closes the list", "DB_SEARCH_ID", {"3", "A1", end_mark, "B7"}, "Ok\n" + kA1},
-      {"missing lines read as empty: the blank identifier", "DB_SEARCH_ID", {"1000000000000"},
+      {"missing lines read as empty: the blank identifier",
+       "DB_SEARCH_ID",
+       {"1000000000000"},
        "Ok\n\nNo id\n\nCATEGORY = \n\n"},
-      {"case-insensitive words, each item once", "DB_SEARCH", {"2", "name", "linedesc", "1", "TEA"},
+      {"case-insensitive words, each item once",
+       "DB_SEARCH",
+       {"2", "name", "linedesc", "1", "TEA"},
        "Ok\n" + kA1 + kM1},
       {"any word of several", "DB_SEARCH", {"1", "NAME", "2", "mug", "spress"}, "Ok\n" + kM1Single + kB7Single},
       {"word longer than every value", "DB_SEARCH", {"1", "name", "1", "Green tea leaves"}, "Ok\n"},
@@ -61,12 +77,15 @@ TEST(CatalogueSearch, AnswersByRequest) {
       {"no words: a numeric field is never read", "DB_SEARCH", {"1", "price1", "0"}, "Ok\n"},
       {"end mark in the fields, words still read", "DB_SEARCH", {"2", end_mark, "name", "1", "mug"}, "Ok\n"},
       {"lines after the end mark are skipped", "DB_SEARCH", {"2", "name", end_mark, "1", "mug"}, "Ok\n" + kM1Single},
-      {"a field named again in any case", "DB_SEARCH", {"4", "name", "NAME", "Name", "linedesc", "1", "leaves"},
+      {"a field named again in any case",
+       "DB_SEARCH",
+       {"4", "name", "NAME", "Name", "linedesc", "1", "leaves"},
        "Ok\n" + kA1},
-      {"many words, one of them found", "DB_SEARCH", {"1", "linedesc", "4", "strongest", "tr", "xyz", "ONG"},
+      {"many words, one of them found",
+       "DB_SEARCH",
+       {"1", "linedesc", "4", "strongest", "tr", "xyz", "ONG"},
        "Ok\n" + kB7Single},
-      {"words sharing beginnings and ends", "DB_SEARCH", {"1", "name", "3", "greex", "reen tex", "n te"},
-       "Ok\n" + kA1},
+      {"words sharing beginnings and ends", "DB_SEARCH", {"1", "name", "3", "greex", "reen tex", "n te"}, "Ok\n" + kA1},
   };
   for (const SearchCase& c : cases) {
     ProcessResult run = run_shop_request({.body = catalogue_request(c.command, c.arguments), .cwd = dir.path()});
@@ -82,8 +101,8 @@ TEST(CatalogueSearch, BadCountEndsTheRun) {
   std::filesystem::create_directory(dir.file("db"));
   write_items_table(dir.file("db/items.dbf"), kItems);
   const std::vector<std::vector<std::string>> requests = {
-      {"DB_SEARCH_ID", "2x", "A1"},      {"DB_SEARCH_ID", "-1"},   {"DB_SEARCH_ID", "<THAT'S EOF>", "A1"},
-      {"DB_SEARCH_ID", "1 2"},           {"DB_SEARCH_ID", "+"},    {"DB_SEARCH", "1", "name", "x", "tea"},
+      {"DB_SEARCH_ID", "2x", "A1"},     {"DB_SEARCH_ID", "-1"}, {"DB_SEARCH_ID", "<THAT'S EOF>", "A1"},
+      {"DB_SEARCH_ID", "1 2"},          {"DB_SEARCH_ID", "+"},  {"DB_SEARCH", "1", "name", "x", "tea"},
       {"DB_SEARCH", "0", "0x1", "tea"},
   };
   for (const std::vector<std::string>& request : requests) {

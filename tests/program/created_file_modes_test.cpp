@@ -3,8 +3,8 @@
 // log. Each creating call of a few requests that together make every kind of
 // file is read from strace (so that files a run removes again count too), the
 // files left are checked, and another user tries to open them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ class ScopedUmask {
 };
 
 struct Request {
-  const char* makes;  // what the request is here for
+  const char* makes;               // what the request is here for
   std::vector<std::string> lines;  // after the database directory
 };
 

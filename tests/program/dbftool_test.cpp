@@ -50,7 +50,7 @@ TEST(Dbftool, ImportIsReadByAnotherProgramAndRoundTrips) {
       "\xEF\xBB\xBFname:c:14,Qty:N:5,PRICE:n:8:2,DAY:D:8\n"  // byte order mark, any case, no decimals
       "\" lead\",+5, 9.95 ,20240131\n"
       "\"say \"\"hi\"\"\r\nbye\",-12,,\r\n"
-      "\n"                                                      // empty lines are no records
+      "\n"  // empty lines are no records
       "exactly 14 chr,99999,12345.67,\n";
   ProcessResult imported = dbftool({"import", "items.dbf"}, input, dir.path());
   ASSERT_EQ(imported.status, 0) << imported.err;

@@ -81,9 +81,9 @@ TEST(Front, RequestBodyLimit) {
     EXPECT_EQ(run.status, 0) << c.name;
     if (c.refused) {
       EXPECT_EQ(run.out, answer_header() + crlf("Request is longer than " + limit + " bytes\n")) << c.name;
-      EXPECT_EQ(log_lines(read_file(dir.file("db/error_log"))),
-                std::vector<std::string>{"unknown INTERNAL failed. Request NEWUSER is longer than " + limit +
-                                         " bytes."})
+      EXPECT_EQ(
+          log_lines(read_file(dir.file("db/error_log"))),
+          std::vector<std::string>{"unknown INTERNAL failed. Request NEWUSER is longer than " + limit + " bytes."})
           << c.name;
       EXPECT_FALSE(std::filesystem::exists(dir.file("db/user.dbf"))) << c.name;
     } else {
@@ -170,8 +170,9 @@ TEST(SelfTest, ValuesShownAreTheRequestsOnly) {
   for (const Case& c : cases) env[c.name] = c.value;
   ProcessResult run = run_shop_request({.method = "GET", .env = env});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string value_cell = "</B>\r\n </FONT>\r\n </TD>\r\n  <TD ALIGN=\"LEFT\">\r\n"
-                                 " <FONT FACE=\"Arial, Helvetica\" SIZE=2>\r\n";
+  const std::string value_cell =
+      "</B>\r\n </FONT>\r\n </TD>\r\n  <TD ALIGN=\"LEFT\">\r\n"
+      " <FONT FACE=\"Arial, Helvetica\" SIZE=2>\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string shown = c.shown ? c.value : "<I>(not shown)</I>";

@@ -39,12 +39,12 @@ std::vector<std::string> sorted_files(const std::string& dir) {
 }
 
 struct LongPathCase {
-  const char* file;                                // the name joined to the directory
-  std::vector<std::string> also_watched;           // other names whose cut lands in the directory
+  const char* file;                       // the name joined to the directory
+  std::vector<std::string> also_watched;  // other names whose cut lands in the directory
   std::function<std::vector<std::string>(const std::string& server)> request;  // after the directory
   std::function<std::string(const std::string& dir)> answer;                   // after the header
   int status = 0;
-  std::vector<std::string> created = {};           // files the run may make, their names within the limit
+  std::vector<std::string> created = {};  // files the run may make, their names within the limit
 };
 
 TEST(LongPath, NoCutNameIsEverOpened) {
@@ -58,13 +58,19 @@ TEST(LongPath, NoCutNameIsEverOpened) {
     return std::vector<std::string>{"NEWUSER", "bob", "secret", "bob@example.com", "Bob", ""};
   };
   const LongPathCase cases[] = {
-      {"access_log", {}, [](const std::string& server) {
-         return std::vector<std::string>{"MAIL", "plain", server, "text/plain", "orders@example.com", "Order",
-                                         "shop@example.com", "", "", "text"};
-       }, [](const std::string&) { return std::string("Ok\n"); }},
-      {"error_log", {}, [](const std::string&) {
+      {"access_log",
+       {},
+       [](const std::string& server) {
+         return std::vector<std::string>{
+             "MAIL", "plain", server, "text/plain", "orders@example.com", "Order", "shop@example.com", "", "", "text"};
+       },
+       [](const std::string&) { return std::string("Ok\n"); }},
+      {"error_log",
+       {},
+       [](const std::string&) {
          return std::vector<std::string>{"MAIL", "bogus", "", "", "evil@example.com", "", "", "", ""};
-       }, [](const std::string&) { return std::string("Unknown mail type: 'bogus'\n"); }},
+       },
+       [](const std::string&) { return std::string("Unknown mail type: 'bogus'\n"); }},
       {"writetest", {}, new_user, directory_refused, 255},
       {"lockfile", {}, new_user, directory_refused, 255},
       {"user.dbf", {}, new_user, directory_refused, 255},
@@ -72,35 +78,52 @@ TEST(LongPath, NoCutNameIsEverOpened) {
       {"ord.dbf", {}, new_user, directory_refused, 255},
       {"oval.dbf", {}, new_user, directory_refused, 255},
       {"info.dbf", {}, new_user, directory_refused, 255},
-      {"items.dbf", {}, [](const std::string&) { return std::vector<std::string>{"DB_GETITEMS", "demo"}; },
+      {"items.dbf",
+       {},
+       [](const std::string&) {
+         return std::vector<std::string>{"DB_GETITEMS", "demo"};
+       },
        [](const std::string& dir) {
          return "Could not read from file '" + dir + "items.dbf'. Please check permissions.\n";
-       }, 255},
+       },
+       255},
       // Without its configuration, the payment client logs into the
       // directory's CCMckLib.log, whose name is shorter.
-      {"merchant_conf", {}, [](const std::string&) {
+      {"merchant_conf",
+       {},
+       [](const std::string&) {
          return std::vector<std::string>{"VALIDATE_CYBERCASH", "1.00", "4111111111111111", "Bob"};
-       }, [](const std::string&) {
-         return std::string("Tradewell: Cannot open MCK Configuration file [-350] \n");
-       }, 0, {"CCMckLib.log"}},
-      {"CCMckLib.log", {}, [](const std::string&) {
+       },
+       [](const std::string&) { return std::string("Tradewell: Cannot open MCK Configuration file [-350] \n"); },
+       0,
+       {"CCMckLib.log"}},
+      {"CCMckLib.log",
+       {},
+       [](const std::string&) {
          return std::vector<std::string>{"VALIDATE_CYBERCASH", "1.00", "4111111111111111", "Bob"};
-       }, [](const std::string&) {
-         return std::string("Tradewell: Cannot open MCK Configuration file [-350] \n");
-       }},
+       },
+       [](const std::string&) { return std::string("Tradewell: Cannot open MCK Configuration file [-350] \n"); }},
       // The first file of an encrypted mail is its work file; the key ring's
       // name is as long, so its cut lands next to it.
-      {"pgptemp.$00", {"pubring.pgp"}, [](const std::string& server) {
-         return std::vector<std::string>{"MAIL", "pgp", server, "text/plain", "orders@example.com", "Order",
-                                         "shop@example.com", "Shop Orders", "", "text"};
-       }, [](const std::string& dir) { return "Cannot create temporary file '" + dir + "pgptemp.$00'\n"; }},
+      {"pgptemp.$00",
+       {"pubring.pgp"},
+       [](const std::string& server) {
+         return std::vector<std::string>{
+             "MAIL",        "pgp", server, "text/plain", "orders@example.com", "Order", "shop@example.com",
+             "Shop Orders", "",    "text"};
+       },
+       [](const std::string& dir) { return "Cannot create temporary file '" + dir + "pgptemp.$00'\n"; }},
       // The seed file is read once three work files have been made and
       // before the key ring; its name is longer than theirs, so all of those
       // fit and only the seed file's path is over the limit.
-      {"randseed.bin", {}, [](const std::string& server) {
-         return std::vector<std::string>{"MAIL", "pgp", server, "text/plain", "orders@example.com", "Order",
-                                         "shop@example.com", "Shop Orders", "", "text"};
-       }, [](const std::string& dir) {
+      {"randseed.bin",
+       {},
+       [](const std::string& server) {
+         return std::vector<std::string>{
+             "MAIL",        "pgp", server, "text/plain", "orders@example.com", "Order", "shop@example.com",
+             "Shop Orders", "",    "text"};
+       },
+       [](const std::string& dir) {
          std::string seed_path = dir + "randseed.bin";
          std::replace(seed_path.begin(), seed_path.end(), '/', '\\');
          return "Could not read file (" + seed_path + ") required for PGP...\n";
@@ -144,9 +167,11 @@ TEST(LongPath, PaymentDebugLogNameTooLong) {
   while (log_path.size() + std::string("debug.log").size() <= kPathMaxChars) log_path += "./";
   log_path += "debug.log";
   ASSERT_GT(log_path.size(), kPathMaxChars);
-  write_file(work.file("db/merchant_conf"), "CCPS_HOST http://127.0.0.1:1/\nCYBERCASH_ID shop\n"
-                                            "MERCHANT_KEY 0123456789abcdef0123456789abcdef0123456789abcdef\n"
-                                            "DEBUG_LEVEL 5\nDEBUG_FILE " + log_path + "\n");
+  write_file(work.file("db/merchant_conf"),
+             "CCPS_HOST http://127.0.0.1:1/\nCYBERCASH_ID shop\n"
+             "MERCHANT_KEY 0123456789abcdef0123456789abcdef0123456789abcdef\n"
+             "DEBUG_LEVEL 5\nDEBUG_FILE " +
+                 log_path + "\n");
   ProcessResult run = run_shop_request(
       {.body = request_body({"x", "y", "db", "VALIDATE_CYBERCASH", "1.00", "4111111111111111"}), .cwd = work.path()});
   EXPECT_EQ(answer_text(run),

@@ -17,9 +17,8 @@
 namespace {
 
 const std::string kMerchantKey = "k3y of the merchant, not to be logged";
-const std::vector<std::string> kCard = {"12.50",    "4111 1111 1111 1111", "Ann Example", "1 Secret Lane",
-                                        "Hiddenville", "HS",               "90210",       "Utopia",
-                                        "12/99"};
+const std::vector<std::string> kCard = {
+    "12.50", "4111 1111 1111 1111", "Ann Example", "1 Secret Lane", "Hiddenville", "HS", "90210", "Utopia", "12/99"};
 
 std::vector<std::string> request_lines(const std::string& dir, const std::string& command,
                                        const std::vector<std::string>& arguments) {
@@ -43,7 +42,8 @@ TEST(ValidateSimple, CardNumbers) {
       {{"<THAT'S EOF>", "4111111111111111"}, "Credit card number did not pass LUH-10 checksum\n"},
   };
   for (const auto& [arguments, answer] : cases) {
-    ProcessResult run = run_shop_request({.body = request_body(request_lines(dir.path(), "VALIDATE_SIMPLE", arguments))});
+    ProcessResult run =
+        run_shop_request({.body = request_body(request_lines(dir.path(), "VALIDATE_SIMPLE", arguments))});
     EXPECT_EQ(run.out, answer_header() + crlf(answer)) << arguments.back();
     EXPECT_EQ(run.status, 0);
   }
@@ -58,11 +58,18 @@ class ValidateCybercash : public ::testing::Test {
   void write_conf(const std::string& extra) {
     write_file(dir.file("merchant_conf"),
                "# test payment server\n"
-               "CCPS_HOST http://127.0.0.1:" + std::to_string(server.port()) + "/ccpay\n"
-               "CYBERCASH_ID shop42\n"
-               "MERCHANT_KEY " + kMerchantKey + "\n"
-               "DEBUG_FILE " + log_path() + "\n"
-               "DEBUG_LEVEL 5\n" + extra);
+               "CCPS_HOST http://127.0.0.1:" +
+                   std::to_string(server.port()) +
+                   "/ccpay\n"
+                   "CYBERCASH_ID shop42\n"
+                   "MERCHANT_KEY " +
+                   kMerchantKey +
+                   "\n"
+                   "DEBUG_FILE " +
+                   log_path() +
+                   "\n"
+                   "DEBUG_LEVEL 5\n" +
+                   extra);
   }
 
   ProcessResult validate(const std::vector<std::string>& card = kCard) {
@@ -100,7 +107,7 @@ TEST_F(ValidateCybercash, ServerStatuses) {
 TEST_F(ValidateCybercash, TheRequestAsTheServerSeesIt) {
   std::time_t before = std::time(nullptr);
   std::vector<std::string> card = kCard;
-  card[3] = "";  // an empty line still gives its pair
+  card[3] = "";    // an empty line still gives its pair
   card.resize(8);  // and so does a missing one
   ASSERT_EQ(validate(card).out, answer_header() + crlf("Ok\n"));
   std::time_t after = std::time(nullptr);
@@ -109,14 +116,14 @@ TEST_F(ValidateCybercash, TheRequestAsTheServerSeesIt) {
   ASSERT_EQ(requests.size(), 1u);
   const ReceivedRequest& request = requests[0];
   EXPECT_EQ(request.request_line, "POST /ccpay/cr21api.cgi/mauthonly/shop42 HTTP/1.0");
-  EXPECT_EQ(request.headers, (std::vector<std::string>{"User-Agent: CCMCK-3.2.0.2",
-                                                        "Content-type: application/x-www-form-urlencoded",
-                                                        "Content-length: " + std::to_string(request.body.size())}));
+  EXPECT_EQ(request.headers,
+            (std::vector<std::string>{"User-Agent: CCMCK-3.2.0.2", "Content-type: application/x-www-form-urlencoded",
+                                      "Content-length: " + std::to_string(request.body.size())}));
   EXPECT_TRUE(request.decrypted);
   EXPECT_TRUE(request.mac_ok);
 
-  const std::vector<std::string> names = {"order-id",  "amount",    "card-number", "card-name",   "card-address",
-                                          "card-city", "card-state", "card-zip",   "card-country", "card-exp"};
+  const std::vector<std::string> names = {"order-id",  "amount",     "card-number", "card-name",    "card-address",
+                                          "card-city", "card-state", "card-zip",    "card-country", "card-exp"};
   ASSERT_EQ(request.pairs.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(request.pairs[i].first, names[i]);
   for (std::size_t i = 1; i < names.size(); ++i)
@@ -149,30 +156,50 @@ TEST_F(ValidateCybercash, ClientSideFailures) {
   const std::string self = "http://127.0.0.1:" + std::to_string(server.port()) + "/ccpay";
   const int closed_port = free_loopback_port();
   const Case cases[] = {
-      {"http 500", "", "HTTP/1.0 500 Internal Server Error\r\nContent-type: text/plain\r\n\r\nbroken\r\n", {},
+      {"http 500",
+       "",
+       "HTTP/1.0 500 Internal Server Error\r\nContent-type: text/plain\r\n\r\nbroken\r\n",
+       {},
        "The HTTP server has not processed your request.\r\nHere is the response status that it returned: \r\n"
        " 500 Internal Server Error\n",
        true},
-      {"not http", "", "220 mail.example ESMTP ready\r\n", {},
+      {"not http",
+       "",
+       "220 mail.example ESMTP ready\r\n",
+       {},
        "Invalid response received from HTTP server:\r\n"
        "The HOST and PORT in your configuration does not seem to *BE* an HTTP server!\n",
        true},
-      {"go away", "", "HTTP/1.0 200 OK\r\nx-GO-away-Message: wrong secret\r\n\r\nsession-key=x\r\n", {},
-       "Misconfigured server/CGI-script secret.\n", true},
+      {"go away",
+       "",
+       "HTTP/1.0 200 OK\r\nx-GO-away-Message: wrong secret\r\n\r\nsession-key=x\r\n",
+       {},
+       "Misconfigured server/CGI-script secret.\n",
+       true},
       {"mac off by one bit", "", {}, ReplyShape{.flip_mac_bit = true}, "Message MACs are not identical\n", true},
       {"message cut", "", {}, ReplyShape{.cut_message = true}, "Failure in Cryptographic library\n", true},
-      {"closed port", "CCPS_HOST http://127.0.0.1:" + std::to_string(closed_port) + "/ccpay\n", {}, {},
+      {"closed port",
+       "CCPS_HOST http://127.0.0.1:" + std::to_string(closed_port) + "/ccpay\n",
+       {},
+       {},
        "Could not connect socket to the Merchant Payment Server.\r\n"
        "It may not be running or your configuration may be incorrect.\n",
        false},
-      {"unresolvable host", "CCPS_HOST http://payments.invalid:8000/ccpay\n", {}, {},
-       "Unable to resolve host name\n", false},
+      {"unresolvable host",
+       "CCPS_HOST http://payments.invalid:8000/ccpay\n",
+       {},
+       {},
+       "Unable to resolve host name\n",
+       false},
       {"proxy without port", "HTTP_PROXY_HOST 127.0.0.1\n", {}, {}, "missing Cash Register Host or Port\n", false},
-      {"https", "CCPS_HOST https://127.0.0.1:" + std::to_string(server.port()) + "/ccpay\n", {}, {},
-       "The MCK Direct Connection Protocol does not support SSL.\n", false},
+      {"https",
+       "CCPS_HOST https://127.0.0.1:" + std::to_string(server.port()) + "/ccpay\n",
+       {},
+       {},
+       "The MCK Direct Connection Protocol does not support SSL.\n",
+       false},
       {"no scheme", "CCPS_HOST 127.0.0.1/ccpay\n", {}, {}, "Unexpected HTTP request method\n", false},
-      {"silent server", "TIMEOUT 1\n", std::nullopt, {}, "Cash Register did not respond in a timely manner.\n",
-       true},
+      {"silent server", "TIMEOUT 1\n", std::nullopt, {}, "Cash Register did not respond in a timely manner.\n", true},
   };
   for (const Case& c : cases) {
     std::size_t before = server.requests().size();
@@ -190,8 +217,8 @@ TEST_F(ValidateCybercash, ClientSideFailures) {
 }
 
 TEST_F(ValidateCybercash, NoMerchantKey) {
-  write_file(dir.file("merchant_conf"), "CCPS_HOST http://127.0.0.1:" + std::to_string(server.port()) +
-                                            "/ccpay\nDEBUG_FILE " + log_path() + "\n");
+  write_file(dir.file("merchant_conf"),
+             "CCPS_HOST http://127.0.0.1:" + std::to_string(server.port()) + "/ccpay\nDEBUG_FILE " + log_path() + "\n");
   EXPECT_EQ(validate().out, answer_header() + crlf("No merchant encryption key\n"));
   EXPECT_TRUE(server.requests().empty());
 }
@@ -206,7 +233,8 @@ TEST_F(ValidateCybercash, ThroughAProxy) {
              std::to_string(server.port()) + "\n");
   EXPECT_EQ(validate().out, answer_header() + crlf("Ok\n"));
   ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(server.requests()[0].request_line, "POST /pay.example.invalid:8000/ccpay/cr21api.cgi/mauthonly/shop42 HTTP/1.0");
+  EXPECT_EQ(server.requests()[0].request_line,
+            "POST /pay.example.invalid:8000/ccpay/cr21api.cgi/mauthonly/shop42 HTTP/1.0");
 }
 
 TEST_F(ValidateCybercash, AUrlWithoutAPortMeansPort80) {
@@ -223,7 +251,8 @@ TEST_F(ValidateCybercash, TheConnectFailureShowsThePortAsConfigured) {
                                                      "It may not be running or your configuration may be incorrect.\n"))
         << port;
     EXPECT_NE(read_file(log_path()).find(" (127.0.0.1: " + port + "), error: "), std::string::npos)
-        << port << ":\n" << read_file(log_path());
+        << port << ":\n"
+        << read_file(log_path());
   }
   EXPECT_TRUE(server.requests().empty());
 }
@@ -286,7 +315,8 @@ TEST_F(ValidateCybercash, TheDebugLogNeverShowsCardDataOrTheMerchantKey) {
   EXPECT_NE(log.find("<< card-number: [[****]]\r\n"), std::string::npos);
   EXPECT_NE(log.find("<< MErrMsg: [[declined]]\r\n"), std::string::npos);
   EXPECT_NE(log.find("\r\nERROR: Server request timed out\r\n"), std::string::npos);
-  for (const std::string& secret : {std::string("4111"), kCard[2], kCard[3], kCard[4], kCard[6], kCard[7], kMerchantKey})
+  for (const std::string& secret :
+       {std::string("4111"), kCard[2], kCard[3], kCard[4], kCard[6], kCard[7], kMerchantKey})
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 

@@ -74,9 +74,10 @@ TEST(PgpMail, UserIdSelectsTheKeyAndTrustIsWarnedAbout) {
   for (const Case& c : cases) {
     ScratchDir dir;
     const PgpTestKey& orders = c.orders_key ? *c.orders_key : keys.orders;
-    write_db_file(dir, "pubring.pgp",
-               pgp_public_ring_entry(keys.sales, "Sales <sales@example.com>") +
-                   pgp_public_ring_entry(orders, "Shop Orders <orders@example.com>", {.user_id_trust = c.orders_trust}));
+    write_db_file(
+        dir, "pubring.pgp",
+        pgp_public_ring_entry(keys.sales, "Sales <sales@example.com>") +
+            pgp_public_ring_entry(orders, "Shop Orders <orders@example.com>", {.user_id_trust = c.orders_trust}));
     write_db_file(dir, "randseed.bin", std::string(408, 's'));
     SmtpSink sink;
     ASSERT_TRUE(sink.ok());
@@ -94,14 +95,15 @@ TEST(PgpMail, EmptyUserIdSendsAnEmptyText) {
   SmtpSink sink;
   ASSERT_TRUE(sink.ok());
   MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "", "text/plain") +
-                                         std::vector<std::string>{"name", "Bob", "", "Dear [name]"});
+                                  std::vector<std::string>{"name", "Bob", "", "Dear [name]"});
   EXPECT_EQ(run.answer, "Ok\n");
   EXPECT_EQ(run.access_log, kSent);
   EXPECT_EQ(run.db_files, std::vector<std::string>{"access_log"});
   std::vector<std::string> mails = sink.mails();
   ASSERT_EQ(mails.size(), 1u);
   ReceivedMail mail = received_mail(mails[0]);
-  EXPECT_EQ(mail.headers, "Content-type: text/plain\nFrom: shop@example.com\nTo: orders@example.com\nSubject: Order 7\n");
+  EXPECT_EQ(mail.headers,
+            "Content-type: text/plain\nFrom: shop@example.com\nTo: orders@example.com\nSubject: Order 7\n");
   EXPECT_EQ(mail.text, "");
 }
 
@@ -118,7 +120,8 @@ TEST(PgpMail, RefusalsEndTheRunWithoutAMail) {
     std::optional<std::string> seed;
     std::string answer;
   } cases[] = {
-      {"no key ring", std::nullopt, std::string(408, 's'), "Keyring file '" + kRing + "' does not exist. " + cannot_find},
+      {"no key ring", std::nullopt, std::string(408, 's'),
+       "Keyring file '" + kRing + "' does not exist. " + cannot_find},
       {"no matching key", pgp_public_ring_entry(key, "Sales"), std::string(408, 's'),
        "Key matching userid 'orders' not found in file '" + kRing + "'.\n" + cannot_find},
       {"key of 255 bits", pgp_public_ring_entry(fake_pgp_test_key(255), "Shop Orders"), std::string(408, 's'),
@@ -130,7 +133,8 @@ TEST(PgpMail, RefusalsEndTheRunWithoutAMail) {
        "WARNING:  This key has been revoked by its owner,\npossibly because the secret key was compromised.\n"
        "You cannot use this revoked key.\nOk, skipping userid orders\n"},
       {"no seed file", ring, std::nullopt, "Could not read file (" + kSeed + ") required for PGP...\n"},
-      {"seed file of 23 bytes", ring, std::string(23, 's'), "Could not read file (" + kSeed + ") required for PGP...\n"},
+      {"seed file of 23 bytes", ring, std::string(23, 's'),
+       "Could not read file (" + kSeed + ") required for PGP...\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -274,7 +278,7 @@ TEST(PgpMail, LongArmourIsSplitIntoParts) {
       SmtpSink sink;
       ASSERT_TRUE(sink.ok());
       MailRun run = run_mail(dir, pgp_mail_lines(sink.server(), "orders") + std::vector<std::string>{""} +
-                                             incompressible_template(text_bytes, 7));
+                                      incompressible_template(text_bytes, 7));
       ASSERT_EQ(run.answer, "Ok\n");
       std::vector<std::string> mails = sink.mails();
       ASSERT_EQ(mails.size(), 1u);

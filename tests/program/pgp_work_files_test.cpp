@@ -1,10 +1,10 @@
 // Work files of "pgp" MAIL requests between runs: a run that the web server
 // ends with a signal while it sends leaves no work file behind, and a run
 // reclaims the work files that killed runs left, never a live run's.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>

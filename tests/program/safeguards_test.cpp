@@ -117,9 +117,9 @@ TEST(DatabaseRoot, PaymentFilesOutsideTheRootAreNeverRead) {
 TEST(DatabaseRoot, ALinkChangedDuringTheRunLeadsNowhereElse) {
   struct Case {
     const char* name;
-    std::string dir;      // the database directory the request names
-    std::string link;     // the link that changes, in the scratch directory
-    std::string before;   // its target, relative to the link's directory
+    std::string dir;     // the database directory the request names
+    std::string link;    // the link that changes, in the scratch directory
+    std::string before;  // its target, relative to the link's directory
     std::string after;
     std::string checked;  // where the tables belong, in the scratch directory
     bool with_root;
@@ -155,7 +155,8 @@ TEST(DatabaseRoot, ALinkChangedDuringTheRunLeadsNowhereElse) {
     for (const char* table : {"user.dbf", "uval.dbf", "ord.dbf", "oval.dbf", "info.dbf", "access_log"})
       EXPECT_TRUE(file_exists(work.file(c.checked + "/" + table))) << table;
     for (const char* other : {"shops/b", "outside", "elsewhere/a"})
-      EXPECT_TRUE(fs::is_empty(work.file(other))) << other << " holds " << testing::PrintToString(all_files(work.file(other)));
+      EXPECT_TRUE(fs::is_empty(work.file(other)))
+          << other << " holds " << testing::PrintToString(all_files(work.file(other)));
   }
 }
 
@@ -181,9 +182,8 @@ void run_mail_cases(std::span<const MailCase> cases) {
     SCOPED_TRACE(server + " to " + c.recipient);
     ScratchDir dir;
     const std::size_t before = sink.mails().size();
-    MailRun run = run_mail(dir, {"plain", server, "text/plain", c.recipient, "Order", "shop@example.com", "", "",
-                                 "Dear merchant"},
-                           env);
+    MailRun run = run_mail(
+        dir, {"plain", server, "text/plain", c.recipient, "Order", "shop@example.com", "", "", "Dear merchant"}, env);
     if (!c.refusal) {
       EXPECT_EQ(run.answer, "Ok\n");
       EXPECT_EQ(sink.mails().size(), before + 1);
@@ -207,11 +207,14 @@ TEST(MailSafeguards, Servers) {
       {{{"TRADEWELL_MAIL_SERVERS", "sink"}}, "sink", "orders@example.com", std::nullopt},
       {{{"TRADEWELL_MAIL_SERVERS", "mail.example.com, sink"}}, "sink", "orders@example.com", std::nullopt},
       {{{"TRADEWELL_MAIL_SERVERS", "127.0.0.1"}}, "sink", "orders@example.com", "SMTP server not allowed: sink\n"},
-      {{{"TRADEWELL_MAIL_SERVERS", "sink"}}, "127.0.0.1", "orders@example.com",
-       "SMTP server not allowed: 127.0.0.1\n"},
-      {{{"TRADEWELL_MAIL_SERVERS", "127.0.0.2:" + port}}, "127.0.0.1:" + port, "orders@example.com",
+      {{{"TRADEWELL_MAIL_SERVERS", "sink"}}, "127.0.0.1", "orders@example.com", "SMTP server not allowed: 127.0.0.1\n"},
+      {{{"TRADEWELL_MAIL_SERVERS", "127.0.0.2:" + port}},
+       "127.0.0.1:" + port,
+       "orders@example.com",
        "SMTP server not allowed: 127.0.0.1:" + port + "\n"},
-      {{{"TRADEWELL_MAIL_SERVERS", ""}}, "127.0.0.1:" + port, "orders@example.com",
+      {{{"TRADEWELL_MAIL_SERVERS", ""}},
+       "127.0.0.1:" + port,
+       "orders@example.com",
        "SMTP server not allowed: 127.0.0.1:" + port + "\n"},
   };
   run_mail_cases(cases);
@@ -221,16 +224,26 @@ TEST(MailSafeguards, Recipients) {
   const MailCase cases[] = {
       {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}, "sink", "orders@example.com", std::nullopt},
       {{{"TRADEWELL_MAIL_RECIPIENTS", "shop.test EXAMPLE.COM"}}, "sink", "Orders@Example.Com", std::nullopt},
-      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}, "sink", "orders@mail.example.com",
+      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}},
+       "sink",
+       "orders@mail.example.com",
        "Recipient not allowed: orders@mail.example.com\n"},
-      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}, "sink", "victim@evil.test",
+      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}},
+       "sink",
+       "victim@evil.test",
        "Recipient not allowed: victim@evil.test\n"},
-      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}, "sink", "orders@example.com,victim@evil.test",
+      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}},
+       "sink",
+       "orders@example.com,victim@evil.test",
        "Recipient not allowed: orders@example.com,victim@evil.test\n"},
-      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}}, "sink", "victim%evil.test@example.com",
+      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}},
+       "sink",
+       "victim%evil.test@example.com",
        "Recipient not allowed: victim%evil.test@example.com\n"},
-      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}, {"TRADEWELL_MAIL_SERVERS", "sink"}}, "sink",
-       "orders@example.com", std::nullopt},
+      {{{"TRADEWELL_MAIL_RECIPIENTS", "example.com"}, {"TRADEWELL_MAIL_SERVERS", "sink"}},
+       "sink",
+       "orders@example.com",
+       std::nullopt},
   };
   run_mail_cases(cases);
 }

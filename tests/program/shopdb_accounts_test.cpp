@@ -22,7 +22,9 @@ TEST(ShopAccounts, SignUpLogInAndUpdate) {
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "NEWUSER successful. User bob added"}},
       {{"LOGIN", "bob", "pw"}, "Ok\nemail=x\nname=Bob Smith\nphone=123\nSTOP=OK\n", {"LOGIN successful. User bob"}},
-      {{"NEWUSER", "bob", "other", "phone=999"}, "User bob already exists\n", {"NEWUSER failed. User bob already exists"}},
+      {{"NEWUSER", "bob", "other", "phone=999"},
+       "User bob already exists\n",
+       {"NEWUSER failed. User bob already exists"}},
       {{"LOGIN", "bob", "wrong"}, illegal, {"LOGIN failed. Invalid password for user bob"}},
       {{"LOGIN", "nobody", "pw"}, illegal, {"LOGIN failed. User nobody not found"}},
       {{"LOGIN", "bob", "pw "}, illegal, {"LOGIN failed. Invalid password for user bob"}},
@@ -56,14 +58,17 @@ TEST(ShopAccounts, SignUpLogInAndUpdate) {
 TEST(ShopAccounts, LongAndBlankEndedUserIds) {
   ShopDatabaseDir db;
   const ShopStep steps[] = {
-      {{"NEWUSER", kLong, kLong + "PW", "email=long@example.org"}, "Ok\n",
+      {{"NEWUSER", kLong, kLong + "PW", "email=long@example.org"},
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "NEWUSER successful. User " + kCut + " added"}},
       {{"LOGIN", kLong, kLong + "PW"}, "Ok\nemail=long@example.org\nSTOP=OK\n", {"LOGIN successful. User " + kCut}},
       {{"LOGIN", kCut, kCut}, "Ok\nemail=long@example.org\nSTOP=OK\n", {"LOGIN successful. User " + kCut}},
-      {{"LOGIN", kLong + "zz", kCut + "!"}, "Ok\nemail=long@example.org\nSTOP=OK\n",
+      {{"LOGIN", kLong + "zz", kCut + "!"},
+       "Ok\nemail=long@example.org\nSTOP=OK\n",
        {"LOGIN successful. User " + kCut}},
-      {{"NEWUSER", kLong + "-2", "x"}, "User " + kCut + " already exists\n",
+      {{"NEWUSER", kLong + "-2", "x"},
+       "User " + kCut + " already exists\n",
        {"NEWUSER failed. User " + kCut + " already exists"}},
       {{"NEWUSER", "carol", "pw"}, "Ok\n", {"NEWUSER successful. User carol added"}},
       {{"NEWUSER", "carol  ", "pw"}, "User carol already exists\n", {"NEWUSER failed. User carol already exists"}},
@@ -81,12 +86,14 @@ TEST(ShopAccounts, AdministratorPasswordOpensAccounts) {
   ShopDatabaseDir db;
   const std::string admin = "admin-password-of-27-chars!";
   const ShopStep steps[] = {
-      {{"NEWUSER", "bob", "pw", "email=x"}, "Ok\n",
+      {{"NEWUSER", "bob", "pw", "email=x"},
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "NEWUSER successful. User bob added"}},
       {{"SETPWD", admin, ""}, "Ok\n", {"SETPWD succeded."}},
       {{"LOGIN", "bob", admin}, "Ok\nemail=x\nSTOP=OK\n", {"LOGIN successful. Admin password entered for user bob"}},
-      {{"LOGIN", "bob", admin.substr(0, 20)}, "Illegal name or password\n",
+      {{"LOGIN", "bob", admin.substr(0, 20)},
+       "Illegal name or password\n",
        {"LOGIN failed. Invalid password for user bob"}},
       {{"LOGIN", "bob", ""}, "Illegal name or password\n", {"LOGIN failed. Invalid password for user bob"}},
       {{"UPDATE", "bob", admin, "email=y"}, "Ok\n", {"LOGIN successful. Admin password entered for user bob"}},
@@ -102,7 +109,8 @@ TEST(ShopAccounts, AdministratorPasswordOpensAccounts) {
 TEST(ShopAccounts, UnsetAdministratorPasswordOpensNoAccount) {
   ShopDatabaseDir db;
   const ShopStep sign_up[] = {
-      {{"NEWUSER", "bob", "pw", "email=b@x", "card=4111"}, "Ok\n",
+      {{"NEWUSER", "bob", "pw", "email=b@x", "card=4111"},
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "NEWUSER successful. User bob added"}},
   };
@@ -123,7 +131,8 @@ TEST(ShopAccounts, UnsetAdministratorPasswordOpensNoAccount) {
   const ShopStep after_setpwd[] = {
       {{"SETPWD", "Adm1n", "anything"}, "Ok\n", {"SETPWD succeded."}},
       {{"LOGIN", "bob", ""}, illegal, invalid},
-      {{"LOGIN", "bob", "Adm1n"}, "Ok\nemail=b@x\ncard=4111\nSTOP=OK\n",
+      {{"LOGIN", "bob", "Adm1n"},
+       "Ok\nemail=b@x\ncard=4111\nSTOP=OK\n",
        {"LOGIN successful. Admin password entered for user bob"}},
       {{"LOGIN", "bob", "pw"}, "Ok\nemail=b@x\ncard=4111\nSTOP=OK\n", {"LOGIN successful. User bob"}},
       // Cleared again, it opens nothing again.
@@ -139,7 +148,8 @@ TEST(ShopAccounts, UnsetAdministratorPasswordOpensNoAccount) {
 TEST(ShopAccounts, PairsJoinInterleavedRowsInFileOrder) {
   ShopDatabaseDir db;
   const ShopStep sign_up[] = {
-      {{"NEWUSER", "bob", "pw"}, "Ok\n",
+      {{"NEWUSER", "bob", "pw"},
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "NEWUSER successful. User bob added"}},
       {{"NEWUSER", "ann", "pw"}, "Ok\n", {"NEWUSER successful. User ann added"}},
@@ -157,15 +167,16 @@ TEST(ShopAccounts, PairsJoinInterleavedRowsInFileOrder) {
       {{"LOGIN", "bob", "pw"}, "Ok\nemail=again\nphone=1\nname=Bob\nSTOP=OK\n", {"LOGIN successful. User bob"}},
       {{"LOGIN", "ann", "pw"}, "Ok\nemail=ann@x\nname=Ann\nSTOP=OK\n", {"LOGIN successful. User ann"}},
       {{"UPDATE", "bob", "pw", "fax=2", "email=new", "zip=3"}, "Ok\n", {"LOGIN successful. User bob"}},
-      {{"LOGIN", "bob", "pw"}, "Ok\nemail=new\nphone=1\nname=Bob\nfax=2\nzip=3\nSTOP=OK\n",
+      {{"LOGIN", "bob", "pw"},
+       "Ok\nemail=new\nphone=1\nname=Bob\nfax=2\nzip=3\nSTOP=OK\n",
        {"LOGIN successful. User bob"}},
   };
   run_steps(db, steps);
   IndependentDbf pairs = db.table("uval.dbf");
   ASSERT_TRUE(pairs.ok) << pairs.error;
-  EXPECT_EQ(pairs.rows, (std::vector<std::string>{" 0|email|new", " 1|email|ann@x", " 0|phone|1", "*0|fax|deleted",
-                                                  " 1|name|Ann", " 0|email|new", " 7|email|of nobody", " 0|name|Bob",
-                                                  " 0|fax|2", " 0|zip|3"}));
+  EXPECT_EQ(pairs.rows,
+            (std::vector<std::string>{" 0|email|new", " 1|email|ann@x", " 0|phone|1", "*0|fax|deleted", " 1|name|Ann",
+                                      " 0|email|new", " 7|email|of nobody", " 0|name|Bob", " 0|fax|2", " 0|zip|3"}));
 }
 
 // A NEWUSER or UPDATE request of user id, password and `count` pairs.
@@ -183,25 +194,40 @@ TEST(ShopAccounts, PairsAreBounded) {
   const std::map<std::string, std::string> two = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "2"}};
   const std::map<std::string, std::string> three = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "3"}};
   const ShopStep steps[] = {
-      {with_pairs("NEWUSER", "bob", 1000), "Ok\n",
+      {with_pairs("NEWUSER", "bob", 1000),
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "NEWUSER successful. User bob added"}},
-      {with_pairs("NEWUSER", "ann", 1001), "Too many pairs, at most 1000\n",
+      {with_pairs("NEWUSER", "ann", 1001),
+       "Too many pairs, at most 1000\n",
        {"NEWUSER failed. Too many pairs for user ann, at most 1000"}},
-      {with_pairs("UPDATE", "bob", 1001), "Too many pairs, at most 1000\n",
+      {with_pairs("UPDATE", "bob", 1001),
+       "Too many pairs, at most 1000\n",
        {"UPDATE failed. Too many pairs for user bob, at most 1000"}},
       {with_pairs("UPDATE", "bob", 1000), "Ok\n", {"LOGIN successful. User bob"}},
       {with_pairs("NEWUSER", "ann", 2), "Ok\n", {"NEWUSER successful. User ann added"}, {}, 0, two},
-      {with_pairs("NEWUSER", "cy", 3), "Too many pairs, at most 2\n",
-       {"NEWUSER failed. Too many pairs for user cy, at most 2"}, {}, 0, two},
+      {with_pairs("NEWUSER", "cy", 3),
+       "Too many pairs, at most 2\n",
+       {"NEWUSER failed. Too many pairs for user cy, at most 2"},
+       {},
+       0,
+       two},
       {{"NEWUSER", "cy", "pw", "a=1", "b=2", "a=3"}, "Ok\n", {"NEWUSER successful. User cy added"}, {}, 0, two},
-      {with_pairs("UPDATE", "ann", 3), "Too many pairs, at most 2\n",
-       {"UPDATE failed. Too many pairs for user ann, at most 2"}, {}, 0, two},
+      {with_pairs("UPDATE", "ann", 3),
+       "Too many pairs, at most 2\n",
+       {"UPDATE failed. Too many pairs for user ann, at most 2"},
+       {},
+       0,
+       two},
       {with_pairs("UPDATE", "ann", 3), "Ok\n", {"LOGIN successful. User ann"}, {}, 0, three},
       // The bound holds for the customer, not only for one request: cy has a
       // and b, so two new names would make four.
-      {{"UPDATE", "cy", "pw", "c=1", "d=2"}, "Too many pairs, at most 3\n",
-       {"LOGIN successful. User cy", "UPDATE failed. Too many pairs for user cy, at most 3"}, {}, 0, three},
+      {{"UPDATE", "cy", "pw", "c=1", "d=2"},
+       "Too many pairs, at most 3\n",
+       {"LOGIN successful. User cy", "UPDATE failed. Too many pairs for user cy, at most 3"},
+       {},
+       0,
+       three},
       {{"UPDATE", "cy", "pw", "a=9", "c=1"}, "Ok\n", {"LOGIN successful. User cy"}, {}, 0, three},
   };
   run_steps_keeping_tables(db, steps, {"user.dbf", "uval.dbf"});
@@ -226,17 +252,33 @@ TEST(ShopAccounts, PairsWithLongNamesAreBoundedAsStored) {
   ShopDatabaseDir db;
   const std::map<std::string, std::string> five = {{"TRADEWELL_MAX_CUSTOMER_PAIRS", "5"}};
   const ShopStep steps[] = {
-      {with_long_names("NEWUSER", "bob", 3), "Ok\n",
+      {with_long_names("NEWUSER", "bob", 3),
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
-        "NEWUSER successful. User bob added"}, {}, 0, five},
-      {with_long_names("UPDATE", "bob", 3), "Too many pairs, at most 5\n",
-       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"}, {}, 0, five},
+        "NEWUSER successful. User bob added"},
+       {},
+       0,
+       five},
+      {with_long_names("UPDATE", "bob", 3),
+       "Too many pairs, at most 5\n",
+       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"},
+       {},
+       0,
+       five},
       {with_long_names("UPDATE", "bob", 2), "Ok\n", {"LOGIN successful. User bob"}, {}, 0, five},
-      {with_long_names("UPDATE", "bob", 1), "Too many pairs, at most 5\n",
-       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"}, {}, 0, five},
+      {with_long_names("UPDATE", "bob", 1),
+       "Too many pairs, at most 5\n",
+       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"},
+       {},
+       0,
+       five},
       // At the bound, any new name is refused.
-      {{"UPDATE", "bob", "pw", "short=1"}, "Too many pairs, at most 5\n",
-       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"}, {}, 0, five},
+      {{"UPDATE", "bob", "pw", "short=1"},
+       "Too many pairs, at most 5\n",
+       {"LOGIN successful. User bob", "UPDATE failed. Too many pairs for user bob, at most 5"},
+       {},
+       0,
+       five},
   };
   run_steps_keeping_tables(db, steps, {"user.dbf", "uval.dbf"});
   IndependentDbf pairs = db.table("uval.dbf");

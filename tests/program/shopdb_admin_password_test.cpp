@@ -14,7 +14,8 @@ TEST(ShopAdminPassword, CheckAndSet) {
   const std::vector<std::string> set_refused = {"SETPWD failed. Invalid password"};
   const ShopStep steps[] = {
       // A new database has no password: every line passes.
-      {{"CHECKPWD", ""}, "Ok\n",
+      {{"CHECKPWD", ""},
+       "Ok\n",
        {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
         "CHECKPWD Admin logon"}},
       {{"CHECKPWD", "anything"}, "Ok\n", {"CHECKPWD Admin logon"}},
@@ -57,9 +58,13 @@ TEST(ShopAdminPassword, InfoTableWithoutRecordOpensNothing) {
       {{"LOGIN", "bob", ""}, illegal, wrong},
       {{"UPDATE", "bob", "", "email=c@x"}, illegal, wrong},
       {{"LOGIN", "bob", "pw"}, "Ok\nemail=b@x\nSTOP=OK\n", {"LOGIN successful. User bob"}},
-      {{"CHECKPWD", ""}, "Illegal password\n", {"CHECKPWD failed. Invalid password"},
+      {{"CHECKPWD", ""},
+       "Illegal password\n",
+       {"CHECKPWD failed. Invalid password"},
        {"CHECKPWD Admin password check failed"}},
-      {{"SETPWD", "new", ""}, "Illegal password\n", {"SETPWD failed. Invalid password"},
+      {{"SETPWD", "new", ""},
+       "Illegal password\n",
+       {"SETPWD failed. Invalid password"},
        {"SETPWD failed. Invalid password"}},
   };
   run_steps(db, steps);

@@ -90,7 +90,8 @@ void expect_promise_kept(const std::string& cwd, const std::vector<std::string>&
   ProcessResult traced = run_in(cwd, command, tracing_into(trace));
   EXPECT_EQ(traced.status, 0) << traced.err;
   EXPECT_EQ(broken_promises(file_changes(read_file(trace)), counts), std::vector<std::string>{})
-      << "the run's file changes:\n" << read_file(trace);
+      << "the run's file changes:\n"
+      << read_file(trace);
 }
 
 // The calls of `command` that change files, in the order the run makes them;
@@ -141,8 +142,10 @@ void check_scenario(const Scenario& scenario) {
       fs::create_directory(cwd);
       cut.dir = cwd + "/db/";
       fs::copy(pristine, cut.dir, fs::copy_options::recursive);
-      const std::string inject = "inject=" + call.name + ":" + fault.action + ":when=" + std::to_string(call.occurrence);
-      cut.run = run_in(cwd, scenario.cut, {kStrace, "-qq", "-o", "/dev/null", "-e", "trace=" + call.name, "-e", inject});
+      const std::string inject =
+          "inject=" + call.name + ":" + fault.action + ":when=" + std::to_string(call.occurrence);
+      cut.run =
+          run_in(cwd, scenario.cut, {kStrace, "-qq", "-o", "/dev/null", "-e", "trace=" + call.name, "-e", inject});
       cut.next_answer = answer_text(run_in(cwd, scenario.next));
       cuts.push_back(cut);
     }
@@ -172,7 +175,8 @@ void check_scenario(const Scenario& scenario) {
     }
     const bool stored = state.rows == scenario.with.rows && state.next_answer == scenario.with.next_answer;
     const bool untouched = state.rows == scenario.without.rows && state.next_answer == scenario.without.next_answer;
-    EXPECT_TRUE(stored || untouched) << "next answer: " << state.next_answer << "\n" << testing::PrintToString(state.rows);
+    EXPECT_TRUE(stored || untouched) << "next answer: " << state.next_answer << "\n"
+                                     << testing::PrintToString(state.rows);
     if (answer_text(cut.run) == scenario.cut_answer) {
       EXPECT_TRUE(stored) << "answered Ok but not stored";
     }
@@ -220,9 +224,9 @@ TEST(ShopCrash, NewOrderLeavesTheOrderWholeOrAbsent) {
   scenario.next = {"NEWORDER", "bob", "Third", "1", "X"};
   std::vector<std::string> items = kFirstItems;
   items.insert(items.end(), {" 1|item0|A", " 1|item1|B", " 1|item2|C", " 2|item0|X"});
-  scenario.with = {"Ok\n2\n",
-                   {{"ord.dbf", {" 0|0|bob|no=0|First||", " 1|0|bob|no=1|Second||", " 2|0|bob|no=2|Third||"}},
-                    {"oval.dbf", items}}};
+  scenario.with = {
+      "Ok\n2\n",
+      {{"ord.dbf", {" 0|0|bob|no=0|First||", " 1|0|bob|no=1|Second||", " 2|0|bob|no=2|Third||"}}, {"oval.dbf", items}}};
   items = kFirstItems;
   items.push_back(" 1|item0|X");
   scenario.without = {"Ok\n1\n",
@@ -239,8 +243,9 @@ TEST(ShopCrash, UpdateLeavesTheOldOrTheNewCustomer) {
   scenario.with = {"Ok\nemail=new@x\nname=Robert\nphone=456\nfax=1\nSTOP=OK\n",
                    {{"user.dbf", {" 0|bob|pw|new@x|Robert"}},
                     {"uval.dbf", {" 0|email|new@x", " 0|name|Robert", " 0|phone|456", " 0|fax|1"}}}};
-  scenario.without = {"Ok\nemail=b@x\nname=Bob\nphone=123\nSTOP=OK\n",
-                      {{"user.dbf", {" 0|bob|pw|b@x|Bob"}}, {"uval.dbf", {" 0|email|b@x", " 0|name|Bob", " 0|phone|123"}}}};
+  scenario.without = {
+      "Ok\nemail=b@x\nname=Bob\nphone=123\nSTOP=OK\n",
+      {{"user.dbf", {" 0|bob|pw|b@x|Bob"}}, {"uval.dbf", {" 0|email|b@x", " 0|name|Bob", " 0|phone|123"}}}};
   check_scenario(scenario);
 }
 

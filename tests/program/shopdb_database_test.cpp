@@ -77,7 +77,9 @@ TEST(ShopDatabase, PartialDatabaseIsCompleted) {
   write_file(db.file("oval.dbf"), "");
 
   const ShopStep after[] = {
-      {{"LOGIN", "bob", "pw"}, "Ok\nemail=b@x\nSTOP=OK\n", {"LOGIN successful. User bob"},
+      {{"LOGIN", "bob", "pw"},
+       "Ok\nemail=b@x\nSTOP=OK\n",
+       {"LOGIN successful. User bob"},
        {"INTERNAL Table 'db\\ord.dbf' was missing and was created empty.",
         "INTERNAL Table 'db\\oval.dbf' was missing and was created empty."}},
       {{"ALLORDERS"}, "Ok\n"},
@@ -97,21 +99,28 @@ struct Refusal {
 
 TEST(ShopDatabase, DirectoryAndLockFileRefusals) {
   const Refusal refusals[] = {
-      {"no directory", [](const ShopDatabaseDir& db) { fs::remove(db.file("")); },
-       "Could not write to directory 'db\\'. Might be it is not exists. Please check permissions.\n", {}},
-      {"directory is a file", [](const ShopDatabaseDir& db) {
+      {"no directory",
+       [](const ShopDatabaseDir& db) { fs::remove(db.file("")); },
+       "Could not write to directory 'db\\'. Might be it is not exists. Please check permissions.\n",
+       {}},
+      {"directory is a file",
+       [](const ShopDatabaseDir& db) {
          fs::remove(db.file(""));
          write_file(db.cwd() + "/db", "");
        },
-       "Could not write to directory 'db\\'. Might be it is not exists. Please check permissions.\n", {}},
-      {"lock file is a directory", [](const ShopDatabaseDir& db) { fs::create_directory(db.file("lockfile")); },
+       "Could not write to directory 'db\\'. Might be it is not exists. Please check permissions.\n",
+       {}},
+      {"lock file is a directory",
+       [](const ShopDatabaseDir& db) { fs::create_directory(db.file("lockfile")); },
        "Could not write to file 'db\\lockfile'. Please check permissions.\n",
        {"INTERNAL File 'db\\lockfile' is not writable."}},
   };
   const std::vector<std::vector<std::string>> commands = {
-      {"LOGIN", "bob", "pw"}, {"NEWUSER", "bob", "pw"}, {"UPDATE", "bob", "pw"}, {"NEWORDER", "bob", "t", "0"},
-      {"USERORDERS", "bob"},  {"ALLORDERS"},            {"DELORDER", "0"},       {"UPDORDER", "0", "t"},
-      {"CHECKPWD", "x"},      {"SETPWD", "x", "y"},
+      {"LOGIN", "bob", "pw"},  {"NEWUSER", "bob", "pw"},
+      {"UPDATE", "bob", "pw"}, {"NEWORDER", "bob", "t", "0"},
+      {"USERORDERS", "bob"},   {"ALLORDERS"},
+      {"DELORDER", "0"},       {"UPDORDER", "0", "t"},
+      {"CHECKPWD", "x"},       {"SETPWD", "x", "y"},
   };
   for (const Refusal& refusal : refusals) {
     for (const std::vector<std::string>& command : commands) {
@@ -150,14 +159,16 @@ TEST(ShopDatabase, JournalsLeftByRunsCutShort) {
     SCOPED_TRACE("killed as it removes the journal");
     ShopDatabaseDir db;
     ASSERT_EQ(db.answer(sign_up), "Ok\n");
-    ProcessResult cut = run_shop_request({.body = request_body({"x", "y", "db"}) + request_body(update),
-                                          .cwd = db.cwd(),
-                                          .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", "db/undo", "-P",
-                                                      "undo", "-e", "trace=unlink,unlinkat", "-e",
-                                                      "inject=all:signal=KILL"}});
+    ProcessResult cut =
+        run_shop_request({.body = request_body({"x", "y", "db"}) + request_body(update),
+                          .cwd = db.cwd(),
+                          .wrapper = {"/usr/bin/strace", "-qq", "-o", "/dev/null", "-P", "db/undo", "-P", "undo", "-e",
+                                      "trace=unlink,unlinkat", "-e", "inject=all:signal=KILL"}});
     EXPECT_EQ(cut.status, 128 + 9) << cut.err;
     EXPECT_TRUE(file_exists(db.file("undo")));
-    const ShopStep next[] = {{{"LOGIN", "bob", "pw"}, before, {"LOGIN successful. User bob"},
+    const ShopStep next[] = {{{"LOGIN", "bob", "pw"},
+                              before,
+                              {"LOGIN successful. User bob"},
                               {"INTERNAL A change that was cut short was undone from 'db\\undo'."}}};
     run_steps(db, next);
     EXPECT_FALSE(file_exists(db.file("undo")));
@@ -196,7 +207,8 @@ TEST(ShopDatabase, OverlongDirectoryIsRefusedUntouched) {
             "Could not write to directory '" + dir + "'. Might be it is not exists. Please check permissions.\n");
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(files_in(work.file(dir)), (std::vector<std::string>{"lockfil", "writete"}));
-  for (const char* cut_name : {"writete", "lockfil"}) EXPECT_EQ(read_file(work.file(dir + cut_name)), "merchant's data");
+  for (const char* cut_name : {"writete", "lockfil"})
+    EXPECT_EQ(read_file(work.file(dir + cut_name)), "merchant's data");
 }
 
 // The exclusive lock on "lockfile", held here the way every run takes it.
@@ -260,7 +272,8 @@ TEST(ShopDatabase, LockRefusedByTheFileSystemIsToldWithItsReason) {
   EXPECT_EQ(answer_text(run), "Could not lock file 'db\\lockfile': No locks available. Please try again later.\n");
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(db.log("error_log"),
-            std::vector<std::string>{"unknown INTERNAL failed. File 'db\\lockfile' could not be locked: No locks available."});
+            std::vector<std::string>{
+                "unknown INTERNAL failed. File 'db\\lockfile' could not be locked: No locks available."});
   EXPECT_FALSE(fs::exists(db.file("user.dbf")));
 }
 

@@ -26,10 +26,11 @@ std::uint32_t counted_rows(const std::string& path) {
 class ShopNumbering : public testing::Test {
  protected:
   void SetUp() override {
-    const ShopStep sign_up[] = {{{"NEWUSER", "bob", "pw"},
-                                 "Ok\n",
-                                 {"INIT CREATING NEW DATABASE IN: db\\",
-                                  "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED", "NEWUSER successful. User bob added"}}};
+    const ShopStep sign_up[] = {
+        {{"NEWUSER", "bob", "pw"},
+         "Ok\n",
+         {"INIT CREATING NEW DATABASE IN: db\\", "INIT DATABASE IN db\\ WAS SUCCESSFULLY CREATED",
+          "NEWUSER successful. User bob added"}}};
     run_steps(db, sign_up);
   }
 
@@ -47,8 +48,8 @@ class ShopNumbering : public testing::Test {
 
 TEST_F(ShopNumbering, OrdersEndAt999999) {
   write_shop_table(db.file("ord.dbf"), {{{"0", "0", "bob", "no=0|First"}}}, 999999);
-  const ShopStep last = {{"NEWORDER", "bob", "Last", "1", "1 x Tea"}, "Ok\n999999\n",
-                         {"ORDER number 999999 from user bob"}};
+  const ShopStep last = {
+      {"NEWORDER", "bob", "Last", "1", "1 x Tea"}, "Ok\n999999\n", {"ORDER number 999999 from user bob"}};
   run_steps(db, {&last, 1});
   EXPECT_EQ(counted_rows(db.file("ord.dbf")), 1000000u);
 
@@ -70,8 +71,7 @@ TEST_F(ShopNumbering, CustomersEndAt999999) {
   EXPECT_EQ(pairs.rows, std::vector<std::string>{" 999999|email|a@x"});
 
   const std::string full = "NEWUSER failed. User table is full, user cy not added";
-  expect_refused_untouched({{"NEWUSER", "cy", "pw", "email=c@x"}, "User table is full\n", {full}, {full}},
-                           "user.dbf");
+  expect_refused_untouched({{"NEWUSER", "cy", "pw", "email=c@x"}, "User table is full\n", {full}, {full}}, "user.dbf");
   EXPECT_EQ(db.table("uval.dbf").rows, pairs.rows);
 }
 

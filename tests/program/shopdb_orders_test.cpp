@@ -28,17 +28,25 @@ TEST(ShopOrders, PlaceListUpdateDelete) {
       {{"NEWORDER", "bob", "Express", "2", "2 x Tea", "1 x Cup"}, "Ok\n0\n", {"ORDER number 0 from user bob"}},
       {{"USERORDERS", "bob"}, "Ok\nbob\nno=0|Express\n2 x Tea\n1 x Cup\n\n"},
       // Refused before the database is touched: nothing is stored.
-      {{"NEWORDER", "bob", "Short", "3", "a", "b"}, "Wrong number of items\n", {}, {"ORDER failed. Wrong number of items"}},
-      {{"NEWORDER", "bob", "Negative", "-1"}, "Not enough memory for items list\n", {},
+      {{"NEWORDER", "bob", "Short", "3", "a", "b"},
+       "Wrong number of items\n",
+       {},
+       {"ORDER failed. Wrong number of items"}},
+      {{"NEWORDER", "bob", "Negative", "-1"},
+       "Not enough memory for items list\n",
+       {},
        {"ORDER Not enough mem to alloc array of -1 char*", ""}},
-      {{"NEWORDER", "zed", "Who", "1", "x"}, "Unknown user zed", {"ORDER failed. Unknown user zed"},
+      {{"NEWORDER", "zed", "Who", "1", "x"},
+       "Unknown user zed",
+       {"ORDER failed. Unknown user zed"},
        {"ORDER failed. Unknown user zed"}},
       // No item lines; a count that is not a number counts as none.
       {{"NEWORDER", "ann", "Nothing", "0"}, "Ok\n1\n", {"ORDER number 1 from user ann"}},
       {{"NEWORDER", "ann", "Letters", "abc", "not an item"}, "Ok\n2\n", {"ORDER number 2 from user ann"}},
       // The text is cut with its prefix to 200; a long item line is one item, cut to 255;
       // an empty line and the end mark are items too.
-      {{"NEWORDER", "bob", long_text, " 3 items", long_item, "", "<THAT'S EOF>"}, "Ok\n3\n",
+      {{"NEWORDER", "bob", long_text, " 3 items", long_item, "", "<THAT'S EOF>"},
+       "Ok\n3\n",
        {"ORDER number 3 from user bob"}},
       {{"UPDORDER", "0", "Paid"}, "Ok\n", {"UPDATEORDER Order #0 was updated"}},
       {{"UPDORDER", "7", "Lost"}, "Order 7 not found for update\n"},
@@ -46,7 +54,9 @@ TEST(ShopOrders, PlaceListUpdateDelete) {
       {{"DELORDER", "1"}, "Ok\n"},
       {{"UPDORDER", "1", "Gone"}, "Order 1 not found for update\n"},
       {{"USERORDERS", "ann"}, "Ok\nann\nno=2|Letters\n\n"},
-      {{"USERORDERS", "nobody"}, "User nobody not found\n", {"USERORDERS failed. User nobody not found"},
+      {{"USERORDERS", "nobody"},
+       "User nobody not found\n",
+       {"USERORDERS failed. User nobody not found"},
        {"USERORDERS failed. User nobody not found"}},
       {{"ALLORDERS"},
        "Ok\nbob\nPaid\n2 x Tea\n1 x Cup\n\nann\nno=2|Letters\n\nbob\n" + ("no=3|" + long_text).substr(0, 200) + "\n" +
@@ -59,15 +69,14 @@ TEST(ShopOrders, PlaceListUpdateDelete) {
   IndependentDbf orders = db.table("ord.dbf");
   ASSERT_TRUE(orders.ok) << orders.error;
   EXPECT_EQ(orders.fields, "fields ID N 6 0, UID N 6 0, UNAME C 20 0, INFO C 200 0, SUM N 6 2, DATE D 6 0");
-  EXPECT_EQ(orders.rows, (std::vector<std::string>{" 0|0|bob|Paid||", "*1|1|ann|no=1|Nothing||",
-                                                   " 2|1|ann|no=2|Letters||",
-                                                   " 3|0|bob|" + ("no=3|" + long_text).substr(0, 200) + "||",
-                                                   " 4|1|ann|no=4|Again||"}));
+  EXPECT_EQ(orders.rows, (std::vector<std::string>{
+                             " 0|0|bob|Paid||", "*1|1|ann|no=1|Nothing||", " 2|1|ann|no=2|Letters||",
+                             " 3|0|bob|" + ("no=3|" + long_text).substr(0, 200) + "||", " 4|1|ann|no=4|Again||"}));
   IndependentDbf items = db.table("oval.dbf");
   ASSERT_TRUE(items.ok) << items.error;
-  EXPECT_EQ(items.rows, (std::vector<std::string>{" 0|item0|2 x Tea", " 0|item1|1 x Cup",
-                                                  " 3|item0|" + long_item.substr(0, 255), " 3|item1|",
-                                                  " 3|item2|<THAT'S EOF>", " 4|item0|1 x Pot"}));
+  EXPECT_EQ(items.rows,
+            (std::vector<std::string>{" 0|item0|2 x Tea", " 0|item1|1 x Cup", " 3|item0|" + long_item.substr(0, 255),
+                                      " 3|item1|", " 3|item2|<THAT'S EOF>", " 4|item0|1 x Pot"}));
 }
 
 // Appends `copies` copies of the last record of a table written by the
@@ -94,8 +103,8 @@ void append_numbered_copies(const std::string& path, int first, int copies) {
 
 TEST(ShopOrders, ListingsGoBeyond1024Orders) {
   ShopDatabaseDir db;
-  const ShopStep steps[] = {kSignUpBob, {{"NEWORDER", "bob", "Tea", "1", "1 x Tea"}, "Ok\n0\n",
-                                         {"ORDER number 0 from user bob"}}};
+  const ShopStep steps[] = {kSignUpBob,
+                            {{"NEWORDER", "bob", "Tea", "1", "1 x Tea"}, "Ok\n0\n", {"ORDER number 0 from user bob"}}};
   run_steps(db, steps);
   constexpr int kOrders = 1100;
   append_numbered_copies(db.file("ord.dbf"), 1, kOrders - 1);
@@ -163,7 +172,9 @@ TEST(ShopOrders, ItemLinesAreBounded) {
       {order_of("1000", 1000), "Ok\n0\n", {"ORDER number 0 from user bob"}},
       {order_of("1001", 1001), "Too many items, at most 1000\n", {}, {over_default}},
       // The count alone decides: the lines are not even read.
-      {order_of("1000000", 0), "Too many items, at most 1000\n", {},
+      {order_of("1000000", 0),
+       "Too many items, at most 1000\n",
+       {},
        {"ORDER failed. Too many items: 1000000, at most 1000"}},
       {order_of("3", 3), "Ok\n1\n", {"ORDER number 1 from user bob"}, {}, 0, three},
       {order_of("4", 4), "Too many items, at most 3\n", {}, {"ORDER failed. Too many items: 4, at most 3"}, 0, three},

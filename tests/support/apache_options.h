@@ -24,10 +24,10 @@ struct ApacheOptions {
   std::string document_root;
   std::string error_log;
   std::vector<std::string> modules = {"mpm_prefork", "authz_core", "alias", "cgi"};
-  std::string run_user = "www-data";     // user and group of the children
-  NamedValues environment;               // SetEnv
-  NamedValues script_aliases;            // URL -> directory, each file a program
-  NamedValues aliases;                   // URL -> directory
+  std::string run_user = "www-data";  // user and group of the children
+  NamedValues environment;            // SetEnv
+  NamedValues script_aliases;         // URL -> directory, each file a program
+  NamedValues aliases;                // URL -> directory
   std::string extra;
   std::string include = "conf-enabled/*.conf";
 

@@ -11,8 +11,8 @@ void put_le(std::string& bytes, std::size_t at, unsigned value, int size) {
 std::string dbf_image_bytes(const DbfImage& image) {
   int record_length = 1;
   for (const DbfImageField& field : image.fields) record_length += field.length;
-  int header_length = static_cast<int>(32 + 32 * image.fields.size() + image.terminator.size() +
-                                       image.extra_header.size());
+  int header_length =
+      static_cast<int>(32 + 32 * image.fields.size() + image.terminator.size() + image.extra_header.size());
   std::string bytes(32, '\0');
   bytes[0] = 0x03;
   put_le(bytes, 4, static_cast<unsigned>(image.record_count.value_or(static_cast<int>(image.records.size()))), 4);

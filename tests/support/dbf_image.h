@@ -15,11 +15,11 @@ struct DbfImageField {
 
 struct DbfImage {
   std::vector<DbfImageField> fields;
-  std::vector<std::string> records;         // whole records, deletion flag first
+  std::vector<std::string> records;  // whole records, deletion flag first
   std::string terminator = std::string("\x0D\x00", 2);
-  std::string extra_header;                 // bytes between terminator and records
-  std::string trailer;                      // bytes after the last record
-  std::optional<int> record_count;          // overrides of the header fields
+  std::string extra_header;         // bytes between terminator and records
+  std::string trailer;              // bytes after the last record
+  std::optional<int> record_count;  // overrides of the header fields
   std::optional<int> header_length;
   std::optional<int> record_length;
 };

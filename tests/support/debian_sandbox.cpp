@@ -77,8 +77,8 @@ DebianSandbox::DebianSandbox() {
     std::string copy = scratch_.file(scratch_name(tree.path));
     passwd* owner = getpwnam(tree.owner);
     group* group = getgrnam(tree.group);
-    if (mkdir(copy.c_str(), tree.mode) != 0 || !owner || !group || chown(copy.c_str(), owner->pw_uid, group->gr_gid) != 0 ||
-        chmod(copy.c_str(), tree.mode) != 0) {
+    if (mkdir(copy.c_str(), tree.mode) != 0 || !owner || !group ||
+        chown(copy.c_str(), owner->pw_uid, group->gr_gid) != 0 || chmod(copy.c_str(), tree.mode) != 0) {
       failure_ = errno_text("cannot prepare " + copy);
       return;
     }

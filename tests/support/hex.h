@@ -13,12 +13,12 @@
 #include "primitives/hex.h"
 
 template <typename Bytes>
-  requires requires(const Bytes& bytes) {
-    bytes.data();
-    bytes.size();
-  } && (sizeof(*std::declval<const Bytes&>().data()) == 1)
-std::string primitives::to_hex(const Bytes& bytes) {
-  return primitives::to_hex(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+requires requires(const Bytes& bytes) {
+  bytes.data();
+  bytes.size();
+} &&(sizeof(*std::declval<const Bytes&>().data()) == 1) std::string primitives::to_hex(const Bytes& bytes) {
+  return primitives::to_hex(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 inline std::string from_hex(std::string_view hex) {

@@ -8,5 +8,4 @@ struct HttpResponse {
   std::string body;
 };
 
-HttpResponse http_request(int port, const std::string& method, const std::string& path,
-                          const std::string& body = "");
+HttpResponse http_request(int port, const std::string& method, const std::string& path, const std::string& body = "");

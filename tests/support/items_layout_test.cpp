@@ -16,8 +16,8 @@ TEST(ItemsLayout, IsTheLayoutOfTheShippedCatalogue) {
   const std::string shipped = csv.substr(0, csv.find_first_of("\r\n"));
   std::string layout;
   for (const ItemsField& field : kItemsLayout) {
-    layout += (layout.empty() ? "" : ",") + std::string(field.name) + ":" + field.type + ":" +
-              std::to_string(field.length);
+    layout +=
+        (layout.empty() ? "" : ",") + std::string(field.name) + ":" + field.type + ":" + std::to_string(field.length);
     if (field.type == 'N') layout += ":" + std::to_string(field.decimals);
   }
   EXPECT_EQ(layout, shipped);

@@ -15,8 +15,7 @@ std::string list(const std::vector<std::string>& items) {
 
 std::string list(const NamedValues& pairs) {
   std::string text;
-  for (const auto& [name, value] : pairs)
-    text += (text.empty() ? "" : ", ") + quoted(name) + " => " + quoted(value);
+  for (const auto& [name, value] : pairs) text += (text.empty() ? "" : ", ") + quoted(name) + " => " + quoted(value);
   return "( " + text + " )";
 }
 
@@ -51,6 +50,6 @@ std::string LighttpdOptions::text() const {
 }
 
 std::string lighttpd_command(const std::string& config, LighttpdStart start) {
-  return std::string("exec '") + lighttpd_binary() + "'" + (start == LighttpdStart::foreground ? " -D" : "") +
-         " -f '" + config + "'";
+  return std::string("exec '") + lighttpd_binary() + "'" + (start == LighttpdStart::foreground ? " -D" : "") + " -f '" +
+         config + "'";
 }

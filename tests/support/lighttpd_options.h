@@ -24,14 +24,14 @@ struct LighttpdOptions {
   std::string document_root;
   std::string error_log;
   std::vector<std::string> modules = {"mod_alias", "mod_cgi"};
-  std::string user;                     // server.username and server.groupname
-  bool single_process = true;           // server.max-worker = 0
-  NamedValues aliases;                  // URL prefix -> directory
-  std::vector<std::string> cgi_bins;    // URL prefixes
-  std::string denied_urls;              // a regular expression over the URL
+  std::string user;                   // server.username and server.groupname
+  bool single_process = true;         // server.max-worker = 0
+  NamedValues aliases;                // URL prefix -> directory
+  std::vector<std::string> cgi_bins;  // URL prefixes
+  std::string denied_urls;            // a regular expression over the URL
   std::vector<std::string> index_files;
-  NamedValues media_types;              // file extension -> Content-Type
-  NamedValues environment;              // setenv.add-environment
+  NamedValues media_types;  // file extension -> Content-Type
+  NamedValues environment;  // setenv.add-environment
   std::string extra;
   std::string include;
 

@@ -15,9 +15,9 @@ namespace {
 TEST(LighttpdOptions, TheDemoScriptWritesWhatTheBuilderWrites) {
   ScratchDir dir;
   const std::string root = dir.file("site");
-  ProcessResult script = run_process({.argv = {"/bin/sh", TRADEWELL_SOURCE_DIR "/scripts/cgi-server.sh", root, "8123",
-                                               "/bin/true"},
-                                      .env = inherited_environment()});
+  ProcessResult script =
+      run_process({.argv = {"/bin/sh", TRADEWELL_SOURCE_DIR "/scripts/cgi-server.sh", root, "8123", "/bin/true"},
+                   .env = inherited_environment()});
   ASSERT_EQ(script.status, 0) << script.err;
   EXPECT_EQ(script.out, root + "/lighttpd.conf\n");
   EXPECT_TRUE(file_exists(root + "/cgi-bin/true"));
@@ -31,9 +31,14 @@ TEST(LighttpdOptions, TheDemoScriptWritesWhatTheBuilderWrites) {
   config.cgi_bins = {"/cgi-bin/"};
   config.denied_urls = "(^|/)db(/|$)";
   config.index_files = {"index.html"};
-  config.media_types = {{".html", "text/html; charset=utf-8"}, {".js", "text/javascript"}, {".css", "text/css"},
-                        {".json", "application/json"},         {".conf", "text/plain"},     {".txt", "text/plain"},
-                        {".png", "image/png"},                 {".svg", "image/svg+xml"}};
+  config.media_types = {{".html", "text/html; charset=utf-8"},
+                        {".js", "text/javascript"},
+                        {".css", "text/css"},
+                        {".json", "application/json"},
+                        {".conf", "text/plain"},
+                        {".txt", "text/plain"},
+                        {".png", "image/png"},
+                        {".svg", "image/svg+xml"}};
   config.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
   EXPECT_EQ(read_file(root + "/lighttpd.conf"), config.text());
 }
@@ -69,11 +74,18 @@ TEST(LighttpdOptions, LighttpdReadsEveryOption) {
   std::string printed;  // with runs of blanks as one: -p aligns the values
   for (char c : parsed.out)
     if (c != ' ' || printed.empty() || printed.back() != ' ') printed += c;
-  const std::vector<std::string> read_back = {
-      "server.port = 8124", "server.bind = \"127.0.0.1\"", "server.username = \"www-data\"",
-        "server.groupname = \"www-data\"", "server.max-worker = 0", "\"/static/\" => \"" + dir.path() + "/static/\"",
-        "$HTTP[\"url\"] =^ \"/run/\"", "url.access-deny", "\"start.html\"", "\"NAME\" => \"value\"",
-        "server.tag = \"tag-of-the-test\"", "server.name = \"included\""};
+  const std::vector<std::string> read_back = {"server.port = 8124",
+                                              "server.bind = \"127.0.0.1\"",
+                                              "server.username = \"www-data\"",
+                                              "server.groupname = \"www-data\"",
+                                              "server.max-worker = 0",
+                                              "\"/static/\" => \"" + dir.path() + "/static/\"",
+                                              "$HTTP[\"url\"] =^ \"/run/\"",
+                                              "url.access-deny",
+                                              "\"start.html\"",
+                                              "\"NAME\" => \"value\"",
+                                              "server.tag = \"tag-of-the-test\"",
+                                              "server.name = \"included\""};
   for (const std::string& expected : read_back)
     EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << parsed.out;
 }

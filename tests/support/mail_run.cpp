@@ -1,5 +1,5 @@
-#include "tests/support/generated_headers.h"
 #include "tests/support/mail_run.h"
+#include "tests/support/generated_headers.h"
 
 #include <openssl/evp.h>
 

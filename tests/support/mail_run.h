@@ -10,7 +10,7 @@
 
 struct MailRun {
   int status = -1;
-  std::string answer;  // after the answer header, "\r\n" read as "\n"
+  std::string answer;                   // after the answer header, "\r\n" read as "\n"
   std::vector<std::string> access_log;  // entries without their time stamps
   std::vector<std::string> error_log;
   std::vector<std::string> db_files;  // names in the database directory afterwards, sorted

@@ -28,7 +28,8 @@ std::string xor_bytes(std::string a, const std::string& b) {
 }
 
 std::string merchant_material(const std::string& merchant_key) {
-  return server_keyed_sha1(std::string(shop::kMckKeyB), merchant_key) + server_keyed_sha1(std::string(shop::kMckKeyA), merchant_key);
+  return server_keyed_sha1(std::string(shop::kMckKeyB), merchant_key) +
+         server_keyed_sha1(std::string(shop::kMckKeyA), merchant_key);
 }
 
 std::string base64(const std::string& bytes) {
@@ -56,10 +57,11 @@ std::optional<std::string> des3(const std::string& material, const std::string& 
   std::string output(input.size() + 16, '\0');
   int written = 0, tail = 0;
   auto* key = reinterpret_cast<const unsigned char*>(material.data());
-  bool ok = EVP_CipherInit_ex(context, EVP_des_ede3_cbc(), nullptr, key + 8, key, encrypt ? 1 : 0) == 1 &&
-            EVP_CipherUpdate(context, reinterpret_cast<unsigned char*>(output.data()), &written,
-                             reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) == 1 &&
-            EVP_CipherFinal_ex(context, reinterpret_cast<unsigned char*>(output.data()) + written, &tail) == 1;
+  bool ok =
+      EVP_CipherInit_ex(context, EVP_des_ede3_cbc(), nullptr, key + 8, key, encrypt ? 1 : 0) == 1 &&
+      EVP_CipherUpdate(context, reinterpret_cast<unsigned char*>(output.data()), &written,
+                       reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) == 1 &&
+      EVP_CipherFinal_ex(context, reinterpret_cast<unsigned char*>(output.data()) + written, &tail) == 1;
   EVP_CIPHER_CTX_free(context);
   if (!ok) return std::nullopt;
   output.resize(static_cast<std::size_t>(written + tail));

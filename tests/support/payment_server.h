@@ -35,9 +35,9 @@ struct ReceivedRequest {
 
 // How a protected reply is spoiled, to see the client refuse it.
 struct ReplyShape {
-  bool flip_mac_bit = false;          // one bit of the mac off
-  bool cut_message = false;           // message not a whole number of blocks
-  bool body_in_lines = false;         // body broken into lines of 40 characters
+  bool flip_mac_bit = false;   // one bit of the mac off
+  bool cut_message = false;    // message not a whole number of blocks
+  bool body_in_lines = false;  // body broken into lines of 40 characters
 };
 
 class PaymentServer {

@@ -14,8 +14,7 @@ using CtxPtr = std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)>;
 BnPtr new_bn() { return BnPtr(BN_new(), BN_free); }
 
 BnPtr to_bn(const std::string& bytes) {
-  return BnPtr(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                         nullptr),
+  return BnPtr(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), nullptr),
                BN_free);
 }
 
@@ -84,8 +83,8 @@ PgpTestKey make_pgp_test_key(int bits) {
     if (!BN_mod_inverse(d.get(), e.get(), phi.get(), ctx.get())) continue;  // e divides p-1 or q-1
     check(BN_mod_inverse(u.get(), p.get(), q.get(), ctx.get()) != nullptr, "u");
     if (BN_num_bits(n.get()) != bits) throw std::runtime_error("modulus of the wrong size");
-    return {to_bytes(n.get()), to_bytes(e.get()), to_bytes(d.get()), to_bytes(p.get()), to_bytes(q.get()),
-            to_bytes(u.get())};
+    return {to_bytes(n.get()), to_bytes(e.get()), to_bytes(d.get()),
+            to_bytes(p.get()), to_bytes(q.get()), to_bytes(u.get())};
   }
 }
 

@@ -59,6 +59,7 @@ struct PgpRingOptions {
 
 // Key packet, [compromise certificate,] trust, user ID, trust, and for a key
 // with its secret a self-signature. A revoked key needs its secret.
-std::string pgp_public_ring_entry(const PgpTestKey& key, const std::string& user_id, const PgpRingOptions& options = {});
+std::string pgp_public_ring_entry(const PgpTestKey& key, const std::string& user_id,
+                                  const PgpRingOptions& options = {});
 // Secret key packet (unprotected), user ID, self-signature.
 std::string pgp_secret_ring_entry(const PgpTestKey& key, const std::string& user_id);

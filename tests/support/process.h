@@ -30,8 +30,8 @@ struct ProcessSpec {
   std::vector<std::string> argv;
   std::map<std::string, std::string> env;  // the whole environment of the child
   std::string input;
-  std::string cwd;                          // empty: the test's own
-  std::string user;                         // empty: the test's own account
+  std::string cwd;   // empty: the test's own
+  std::string user;  // empty: the test's own account
 };
 
 ProcessResult run_process(const ProcessSpec& command);

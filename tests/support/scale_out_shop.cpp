@@ -53,10 +53,10 @@ std::string ScaleOutShop::missing() {
   if (::geteuid() != 0) return "the volume's mounts need root";
   if (::access("/dev/fuse", R_OK | W_OK) != 0) return "/dev/fuse cannot be opened";
   const std::pair<const char*, const char*> programs[] = {
-      {"glusterd", "Debian glusterfs-server"}, {"gluster", "Debian glusterfs-server"},
+      {"glusterd", "Debian glusterfs-server"},  {"gluster", "Debian glusterfs-server"},
       {"glusterfs", "Debian glusterfs-client"}, {"lighttpd", "Debian lighttpd"},
-      {"smtp-sink", "Debian postfix"},         {"unshare", "Debian util-linux"},
-      {"mountpoint", "Debian util-linux"},     {"curl", "Debian curl"},
+      {"smtp-sink", "Debian postfix"},          {"unshare", "Debian util-linux"},
+      {"mountpoint", "Debian util-linux"},      {"curl", "Debian curl"},
   };
   for (const auto& [program, package] : programs)
     if (!program_found(program)) return std::string(program) + " is missing (" + package + ")";

@@ -17,6 +17,6 @@ class ScratchDir {
   std::string path_;
 };
 
-std::string read_file(const std::string& path);   // empty if missing
+std::string read_file(const std::string& path);  // empty if missing
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);

@@ -12,8 +12,8 @@
 namespace {
 
 const std::map<std::string, std::string> kOrdinaryReplies = {
-    {"HELO", "250 scripted\r\n"}, {"MAIL", "250 ok\r\n"},       {"RCPT", "250 ok\r\n"},
-    {"DATA", "354 go ahead\r\n"}, {".", "250 queued\r\n"},      {"QUIT", "221 bye\r\n"},
+    {"HELO", "250 scripted\r\n"}, {"MAIL", "250 ok\r\n"},  {"RCPT", "250 ok\r\n"},
+    {"DATA", "354 go ahead\r\n"}, {".", "250 queued\r\n"}, {"QUIT", "221 bye\r\n"},
 };
 
 // Waits up to 50 ms for `fd` to be readable.
@@ -116,7 +116,7 @@ std::string ScriptedSmtpServer::reply_to(const std::string& line, bool& in_text)
   in_text = false;
   auto scripted = script_.replies.find(word);
   auto ordinary = kOrdinaryReplies.find(word);
-  std::string reply = scripted != script_.replies.end() ? scripted->second
+  std::string reply = scripted != script_.replies.end()    ? scripted->second
                       : ordinary != kOrdinaryReplies.end() ? ordinary->second
                                                            : "500 unknown command\r\n";
   if (word == "DATA" && reply.starts_with("354")) in_text = true;

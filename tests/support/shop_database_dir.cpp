@@ -22,9 +22,13 @@ std::string ShopDatabaseDir::answer(const std::vector<std::string>& command_and_
   return answer_text(request(command_and_args));
 }
 
-std::vector<std::string> ShopDatabaseDir::log(const std::string& name) const { return log_lines(read_file(file(name))); }
+std::vector<std::string> ShopDatabaseDir::log(const std::string& name) const {
+  return log_lines(read_file(file(name)));
+}
 
-IndependentDbf ShopDatabaseDir::table(const std::string& name) const { return read_with_independent_reader(file(name)); }
+IndependentDbf ShopDatabaseDir::table(const std::string& name) const {
+  return read_with_independent_reader(file(name));
+}
 
 namespace {
 

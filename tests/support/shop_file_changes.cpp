@@ -8,7 +8,12 @@
 #include "tests/support/scratch_dir.h"
 
 const std::vector<std::string> kFileChangeTrace = {
-    "-qq", "-y", "-xx", "-s", "4096", "-e",
+    "-qq",
+    "-y",
+    "-xx",
+    "-s",
+    "4096",
+    "-e",
     "trace=write,pwrite64,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat"};
 
 namespace {
@@ -137,8 +142,8 @@ std::vector<std::string> broken_promises(const std::vector<FileChange>& changes,
         break;
       case FileChange::kRename:
         if (unsynced_writes.contains(change.renamed_from))
-          broken.push_back(change.renamed_from + " not on the disk before its rename: " +
-                           unsynced_writes[change.renamed_from]);
+          broken.push_back(change.renamed_from +
+                           " not on the disk before its rename: " + unsynced_writes[change.renamed_from]);
         require_counts_on_disk(change.line);
         if (counts.contains(change.renamed_from)) counts[change.file] = counts[change.renamed_from];
         unsynced_entry = change.line;

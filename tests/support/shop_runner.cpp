@@ -20,9 +20,7 @@ ProcessResult run_shop_request(const ShopRequest& request) {
   ProcessSpec command;
   command.argv = request.wrapper;
   command.argv.push_back(shop_binary());
-  command.env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
-              {"PATH", "/usr/bin:/bin"},
-              {"ASAN_OPTIONS", "detect_leaks=0"}};
+  command.env = {{"GATEWAY_INTERFACE", "CGI/1.1"}, {"PATH", "/usr/bin:/bin"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
   if (!request.method.empty()) command.env["REQUEST_METHOD"] = request.method;
   for (const auto& [name, value] : request.env) command.env[name] = value;
   command.input = request.body;

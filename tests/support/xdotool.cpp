@@ -25,17 +25,13 @@ void Xdotool::run_once(const std::vector<std::string>& argv) {
 
 void Xdotool::move(int x, int y) { run({"mousemove", std::to_string(x), std::to_string(y)}); }
 
-void Xdotool::click(int x, int y) {
-  run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-}
+void Xdotool::click(int x, int y) { run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); }
 
 void Xdotool::double_click(int x, int y) {
   run({"mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
-void Xdotool::press(int x, int y) {
-  run({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
-}
+void Xdotool::press(int x, int y) { run({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}); }
 
 void Xdotool::release() { run({"mouseup", "1"}); }
 

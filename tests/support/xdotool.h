@@ -13,9 +13,9 @@ class Xdotool {
   explicit Xdotool(std::string display) : display_(std::move(display)) {}
 
   void move(int x, int y);
-  void click(int x, int y);                   // press and release at once
+  void click(int x, int y);  // press and release at once
   void double_click(int x, int y);
-  void press(int x, int y);                   // the button stays down
+  void press(int x, int y);  // the button stays down
   void release();
   void key(const std::string& name);
   void type(const std::string& text);

@@ -56,8 +56,8 @@ Xvfb::Xvfb(WindowManager manager) {
     close(ready[0]);
     const std::string fd = std::to_string(out);
     // The local socket stays: without it two servers could take one number.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
   });
   close(ready[1]);
   // Xvfb writes its display number once it accepts connections.

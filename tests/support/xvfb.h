@@ -24,7 +24,7 @@ class Xvfb {
   Xvfb& operator=(const Xvfb&) = delete;
 
   bool running() const { return !display_.empty(); }
-  const std::string& display() const { return display_; }   // ":N"
+  const std::string& display() const { return display_; }  // ":N"
   const std::string& failure() const { return failure_; }
 
  private:
@@ -32,7 +32,7 @@ class Xvfb {
 
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> manager_;
-  std::string settings_;   // the manager's settings file
+  std::string settings_;  // the manager's settings file
   std::string display_;
   std::string failure_;
 };

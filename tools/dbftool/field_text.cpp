@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "base/ascii.h"
-#include "dbf/fields.h"
 #include "base/decimal.h"
 #include "base/trimmed.h"
+#include "dbf/fields.h"
 
 namespace dbftool {
 
@@ -42,7 +42,9 @@ bool is_decimal_number(std::string_view text, int decimals) {
   return i == text.size() && fraction > 0 && fraction <= static_cast<std::size_t>(decimals);
 }
 
-std::string too_long(const dbf::Field& field) { return "longer than the field's " + std::to_string(field.length) + " characters"; }
+std::string too_long(const dbf::Field& field) {
+  return "longer than the field's " + std::to_string(field.length) + " characters";
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ std::string parse_field(std::string_view description, dbf::Field& field) {
     return "needs a name of 1 to 10 characters that begins with a letter";
   field.name.clear();
   for (char c : name) {
-    if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '_') return "has a name with characters other than letters, digits and _";
+    if (!base::is_ascii_letter(c) && !base::is_ascii_digit(c) && c != '_')
+      return "has a name with characters other than letters, digits and _";
     field.name += base::ascii_upper(c);
   }
   field.type = parts[1].size() == 1 ? base::ascii_upper(parts[1][0]) : '?';

@@ -53,18 +53,10 @@ TEST(CheckValue, AValueFitsUpToTheFieldsLength) {
     bool fits;
   };
   const Case cases[] = {
-      {"A:C:4", "abcd", true},
-      {"A:C:4", "abcde", false},
-      {"A:C:4", "", true},
-      {"A:N:5:2", "99.99", true},
-      {"A:N:5:2", "-99.99", false},
-      {"A:N:5:2", " 99.99 ", true},
-      {"A:N:5:2", "9.999", false},
-      {"A:N:3", "999", true},
-      {"A:N:3", "1000", false},
-      {"A:D:8", "20240101", true},
-      {"A:D:8", "202401011", false},
-      {"A:D:8", " 20240101 ", true},
+      {"A:C:4", "abcd", true},     {"A:C:4", "abcde", false},     {"A:C:4", "", true},
+      {"A:N:5:2", "99.99", true},  {"A:N:5:2", "-99.99", false},  {"A:N:5:2", " 99.99 ", true},
+      {"A:N:5:2", "9.999", false}, {"A:N:3", "999", true},        {"A:N:3", "1000", false},
+      {"A:D:8", "20240101", true}, {"A:D:8", "202401011", false}, {"A:D:8", " 20240101 ", true},
   };
   for (const Case& c : cases) {
     dbf::Field field;

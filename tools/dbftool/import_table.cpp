@@ -132,7 +132,8 @@ void write_table(const std::string& file_name, const std::vector<dbf::Field>& fi
   const std::string temporary = directory + temporary_name(name);
   remove_on_failure(temporary);
   auto table = dbf::create_table(temporary);
-  for (const dbf::Field& field : fields) dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
+  for (const dbf::Field& field : fields)
+    dbf::add_field(table.get(), field.name, field.type, field.length, field.decimals);
   dbf::alloc_buffers(table.get());
   for (const std::vector<std::string>& texts : records) {
     dbf::append_record(table.get());
