@@ -11,21 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_tree.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-std::vector<std::string> entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-unsigned permissions(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 // A descriptor of the scratch directory, closed with the object.
 struct DirectoryHandle {
@@ -54,8 +43,8 @@ TEST(FileReplacement, CommitPutsTheNewBytesInPlaceWithExactlyTheModeGiven) {
     EXPECT_EQ(replacement->descriptor(), -1);
     EXPECT_FALSE(replacement->write("late"));
     EXPECT_EQ(read_file(target), "new\n");
-    EXPECT_EQ(permissions(target), c.mode) << std::oct << c.mode;
-    EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"shop.conf"});
+    EXPECT_EQ(permission_bits(target), c.mode) << std::oct << c.mode;
+    EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"shop.conf"});
   }
   ::umask(saved_mask);
 }
@@ -70,10 +59,10 @@ TEST(FileReplacement, UntilCommitTheTargetIsUntouchedAndADroppedOneLeavesNothing
     ASSERT_TRUE(replacement);
     EXPECT_TRUE(replacement->write("half of the new text"));
     EXPECT_EQ(read_file(target), "old\n");
-    EXPECT_EQ(entries(scratch.path()).size(), 2u);
+    EXPECT_EQ(sorted_entries(scratch.path()).size(), 2u);
   }
   EXPECT_EQ(read_file(target), "old\n");
-  EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"shop.conf"});
+  EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"shop.conf"});
 }
 
 TEST(FileReplacement, TwoAtOnceGetHiddenNamesOfTheirOwnInTheTargetsDirectory) {
@@ -94,7 +83,7 @@ TEST(FileReplacement, TwoAtOnceGetHiddenNamesOfTheirOwnInTheTargetsDirectory) {
     EXPECT_TRUE(first->commit());
     EXPECT_TRUE(second->commit());
     EXPECT_EQ(read_file(scratch.file(name)), "second");
-    EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{name});
+    EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{name});
     std::filesystem::remove(scratch.file(name));
   }
 }
@@ -110,7 +99,7 @@ TEST(FileReplacement, ReplacesALinkOfThatNameAndWhatReadsTheOldFileKeepsIt) {
   for (const char* name : {"linked", "running"}) {
     std::optional<os::FileReplacement> replacement = os::FileReplacement::begin(directory.fd, name, 0644);
     ASSERT_TRUE(replacement && replacement->write("new") && replacement->commit()) << name;
-    EXPECT_EQ(permissions(scratch.file(name)), 0644u) << name;
+    EXPECT_EQ(permission_bits(scratch.file(name)), 0644u) << name;
     EXPECT_EQ(read_file(scratch.file(name)), "new") << name;
   }
   EXPECT_EQ(read_file(scratch.file("elsewhere")), "not to be touched");
@@ -135,7 +124,7 @@ TEST(FileReplacement, RefusesNamesThatAreNoFileOfTheDirectoryAndARenameThatFails
   ASSERT_TRUE(replacement);
   EXPECT_FALSE(replacement->commit());
   EXPECT_FALSE(replacement->commit());
-  EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"busy"});
+  EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"busy"});
   EXPECT_EQ(read_file(scratch.file("busy/inside")), "kept");
 }
 
@@ -146,13 +135,13 @@ TEST(PutInPlace, RenamesWhatAnotherLayerWroteOrRemovesItWhenThatFails) {
   write_file(scratch.file("items.tmp"), "new table");
   EXPECT_TRUE(os::put_in_place(directory.fd, "items.tmp", "items.dbf"));
   EXPECT_EQ(read_file(scratch.file("items.dbf")), "new table");
-  EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"items.dbf"});
+  EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"items.dbf"});
 
   // By the directory's path in the program's notation ("\" separates).
   std::filesystem::create_directory(scratch.file("db"));
   write_file(scratch.file("db/user.tmp"), "users");
   EXPECT_TRUE(os::put_in_place(scratch.path() + "\\db\\", "user.tmp", "user.dbf"));
-  EXPECT_EQ(entries(scratch.file("db")), std::vector<std::string>{"user.dbf"});
+  EXPECT_EQ(sorted_entries(scratch.file("db")), std::vector<std::string>{"user.dbf"});
   EXPECT_EQ(read_file(scratch.file("db/user.dbf")), "users");
 
   struct Failure {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/support/child_run.h"
+#include "tests/support/file_tree.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -15,13 +16,6 @@ namespace installer::engine {
 namespace {
 
 using namespace std::string_literals;
-
-std::vector<std::string> entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // An install directory with one sample shop's configuration.
 struct InstallDir {
@@ -67,7 +61,7 @@ TEST(RewriteConfig, ReplacesTheTwoKeysAndCopiesEveryOtherLine) {
 
     EXPECT_EQ(rewrite_config(install.scratch.path(), kSampleShop, "/cgi-bin/"), c.result);
     EXPECT_EQ(read_file(install.config), expected);
-    EXPECT_EQ(entries(install.config_dir), std::vector<std::string>{"shop.conf"});
+    EXPECT_EQ(sorted_entries(install.config_dir), std::vector<std::string>{"shop.conf"});
   }
 }
 
@@ -144,7 +138,7 @@ TEST(RewriteConfig, AConfigurationAUserCouldRedirectIsNotUpdated) {
 
   EXPECT_EQ(rewrite_config(install.scratch.path(), kSampleShop, "/cgi-bin/"), kConfigNotUpdated);
   EXPECT_EQ(read_file(elsewhere + "/shop.conf"), "DATABASE = elsewhere\n");
-  EXPECT_EQ(entries(elsewhere), std::vector<std::string>{"shop.conf"});
+  EXPECT_EQ(sorted_entries(elsewhere), std::vector<std::string>{"shop.conf"});
 }
 
 TEST(RewriteConfig, AFileThatCannotBeReadIsNotUpdated) {
@@ -152,7 +146,7 @@ TEST(RewriteConfig, AFileThatCannotBeReadIsNotUpdated) {
   EXPECT_EQ(rewrite_config(scratch.path(), kSampleShop, "/cgi-bin/"), kConfigNotUpdated);
   std::filesystem::create_directories(scratch.file("sample/config/shop.conf"));  // a directory
   EXPECT_EQ(rewrite_config(scratch.path(), kSampleShop, "/cgi-bin/"), kConfigNotUpdated);
-  EXPECT_EQ(entries(scratch.file("sample/config")), std::vector<std::string>{"shop.conf"});
+  EXPECT_EQ(sorted_entries(scratch.file("sample/config")), std::vector<std::string>{"shop.conf"});
 }
 
 // A directory that the installer may not write in: the old file stays whole.
@@ -170,7 +164,7 @@ TEST(RewriteConfig, AnUnwritableDirectoryLeavesTheOldFileWhole) {
 
   EXPECT_EQ(run.status, kConfigNotUpdated);
   EXPECT_EQ(read_file(install.config), "CGISCRIPT = /old/shop\nDATABASE = db\n");
-  EXPECT_EQ(entries(install.config_dir), std::vector<std::string>{"shop.conf"});
+  EXPECT_EQ(sorted_entries(install.config_dir), std::vector<std::string>{"shop.conf"});
 }
 
 }  // namespace

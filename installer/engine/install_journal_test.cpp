@@ -202,11 +202,6 @@ class Tmpfs {
   bool mounted_ = false;
 };
 
-mode_t permissions(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
 std::string getfacl(const std::string& path) {
   return run_process({.argv = {"/usr/bin/env", "getfacl", "-c", "-p", path}, .env = inherited_environment()}).out;
 }
@@ -258,7 +253,7 @@ TEST(InstallJournal, ReplacedFilesComeBackWithTheirOwnerModeAndAclFromAnyVolume)
 
     EXPECT_TRUE(running.running());
     EXPECT_TRUE(read_file(program) == old_program) << "the old program is back";
-    EXPECT_EQ(permissions(program), 0755u);
+    EXPECT_EQ(permission_bits(program), 0755u);
     struct stat status {};
     ASSERT_EQ(::stat(owned.c_str(), &status), 0);
     EXPECT_EQ(read_file(owned), "of nobody");

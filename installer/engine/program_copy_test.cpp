@@ -7,23 +7,12 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
+#include "tests/support/file_tree.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::engine {
 namespace {
-
-mode_t permissions(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-std::vector<std::string> entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A program that is running from the target: it keeps running, and the
 // target afterwards holds the new bytes, executable, with nothing left over.
@@ -49,8 +38,8 @@ TEST(CopyFileChecked, ReplacesAProgramWhileItRuns) {
   EXPECT_EQ(result, kCopied);
   EXPECT_TRUE(still_running);
   EXPECT_EQ(read_file(target), "#!/bin/sh\necho new\n");
-  EXPECT_EQ(permissions(target), 0755u);
-  EXPECT_EQ(entries(cgi_bin), std::vector<std::string>{"shop"});
+  EXPECT_EQ(permission_bits(target), 0755u);
+  EXPECT_EQ(sorted_entries(cgi_bin), std::vector<std::string>{"shop"});
 }
 
 TEST(CopyFileChecked, TellsAMissingSourceFromAFailedCopy) {
@@ -75,7 +64,7 @@ TEST(CopyFileChecked, TellsAMissingSourceFromAFailedCopy) {
   EXPECT_EQ(read_file(scratch.file("new")), "program");
   EXPECT_FALSE(file_exists(scratch.file("other")));
   EXPECT_TRUE(file_exists(occupied + "/shop/inside"));
-  EXPECT_EQ(entries(occupied), std::vector<std::string>{"shop"});
+  EXPECT_EQ(sorted_entries(occupied), std::vector<std::string>{"shop"});
 }
 
 // A cgi-bin or an unpacked program that a local user could redirect after
@@ -120,7 +109,7 @@ TEST(CopyFileChecked, NeverWritesWhereALocalUserCouldRedirectIt) {
   EXPECT_TRUE(std::filesystem::is_empty(users + "/cgi-bin"));
   EXPECT_TRUE(std::filesystem::is_empty(scratch.file("open-cgi")));
   EXPECT_EQ(read_file(installed_program(real_cgi)), "program");
-  EXPECT_EQ(permissions(installed_program(real_cgi)), 0755u);
+  EXPECT_EQ(permission_bits(installed_program(real_cgi)), 0755u);
 }
 
 // The program's name in the cgi-bin held by a link to a file elsewhere: the
@@ -148,7 +137,7 @@ TEST(RemoveCopiedProgram, RemovesOnlyTheProgram) {
   write_file(scratch.file("other.cgi"), "other");
   remove_copied_program(scratch.path());
   remove_copied_program(scratch.path());  // a second time goes unnoticed
-  EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"other.cgi"});
+  EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"other.cgi"});
 }
 
 // Through a cgi-bin that another account could redirect, nothing is removed.

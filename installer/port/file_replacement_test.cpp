@@ -7,23 +7,12 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
+#include "tests/support/file_tree.h"
 #include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace installer::port {
 namespace {
-
-std::vector<std::string> entries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-mode_t permissions(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 void put(FileReplacement& replacement, const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), replacement.stream());
@@ -46,7 +35,7 @@ TEST(FileReplacement, TwoRunsAtOnceNeverShareTheirNewFile) {
   EXPECT_EQ(read_file(target), "first\n");
   EXPECT_TRUE(second->commit());
   EXPECT_EQ(read_file(target), "second\n");
-  EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"shop.conf"});
+  EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"shop.conf"});
 }
 
 TEST(FileReplacement, DroppedWithoutCommitLeavesTheTargetAsItWas) {
@@ -59,7 +48,7 @@ TEST(FileReplacement, DroppedWithoutCommitLeavesTheTargetAsItWas) {
     put(*replacement, "half of the new text");
   }
   EXPECT_EQ(read_file(target), "old\n");
-  EXPECT_EQ(entries(scratch.path()), std::vector<std::string>{"shop.conf"});
+  EXPECT_EQ(sorted_entries(scratch.path()), std::vector<std::string>{"shop.conf"});
 }
 
 TEST(FileReplacement, PermissionsGivenKeptOrDefault) {
@@ -85,7 +74,7 @@ TEST(FileReplacement, PermissionsGivenKeptOrDefault) {
     std::optional<FileReplacement> replacement = FileReplacement::begin(target, c.mode);
     ASSERT_TRUE(replacement) << c.name;
     ASSERT_TRUE(replacement->commit()) << c.name;
-    EXPECT_EQ(permissions(target), c.result) << c.name;
+    EXPECT_EQ(permission_bits(target), c.result) << c.name;
   }
 }
 
@@ -94,7 +83,7 @@ TEST(FileReplacement, RefusesWhatCannotBeItsTarget) {
   std::string long_name = scratch.path() + "/" + std::string(600, 'n');
   for (const std::string& target : {long_name, scratch.file("missing-dir/shop.conf"), scratch.path() + "/"})
     EXPECT_FALSE(FileReplacement::begin(target).has_value()) << target;
-  EXPECT_TRUE(entries(scratch.path()).empty());
+  EXPECT_TRUE(sorted_entries(scratch.path()).empty());
 }
 
 std::string getfacl(const std::string& path) {
@@ -179,7 +168,7 @@ TEST(FileReplacement, NeitherFollowsALinkNorWorksWhereAUserCouldRedirectIt) {
 
   for (const std::string& refused : {users + "/shop.conf", users + "/to-mine/shop.conf"})
     EXPECT_FALSE(FileReplacement::begin(refused)) << refused;
-  EXPECT_TRUE(entries(users) == std::vector<std::string>{"to-mine"});
+  EXPECT_TRUE(sorted_entries(users) == std::vector<std::string>{"to-mine"});
 
   std::optional<FileReplacement> replacement = FileReplacement::begin(mine + "/shop.conf");
   ASSERT_TRUE(replacement);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
 
@@ -35,4 +36,16 @@ FileTree snapshot_tree(const std::string& root) {
 void PrintTo(const TreeEntry& entry, std::ostream* out) {
   *out << entry.kind << " " << std::oct << std::setw(4) << std::setfill('0') << entry.mode << std::dec << " "
        << entry.bytes.size() << " bytes";
+}
+
+std::vector<std::string> sorted_entries(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned permission_bits(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct TreeEntry {
   char kind = '?';
@@ -21,3 +22,10 @@ FileTree snapshot_tree(const std::string& root);
 
 // Shows kind, mode and size, so that a failed comparison stays readable.
 void PrintTo(const TreeEntry& entry, std::ostream* out);
+
+// The names in `directory` (not below it), sorted.
+std::vector<std::string> sorted_entries(const std::string& directory);
+
+// The permission bits of `path` itself (a symbolic link is not followed), 0
+// when there is nothing there.
+unsigned permission_bits(const std::string& path);
